@@ -1,0 +1,17 @@
+# corvanta_add_gtest(<name> SOURCES <files...> LIBS <targets...> [NETNS])
+# One GoogleTest executable whose cases CTest discovers one by one. With NETNS every case runs in
+# a private network namespace (tests/support/netns-run), so peers can listen on fixed loopback
+# ports such as 443 while cases run in parallel.
+function(corvanta_add_gtest name)
+  cmake_parse_arguments(T "NETNS" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  corvanta_warnings(${name})
+  target_compile_definitions(${name} PRIVATE
+    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CORVANTA_PEERS_DIR="${PROJECT_SOURCE_DIR}/tests/peers")
+  if(T_NETNS)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/netns-run")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,50 @@
+#include "GSDebug.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+std::mutex& OutputMutex ()
+{
+    static std::mutex m;
+    return m;
+}
+std::vector<std::string>& Output ()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+}  // namespace
+
+void DBPrintf (const char* format, ...)
+{
+    std::va_list args;
+    va_start (args, format);
+    std::va_list copy;
+    va_copy (copy, args);
+    const int needed = std::vsnprintf (nullptr, 0, format, copy);
+    va_end (copy);
+    std::string text (needed > 0 ? static_cast<std::size_t> (needed) : 0, '\0');
+    if (needed > 0)
+        std::vsnprintf (text.data (), text.size () + 1, format, args);
+    va_end (args);
+    if (std::getenv ("CORVANTA_DEBUG_ECHO") != nullptr)
+        std::fprintf (stderr, "%s", text.c_str ());
+    std::lock_guard<std::mutex> lock (OutputMutex ());
+    Output ().push_back (std::move (text));
+}
+
+namespace StandIn {
+std::vector<std::string> DebugOutput ()
+{
+    std::lock_guard<std::mutex> lock (OutputMutex ());
+    return Output ();
+}
+void ClearDebugOutput ()
+{
+    std::lock_guard<std::mutex> lock (OutputMutex ());
+    Output ().clear ();
+}
+}  // namespace StandIn

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test twice: a normal build, then an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, so memory faults fail the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+BUILD_DIR=build scripts/setup.sh
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== sanitizer build =="
+BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_BUILD_BENCH=OFF" scripts/setup.sh
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
