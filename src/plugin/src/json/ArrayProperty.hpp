@@ -1,0 +1,144 @@
+// One keyed member of a record holding a list.
+#ifndef VELMORA_JSON_ARRAYPROPERTY_HPP
+#define VELMORA_JSON_ARRAYPROPERTY_HPP
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <rapidjson/document.h>
+
+#include "Array.hpp"
+#include "ElementCodec.hpp"
+#include "JsonText.hpp"
+#include "UniString.hpp"
+
+namespace Velmora {
+namespace Json {
+
+// T: GS::UniString, long, or any record derived from BaseObject (other element types of
+// SimpleProperty work too).
+//
+// Loading (LoadFromJsonObject): the member must be present under exactly its key and hold an
+// array, or the list is left as it was. Then the list is cleared and filled, in member order, from
+// every member whose name equals the key ignoring case and whose value is an array: a null element
+// is skipped, and so is an element not of T's JSON form (an integer fitting 64 bits for long, a
+// string for text, an object for a record, which becomes a new record loaded from it).
+// Storing (StoreWithinJsonObject) appends the member holding an array of the elements; an empty
+// list gives an empty array when writeNulls is true, nothing when false; never null.
+template <typename T>
+class ArrayProperty {
+public:
+    using Reader = std::function<T (const rapidjson::Value*)>;
+    using Predicate = std::function<bool (const T*)>;
+
+    explicit ArrayProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
+
+    ArrayProperty (const ArrayProperty&) = default;
+    ArrayProperty (ArrayProperty&&) = default;
+    ArrayProperty& operator= (const ArrayProperty&) = default;
+    ArrayProperty& operator= (ArrayProperty&&) = default;
+
+    virtual void LoadFromJsonObject (const rapidjson::Value* object)
+    {
+        LoadMatchingMembers (object, [this] (const rapidjson::Value& element) {
+            std::optional<T> read = Detail::ElementCodec<T>::Read (element);
+            if (read.has_value ())
+                list.Push (std::move (*read));
+        });
+    }
+
+    // Selects members as the load above; every non-null element of them is given to the reader,
+    // whatever its JSON type, and what it returns is appended. An empty reader reads nothing.
+    virtual void LoadFromJsonObject (const rapidjson::Value* object, Reader reader)
+    {
+        if (!reader)
+            return;
+        LoadMatchingMembers (object, [this, &reader] (const rapidjson::Value& element) {
+            list.Push (reader (&element));
+        });
+    }
+
+    virtual void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                        bool writeNulls) const
+    {
+        if (!writeNulls && list.IsEmpty ())
+            return;
+        if (object == nullptr || allocator == nullptr || !object->IsObject ())
+            return;
+        rapidjson::Value array (rapidjson::kArrayType);
+        array.Reserve (static_cast<rapidjson::SizeType> (list.GetSize ()), *allocator);
+        for (const T& element : list)
+            array.PushBack (Detail::ElementCodec<T>::Write (element, *allocator, writeNulls), *allocator);
+        Detail::AppendMember (object, key, array, *allocator);
+    }
+
+    // Declared after the three operations above so that their slot order stays first.
+    virtual ~ArrayProperty () = default;
+
+    // Reads the list from a bare array value: the list is replaced by its elements of T's JSON
+    // form; anything but an array leaves the list untouched.
+    void LoadFromJsonValue (const rapidjson::Value* value)
+    {
+        if (value == nullptr || !value->IsArray ())
+            return;
+        list.Clear ();
+        for (const rapidjson::Value& element : value->GetArray ()) {
+            std::optional<T> read = Detail::ElementCodec<T>::Read (element);
+            if (read.has_value ())
+                list.Push (std::move (*read));
+        }
+    }
+
+    const GS::Array<T>& Get () const { return list; }
+    GS::Array<T>& GetByRef () { return list; }
+
+    // Both forms copy the given list; the temporary one is left as it was.
+    void Set (const GS::Array<T>& newList) { list = newList; }
+    void Set (GS::Array<T>&& newList) { list = static_cast<const GS::Array<T>&> (newList); }
+
+    void Add (T element) { list.Push (std::move (element)); }
+    GS::UniString Tag () const { return key; }
+
+    // A copy of the first element for which the predicate answers true, owned by the caller;
+    // nullptr when none does (the predicate is not called on an empty list). The predicate sees
+    // each element in place; later elements are not visited and the list never changes.
+    std::unique_ptr<T> Find (Predicate predicate) const
+    {
+        if (!predicate)
+            return nullptr;
+        for (const T& element : list) {
+            if (predicate (&element))
+                return std::make_unique<T> (element);
+        }
+        return nullptr;
+    }
+
+private:
+    template <typename AppendElement>
+    void LoadMatchingMembers (const rapidjson::Value* object, AppendElement&& append)
+    {
+        const rapidjson::Value* exact = Detail::FindMemberExact (object, key.ToUtf8 ());
+        if (exact == nullptr || !exact->IsArray ())
+            return;
+        list.Clear ();
+        Detail::ForEachMemberIgnoringCase (object, key, [&append] (const rapidjson::Value& member) {
+            if (!member.IsArray ())
+                return;
+            for (const rapidjson::Value& element : member.GetArray ()) {
+                if (!element.IsNull ())
+                    append (element);
+            }
+        });
+    }
+
+    GS::Array<T> list;
+    GS::UniString key;
+};
+
+}  // namespace Json
+}  // namespace Velmora
+
+#endif

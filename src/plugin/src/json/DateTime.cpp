@@ -1,0 +1,150 @@
+#include "DateTime.hpp"
+
+#include <limits>
+#include <string>
+
+#include "APICommon.h"
+#include "GSException.hpp"
+#include "StringConversion.hpp"
+
+namespace Velmora {
+namespace Json {
+
+namespace {
+
+bool IsDigit (char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+bool AllDigits (const std::u16string& units, std::size_t from, std::size_t count)
+{
+    if (from + count > units.size ())
+        return false;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (!IsDigit (units[i]))
+            return false;
+    }
+    return true;
+}
+
+// A fixed-width decimal field, read by the host's number reader.
+bool ReadField (const std::u16string& units, std::size_t from, std::size_t count, GS::UInt16& field)
+{
+    if (!AllDigits (units, from, count))
+        return false;
+    const std::string digits = GS::UniString (units.substr (from, count)).ToUtf8 ();
+    GS::UInt64 number = 0;
+    if (GS::strtovalue (digits.c_str (), number, 0, 0) != NoError)
+        return false;
+    field = static_cast<GS::UInt16> (number);
+    return true;
+}
+
+// What follows the seconds: a fraction (dropped: the host time holds whole seconds) and a zone.
+// Gives the zone's offset east of UTC in seconds.
+bool ReadSuffix (const std::u16string& units, std::size_t pos, GS::Int64& offsetSeconds)
+{
+    offsetSeconds = 0;
+    const std::size_t n = units.size ();
+    if (n - pos <= 1)
+        return true;  // nothing, or one character such as "Z", which is not looked at
+
+    if (units[pos] == u'.' || units[pos] == u',') {
+        const std::size_t start = ++pos;
+        while (pos < n && IsDigit (units[pos]))
+            ++pos;
+        if (pos == start)
+            return false;
+    }
+    if (pos == n)
+        return true;
+
+    const char16_t zone = units[pos];
+    if (zone == u'Z' || zone == u'z')
+        return pos + 1 == n;
+    if (zone != u'+' && zone != u'-')
+        return false;
+    ++pos;
+    GS::UInt16 hours = 0;
+    GS::UInt16 minutes = 0;
+    if (!ReadField (units, pos, 2, hours))
+        return false;
+    pos += 2;
+    if (pos < n) {
+        if (units[pos] == u':')
+            ++pos;
+        if (!ReadField (units, pos, 2, minutes))
+            return false;
+        pos += 2;
+    }
+    if (pos != n || hours > 23 || minutes > 59)
+        return false;
+    offsetSeconds = (zone == u'-' ? -1 : 1) * (GS::Int64 (hours) * 3600 + GS::Int64 (minutes) * 60);
+    return true;
+}
+
+}  // namespace
+
+bool ParseIsoDateTime (const GS::UniString& text, GSTime& time)
+{
+    const std::u16string& units = text.ToUtf16 ();
+    if (units.size () < 19)
+        return false;
+
+    GSTimeRecord record;
+    if (!ReadField (units, 0, 4, record.year) || !ReadField (units, 5, 2, record.month) ||
+        !ReadField (units, 8, 2, record.day) || !ReadField (units, 11, 2, record.hour) ||
+        !ReadField (units, 14, 2, record.minute) || !ReadField (units, 17, 2, record.second))
+        return false;
+
+    GS::Int64 offsetSeconds = 0;
+    if (!ReadSuffix (units, 19, offsetSeconds))
+        return false;
+
+    GSTime local = 0;
+    if (TIGetGSTime (&record, &local, 0) != NoError)
+        return false;
+    const GS::Int64 utc = GS::Int64 (local) - offsetSeconds;
+    if (utc < std::numeric_limits<GSTime>::min () || utc > std::numeric_limits<GSTime>::max ())
+        return false;
+    time = static_cast<GSTime> (utc);
+    return true;
+}
+
+GS::UniString FormatIsoDateTime (GSTime time)
+{
+    return TIGetISO8601TimeString (time, false) + "Z";
+}
+
+namespace Detail {
+
+void LoadTime (const rapidjson::Value* object, const GS::UniString& key, GS::Optional<int>& value)
+{
+    const rapidjson::Value* member = FindMemberExact (object, key.ToUtf8 ());
+    if (member == nullptr || !member->IsString ())
+        return;
+    try {
+        GSTime time = 0;
+        if (ParseIsoDateTime (TextOf (*member), time))
+            value = static_cast<int> (time);
+    } catch (const GS::GeneralException& exception) {
+        WriteReport_Alert ("failed to fetch issues  %s ", exception.GetMessage ());
+    }
+}
+
+void StoreTime (rapidjson::Value* object, Allocator* allocator, const GS::UniString& key,
+                const GS::Optional<int>& value, bool writeNulls)
+{
+    if (!writeNulls && !value.HasValue ())
+        return;
+    if (object == nullptr || allocator == nullptr || !object->IsObject ())
+        return;
+    rapidjson::Value member = value.HasValue () ? MakeString (FormatIsoDateTime (value.Get ()), *allocator)
+                                                : rapidjson::Value ();
+    AppendMember (object, key, member, *allocator);
+}
+
+}  // namespace Detail
+}  // namespace Json
+}  // namespace Velmora

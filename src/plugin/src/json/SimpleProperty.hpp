@@ -1,0 +1,124 @@
+// One keyed member of a record holding at most one value.
+#ifndef VELMORA_JSON_SIMPLEPROPERTY_HPP
+#define VELMORA_JSON_SIMPLEPROPERTY_HPP
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <rapidjson/document.h>
+
+#include "DateTime.hpp"
+#include "ElementCodec.hpp"
+#include "JsonText.hpp"
+#include "Optional.hpp"
+#include "UniString.hpp"
+
+namespace Velmora {
+namespace Json {
+
+// T: GS::UniString, long (64-bit), int (32-bit, also date-times), unsigned int, bool, double,
+// API_Guid, or any record derived from BaseObject (the dictionary included).
+//
+// Loading from the enclosing object (LoadFromJsonObject):
+//  - scalars and GUIDs look their key up exactly (case-sensitive, first such member); a member of
+//    the element's JSON form sets the value; a missing, null or mistyped member (or a number out
+//    of the type's range) leaves a value untouched, except text, which becomes absent;
+//  - a nested record takes the first member whose name equals the key ignoring case: an object
+//    replaces the value by a new record loaded from it; null or any other value leaves it
+//    untouched.
+// Storing (StoreWithinJsonObject) appends one member at the end of the object: the value, or null
+// when absent and writeNulls is true; nothing when absent and writeNulls is false.
+template <typename T>
+class SimpleProperty {
+public:
+    // explicit: assigning a text to a property must not silently replace it by a new, empty
+    // property with that text as its key; use Set.
+    explicit SimpleProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
+
+    // Copying copies the value's state (present or absent) and the key.
+    SimpleProperty (const SimpleProperty&) = default;
+    SimpleProperty (SimpleProperty&&) = default;
+    SimpleProperty& operator= (const SimpleProperty&) = default;
+    SimpleProperty& operator= (SimpleProperty&&) = default;
+    ~SimpleProperty () = default;
+
+    bool HasValue () const { return value.HasValue (); }
+
+    // A copy of the value; a default-constructed T (0, false, empty text, null GUID, a record with
+    // every property absent) when the value is absent.
+    T Get () const { return value.HasValue () ? value.Get () : T {}; }
+
+    void Set (const T& newValue) { value = newValue; }
+    void Clear () { value.Clear (); }
+    GS::UniString Tag () const { return key; }
+
+    void LoadFromJsonObject (const rapidjson::Value* object)
+    {
+        using Codec = Detail::ElementCodec<T>;
+        const rapidjson::Value* member = nullptr;
+        if constexpr (Codec::keyMatch == Detail::KeyMatch::Exact)
+            member = Detail::FindMemberExact (object, key.ToUtf8 ());
+        else
+            member = Detail::FindMemberIgnoringCase (object, key);
+
+        if (member != nullptr && !member->IsNull ()) {
+            std::optional<T> read = Codec::Read (*member);
+            if (read.has_value ()) {
+                value = std::move (*read);
+                return;
+            }
+        }
+        if constexpr (Codec::absentOnMismatch)
+            value.Clear ();
+    }
+
+    // Reads the property from a bare value (not the enclosing object): a value of the element's
+    // JSON form sets it; anything else, null included, leaves it untouched (text too).
+    void LoadFromJsonValue (const rapidjson::Value* jsonValue)
+    {
+        if (jsonValue == nullptr)
+            return;
+        std::optional<T> read = Detail::ElementCodec<T>::Read (*jsonValue);
+        if (read.has_value ())
+            value = std::move (*read);
+    }
+
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const
+    {
+        if (!writeNulls && !value.HasValue ())
+            return;
+        if (object == nullptr || allocator == nullptr || !object->IsObject ())
+            return;
+        rapidjson::Value member = value.HasValue ()
+                                      ? Detail::ElementCodec<T>::Write (value.Get (), *allocator, writeNulls)
+                                      : rapidjson::Value ();
+        Detail::AppendMember (object, key, member, *allocator);
+    }
+
+    // Date-time form of a 32-bit integer member (int only): see DateTime.hpp for the texts read.
+    // A missing, null, non-string or unreadable member leaves the value untouched.
+    void LoadTimeFromJsonObject (const rapidjson::Value* object)
+    {
+        static_assert (std::is_same<T, int>::value, "date-times are held by SimpleProperty<int>");
+        Detail::LoadTime (object, key, value);
+    }
+
+    // Writes a present value as "YYYY-MM-DDThh:mm:ssZ" (UTC); absent as for any value.
+    void StoreTimeWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                    bool writeNulls) const
+    {
+        static_assert (std::is_same<T, int>::value, "date-times are held by SimpleProperty<int>");
+        Detail::StoreTime (object, allocator, key, value, writeNulls);
+    }
+
+private:
+    GS::Optional<T> value;
+    GS::UniString key;
+};
+
+}  // namespace Json
+}  // namespace Velmora
+
+#endif
