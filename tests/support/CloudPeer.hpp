@@ -63,7 +63,7 @@ struct BrowserResult {
 
 class CloudPeer {
 public:
-  static constexpr const char* kDefaultClientId = "9c4e2f7a1b8d4e6f8a3c5d7e9f1b2a4c";
+  static constexpr const char* kDefaultClientId = "3f6c0e2a9b7d4158a0c2e9f1d4b86a07";
   static constexpr const char* kIssuer = "https://127.0.0.1";
   static constexpr const char* kRedirectUri = "http://127.0.0.1:2346";
 
