@@ -1,0 +1,49 @@
+// The host's file system: entry types, creation, deletion and the special folders.
+#ifndef IO_FILESYSTEM_HPP
+#define IO_FILESYSTEM_HPP
+
+#include "IODefinitions.hpp"
+#include "Location.hpp"
+
+namespace IO {
+
+class FileSystem {
+public:
+    // Special folders are asked for by number; these are the ones this host provides.
+    using SpecLocId = GS::Int32;
+    static constexpr SpecLocId UserPreferences = 5;       // per-user settings of add-ons
+    static constexpr SpecLocId TemporaryFolder = 12;      // the application's temporary files
+    static constexpr SpecLocId UserTemporaryFolder = 13;  // the user's temporary files
+
+    // What GetType answers for an existing entry.
+    enum Type { FileEntry = 0, FolderEntry = 1, OtherEntry = 2 };
+
+    // The special folder's location; the folder is created when it is missing. Unknown numbers
+    // and folders that cannot be made or are not safely ours answer SpecialFolderUnavailable.
+    static GSErrCode GetSpecialLocation (SpecLocId id, Location* result);
+
+    // LocationNotFound when nothing is there (links are followed).
+    static GSErrCode GetType (const Location& location, Type* type);
+
+    // Create one new folder or one new empty file; AlreadyExists when the entry is there already,
+    // LocationNotFound when the containing folder is missing.
+    static GSErrCode CreateFolder (const Location& location, AccessDeniedTreatment treatment = AccessDeniedIsError);
+    static GSErrCode CreateFile (const Location& location, AccessDeniedTreatment treatment = AccessDeniedIsError);
+
+    // Removes a file or an empty folder.
+    static GSErrCode Delete (const Location& location);
+};
+
+// The host's file-system object; its operations are also reachable through the class.
+extern FileSystem fileSystem;
+
+}  // namespace IO
+
+namespace StandIn {
+// Points a special folder at a path of the caller's choice (tests use temporary folders); an
+// empty path returns it to this host's own mapping.
+void SetSpecialFolder (IO::FileSystem::SpecLocId id, const GS::UniString& path);
+void ClearSpecialFolders ();
+}  // namespace StandIn
+
+#endif

@@ -1,0 +1,133 @@
+// Entry types, creation and deletion, and the special folders.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "FileSystem.hpp"
+#include "ScratchFolder.hpp"
+
+namespace {
+
+using iotest::ScopedEnv;
+using iotest::ScratchFolder;
+
+IO::Location At (const std::filesystem::path& path)
+{
+    return IO::Location (GS::UniString (path.string ()));
+}
+
+TEST (FileSystemTest, ReportsTypesAndCreatesEntriesOnlyWhereTheyCanBe)
+{
+    ScratchFolder scratch;
+    const IO::Location folder = At (scratch / "f");
+    const IO::Location file = At (scratch / "x.txt");
+
+    IO::FileSystem::Type type = IO::FileSystem::OtherEntry;
+    EXPECT_EQ (IO::FileSystem::GetType (file, &type), IO::LocationNotFound);
+
+    ASSERT_EQ (IO::FileSystem::CreateFolder (folder), NoError);
+    ASSERT_EQ (IO::FileSystem::CreateFile (file), NoError);
+    ASSERT_EQ (IO::fileSystem.GetType (folder, &type), NoError);
+    EXPECT_EQ (type, IO::FileSystem::FolderEntry);
+    ASSERT_EQ (IO::FileSystem::GetType (file, &type), NoError);
+    EXPECT_EQ (type, IO::FileSystem::FileEntry);
+    EXPECT_EQ (std::filesystem::file_size (scratch / "x.txt"), 0u);
+
+    EXPECT_EQ (IO::FileSystem::CreateFile (file), IO::AlreadyExists);
+    EXPECT_EQ (IO::FileSystem::CreateFolder (file), IO::AlreadyExists);
+    EXPECT_EQ (IO::FileSystem::CreateFile (At (scratch / "missing" / "y.txt")), IO::LocationNotFound);
+    EXPECT_EQ (IO::FileSystem::CreateFolder (At (scratch / "x.txt" / "sub")), IO::LocationNotFound);
+
+    EXPECT_EQ (IO::FileSystem::Delete (file), NoError);
+    EXPECT_EQ (IO::FileSystem::Delete (folder), NoError);
+    EXPECT_FALSE (std::filesystem::exists (scratch / "f"));
+    EXPECT_EQ (IO::FileSystem::Delete (file), IO::LocationNotFound);
+}
+
+class SpecialFolderTest : public ::testing::Test {
+protected:
+    void TearDown () override { StandIn::ClearSpecialFolders (); }
+    ScratchFolder scratch;
+};
+
+TEST_F (SpecialFolderTest, UserPreferencesLieUnderTheXdgConfigHomeAndAreCreatedPrivate)
+{
+    ScopedEnv config ("XDG_CONFIG_HOME", (scratch / "cfg").string ());
+    IO::Location location;
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location), NoError);
+    EXPECT_EQ (location.ToNativePath (), (scratch / "cfg" / "addon-host").string ());
+    EXPECT_TRUE (std::filesystem::is_directory (scratch / "cfg" / "addon-host"));
+    EXPECT_EQ (iotest::PermissionBits (scratch / "cfg" / "addon-host"), 0700u);
+}
+
+TEST_F (SpecialFolderTest, UserPreferencesFallBackToDotConfigInHomeWhenXdgIsUnsetOrRelative)
+{
+    ScopedEnv home ("HOME", scratch.Path ().string ());
+    for (const std::optional<std::string>& xdg : {std::optional<std::string> (), std::optional<std::string> ("rel/cfg"),
+                                                   std::optional<std::string> ("")}) {
+        ScopedEnv config ("XDG_CONFIG_HOME", xdg);
+        IO::Location location;
+        ASSERT_EQ (IO::FileSystem::GetSpecialLocation (5, &location), NoError);
+        EXPECT_EQ (location.ToNativePath (), (scratch / ".config" / "addon-host").string ()) << xdg.value_or ("<unset>");
+    }
+}
+
+TEST_F (SpecialFolderTest, TheStandInSetterRedirectsAFolderUntilCleared)
+{
+    ScopedEnv config ("XDG_CONFIG_HOME", (scratch / "cfg").string ());
+    StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString ((scratch / "prefs" / "deep").string ()));
+    IO::Location location;
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location), NoError);
+    EXPECT_EQ (location.ToNativePath (), (scratch / "prefs" / "deep").string ());
+    EXPECT_TRUE (std::filesystem::is_directory (scratch / "prefs" / "deep"));
+
+    StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString ());
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location), NoError);
+    EXPECT_EQ (location.ToNativePath (), (scratch / "cfg" / "addon-host").string ());
+}
+
+TEST_F (SpecialFolderTest, UnknownOrUnmakeableFoldersAreUnavailableAndLeaveTheResultAlone)
+{
+    IO::Location location (GS::UniString ("/untouched"));
+    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (99, &location), IO::SpecialFolderUnavailable);
+    iotest::WriteBytes (scratch / "plain-file", "x");
+    StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString ((scratch / "plain-file").string ()));
+    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location),
+               IO::SpecialFolderUnavailable);
+    EXPECT_EQ (location.ToNativePath (), "/untouched");
+}
+
+TEST_F (SpecialFolderTest, TemporaryFoldersAreDistinctPrivateFoldersUnderTmpdir)
+{
+    ScopedEnv tmp ("TMPDIR", scratch.Path ().string ());
+    IO::Location temporary;
+    IO::Location userTemporary;
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &temporary), NoError);
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserTemporaryFolder, &userTemporary), NoError);
+    EXPECT_NE (temporary, userTemporary);
+    for (const IO::Location* l : {&temporary, &userTemporary}) {
+        EXPECT_EQ (std::filesystem::path (l->ToNativePath ()).parent_path (), scratch.Path ());
+        EXPECT_TRUE (std::filesystem::is_directory (l->ToNativePath ()));
+        EXPECT_EQ (iotest::PermissionBits (l->ToNativePath ()), 0700u);
+    }
+}
+
+TEST_F (SpecialFolderTest, APlantedSharedTemporaryFolderIsRefused)
+{
+    ScopedEnv tmp ("TMPDIR", scratch.Path ().string ());
+    const std::string name = "addon-host-" + std::to_string (geteuid ()) + "-temp";
+    // Someone prepared the folder beforehand: a link to elsewhere, or one that others can write.
+    std::filesystem::create_directory (scratch / "elsewhere");
+    std::filesystem::create_directory_symlink (scratch / "elsewhere", scratch / name);
+    IO::Location location;
+    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location),
+               IO::SpecialFolderUnavailable);
+
+    std::filesystem::remove (scratch / name);
+    std::filesystem::create_directory (scratch / name);
+    chmod ((scratch / name).c_str (), 0777);
+    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location),
+               IO::SpecialFolderUnavailable);
+}
+
+}  // namespace

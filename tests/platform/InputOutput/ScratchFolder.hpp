@@ -1,0 +1,87 @@
+// A fresh folder under the system's temporary folder, removed with everything in it afterwards.
+#ifndef TESTS_PLATFORM_INPUTOUTPUT_SCRATCHFOLDER_HPP
+#define TESTS_PLATFORM_INPUTOUTPUT_SCRATCHFOLDER_HPP
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace iotest {
+
+class ScratchFolder {
+public:
+    ScratchFolder ()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path () / "io-test-XXXXXX").string ();
+        if (mkdtemp (pattern.data ()) != nullptr)
+            root = pattern;
+    }
+    ~ScratchFolder ()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all (root, ec);
+    }
+    ScratchFolder (const ScratchFolder&) = delete;
+    ScratchFolder& operator= (const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path () const { return root; }
+    std::filesystem::path operator/ (const std::string& name) const { return root / name; }
+
+private:
+    std::filesystem::path root;
+};
+
+inline void WriteBytes (const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data (), static_cast<std::streamsize> (bytes.size ()));
+}
+
+inline std::string ReadBytes (const std::filesystem::path& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+}
+
+inline unsigned PermissionBits (const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (lstat (path.c_str (), &info) != 0)
+        return 0xFFFFu;
+    return static_cast<unsigned> (info.st_mode & 07777);
+}
+
+// Sets (or with no value unsets) an environment variable for the scope, then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv (const char* variable, std::optional<std::string> value) : name (variable)
+    {
+        if (const char* old = std::getenv (variable))
+            previous = old;
+        if (value)
+            setenv (variable, value->c_str (), 1);
+        else
+            unsetenv (variable);
+    }
+    ~ScopedEnv ()
+    {
+        if (previous)
+            setenv (name.c_str (), previous->c_str (), 1);
+        else
+            unsetenv (name.c_str ());
+    }
+    ScopedEnv (const ScopedEnv&) = delete;
+    ScopedEnv& operator= (const ScopedEnv&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+}  // namespace iotest
+
+#endif
