@@ -1,0 +1,25 @@
+#include "models/AttachmentModels.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models {
+
+using namespace fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void IssueAttachmentFields (Record& r, Visit&& visit)
+{
+    visit (r.Id, r.Name, r.Date, r.Url, r.UrlExpirationDate);
+}
+
+}  // namespace
+
+void IssueAttachment::LoadFromJsonValue (const rapidjson::Value* value) { IssueAttachmentFields (*this, Load {value}); }
+void IssueAttachment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    IssueAttachmentFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models

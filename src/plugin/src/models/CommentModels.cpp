@@ -1,0 +1,25 @@
+#include "models/CommentModels.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models {
+
+using namespace fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void CommentFields (Record& r, Visit&& visit)
+{
+    visit (r.Id, r.Author, AsDateTime (r.CreationDate), r.Comment, r.UniqueId);
+}
+
+}  // namespace
+
+void Comment::LoadFromJsonValue (const rapidjson::Value* value) { CommentFields (*this, Load {value}); }
+void Comment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    CommentFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models

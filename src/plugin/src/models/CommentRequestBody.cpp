@@ -1,0 +1,25 @@
+#include "models/CommentRequestBody.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models::requests::put {
+
+using namespace corvanta::models::fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void CommentFields (Record& r, Visit&& visit)
+{
+    visit (r.Comment, r.MentionedUsers, r.MentionedTeams);
+}
+
+}  // namespace
+
+void Comment::LoadFromJsonValue (const rapidjson::Value* value) { CommentFields (*this, Load {value}); }
+void Comment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    CommentFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models::requests::put

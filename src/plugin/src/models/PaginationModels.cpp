@@ -1,0 +1,25 @@
+#include "models/PaginationModels.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models {
+
+using namespace fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void XPaginationFields (Record& r, Visit&& visit)
+{
+    visit (r.TotalCount, r.TotalProjectIssues, r.TotalPages, r.PrevLink, r.NextLink);
+}
+
+}  // namespace
+
+void XPagination::LoadFromJsonValue (const rapidjson::Value* value) { XPaginationFields (*this, Load {value}); }
+void XPagination::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    XPaginationFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models

@@ -1,0 +1,50 @@
+#include "models/UploadRequestBodies.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models::requests::post {
+
+using namespace corvanta::models::fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void ModelFields (Record& r, Visit&& visit)
+{
+    visit (r.LabelIds);
+}
+
+template <typename Record, typename Visit>
+void SectionDefinitionFields (Record& r, Visit&& visit)
+{
+    visit (r.Position, r.Rotation, r.CropBoxSize, r.CropBoxCenter, r.CropBoxRotation, r.Scale,
+           r.IsClippingPlaneInverted, r.ViewUniqueId, r.ViewName, r.IsDefault);
+}
+
+template <typename Record, typename Visit>
+void SheetFields (Record& r, Visit&& visit)
+{
+    visit (r.Name, r.UniqueId, r.Instances);
+}
+
+}  // namespace
+
+void Model::LoadFromJsonValue (const rapidjson::Value* value) { ModelFields (*this, Load {value}); }
+void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    ModelFields (*this, Store {object, allocator, writeNulls});
+}
+
+void SectionDefinition::LoadFromJsonValue (const rapidjson::Value* value) { SectionDefinitionFields (*this, Load {value}); }
+void SectionDefinition::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    SectionDefinitionFields (*this, Store {object, allocator, writeNulls});
+}
+
+void Sheet::LoadFromJsonValue (const rapidjson::Value* value) { SheetFields (*this, Load {value}); }
+void Sheet::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    SheetFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models::requests::post

@@ -1,0 +1,25 @@
+#include "models/UploadedModels.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models {
+
+using namespace fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void ModelFields (Record& r, Visit&& visit)
+{
+    visit (AsDateTime (r.LastModificationDate), r.CurrentRevisionNumber, r.Disciplines, r.Id, r.Name, r.Folder);
+}
+
+}  // namespace
+
+void Model::LoadFromJsonValue (const rapidjson::Value* value) { ModelFields (*this, Load {value}); }
+void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    ModelFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models

@@ -1,0 +1,38 @@
+#include "models/UserModels.hpp"
+
+#include "models/RecordFields.hpp"
+
+namespace corvanta::models {
+
+using namespace fields;
+
+namespace {
+
+template <typename Record, typename Visit>
+void ShortUserFields (Record& r, Visit&& visit)
+{
+    visit (r.Id, r.UserName, r.Email, r.FirstName, r.LastName, r.AvatarUrl);
+}
+
+template <typename Record, typename Visit>
+void HubUserFields (Record& r, Visit&& visit)
+{
+    visit (r.User, r.Role, AsDateTime (r.LastWebLogin), AsDateTime (r.LastAddinLogin),
+           AsDateTime (r.LastHubProjectActivity), r.IsActivated);
+}
+
+}  // namespace
+
+void ShortUser::LoadFromJsonValue (const rapidjson::Value* value) { ShortUserFields (*this, Load {value}); }
+void ShortUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    ShortUserFields (*this, Store {object, allocator, writeNulls});
+}
+
+void HubUser::LoadFromJsonValue (const rapidjson::Value* value) { HubUserFields (*this, Load {value}); }
+void HubUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+{
+    HubUserFields (*this, Store {object, allocator, writeNulls});
+}
+
+}  // namespace corvanta::models
