@@ -1,0 +1,21 @@
+// The signed-in user's token, kept in memory only and never turned into JSON.
+#pragma once
+
+#include "UniString.hpp"
+#include "json/Json.hpp"
+
+namespace velmora {
+namespace authentication {
+
+class Token {
+public:
+  // The access token, sent as the "Bearer" credential.
+  Velmora::Json::SimpleProperty<GS::UniString> bearerToken{GS::UniString("bearerToken")};
+  // The refresh token used for renewal.
+  Velmora::Json::SimpleProperty<GS::UniString> refreshToken{GS::UniString("refreshToken")};
+  // Host time in seconds from which the token counts as expired.
+  Velmora::Json::SimpleProperty<int> validity{GS::UniString("validity")};
+};
+
+} // namespace authentication
+} // namespace velmora
