@@ -1,0 +1,15 @@
+# The service client against the cloud peer (tests/peers/cloud-peer.js), one peer per case in a
+# private network namespace. The real sign-in case uses the sign-in tests' session helper.
+set(client_test_sources
+  ${CMAKE_CURRENT_LIST_DIR}/ClientPeerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientHubsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientIssuesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientResourcesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientUploadsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientConcurrencyTest.cpp)
+set(client_test_libs connection testsupport)
+if(TARGET signin_testsupport)
+  list(APPEND client_test_sources ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientSignInTest.cpp)
+  list(APPEND client_test_libs signin_testsupport)
+endif()
+corvanta_add_gtest(client_tests NETNS SOURCES ${client_test_sources} LIBS ${client_test_libs})
