@@ -1,0 +1,62 @@
+#include "StandInOptions.hpp"
+
+#include <stdexcept>
+
+namespace standin {
+
+const char* const kUsage =
+    "usage: corvanta_standin [--browser PROGRAM] [--timeout SECONDS] [--hub ID] [--project ID]\n"
+    "  Signs in through PROGRAM (given the login address, like the system's \"open\"), lists the\n"
+    "  hubs, the projects of a hub and the first page of a project's issues, then signs out.\n"
+    "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST and\n"
+    "  CORVANTA_CA_FILE.\n";
+
+namespace {
+
+long Number(const std::string& name, const std::string& text) {
+  std::size_t used = 0;
+  long value = 0;
+  try {
+    value = std::stol(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size()) {
+    throw std::invalid_argument(name + " needs a whole number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+} // namespace
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--help") {
+      throw std::invalid_argument("");
+    }
+    if (i + 1 >= argc) {
+      throw std::invalid_argument(name + " needs a value");
+    }
+    const std::string value = argv[++i];
+    if (name == "--browser") {
+      options.browser = value;
+    } else if (name == "--timeout") {
+      const long seconds = Number(name, value);
+      if (seconds < 1) {
+        throw std::invalid_argument("--timeout must be at least 1");
+      }
+      options.signInTimeout = std::chrono::seconds(seconds);
+    } else if (name == "--hub") {
+      options.hub = value;
+    } else if (name == "--project") {
+      options.project = Number(name, value);
+    } else {
+      throw std::invalid_argument("unknown argument " + name);
+    }
+  }
+  return options;
+}
+
+} // namespace standin

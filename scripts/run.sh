@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Sets up and builds (scripts/setup.sh), then runs the add-on's main job in the stand-in host
+# against the local peers: in a private network namespace, tests/peers/cloud-peer.js plays the
+# identity provider and the service (TLS on 127.0.0.1:443, certificate from a throw-away CA) with
+# the sample data, tests/peers/browser-driver.js plays the system browser, and
+# apps/standin-host/corvanta_standin signs in, lists hubs, projects and the first page of issues
+# and signs out. Exits with the stand-in's code (0 on success).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build_dir="${BUILD_DIR:-build}"
+
+BUILD_DIR="$build_dir" scripts/setup.sh
+standin="$root/$build_dir/apps/standin-host/corvanta_standin"
+if [[ ! -x "$standin" ]]; then
+  echo "run: $standin was not built" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+chmod 700 "$work"
+
+# A throw-away CA and a certificate for 127.0.0.1 and localhost signed by it.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  -keyout "$work/ca-key.pem" -out "$work/ca.pem" -subj "/CN=Corvanta stand-in CA" \
+  -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
+  -keyout "$work/server-key.pem" -out "$work/server.csr" -subj "/CN=127.0.0.1" 2>/dev/null
+printf '%s\n' "basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature" \
+  "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" >"$work/server.ext"
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca-key.pem" -CAcreateserial \
+  -days 2 -sha256 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
+cat "$work/server.pem" "$work/ca.pem" >"$work/chain.pem"
+chmod 600 "$work"/*-key.pem
+
+# The system browser: the browser driver, given the login address like "open" would be. Its
+# output (which names the one-time code) goes to a log that is shown only when it fails.
+cat >"$work/browser" <<EOF
+#!/bin/sh
+node "$root/tests/peers/browser-driver.js" --ca "$work/ca.pem" "\$1" >"$work/browser.log" 2>&1
+code=\$?
+[ \$code -eq 0 ] || cat "$work/browser.log" >&2
+exit \$code
+EOF
+chmod 700 "$work/browser"
+
+export ROOT="$root" WORK="$work" STANDIN="$standin"
+status=0
+tests/support/netns-run bash -c '
+  set -u
+  node "$ROOT/tests/peers/cloud-peer.js" --cert "$WORK/chain.pem" --key "$WORK/server-key.pem" \
+    >"$WORK/peer.out" 2>"$WORK/peer.err" &
+  peer=$!
+  trap "kill $peer 2>/dev/null; wait $peer 2>/dev/null" EXIT
+  for _ in $(seq 1 300); do
+    grep -q "^READY " "$WORK/peer.out" 2>/dev/null && break
+    kill -0 $peer 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! grep -q "^READY " "$WORK/peer.out" 2>/dev/null; then
+    echo "run: the cloud peer did not start" >&2
+    cat "$WORK/peer.err" >&2
+    exit 1
+  fi
+  code=0
+  CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
+    "$STANDIN" --browser "$WORK/browser" --timeout 60 || code=$?
+  if [ "$code" -ne 0 ]; then
+    echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
+    tail -n 20 "$WORK/peer.err" >&2
+  fi
+  exit "$code"
+' || status=$?
+exit "$status"
