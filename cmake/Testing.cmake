@@ -6,6 +6,7 @@ function(corvanta_add_gtest name)
   cmake_parse_arguments(T "NETNS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   corvanta_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include "FileSystem.hpp"
-#include "ScratchFolder.hpp"
+#include "ScratchFiles.hpp"
 
 namespace {
 
-using iotest::ScopedEnv;
-using iotest::ScratchFolder;
+using testsupport::ScopedEnv;
+using testsupport::ScratchFolder;
 
 IO::Location At (const std::filesystem::path& path)
 {
@@ -57,7 +57,7 @@ TEST_F (SpecialFolderTest, UserPreferencesLieUnderTheXdgConfigHomeAndAreCreatedP
     ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location), NoError);
     EXPECT_EQ (location.ToNativePath (), (scratch / "cfg" / "addon-host").string ());
     EXPECT_TRUE (std::filesystem::is_directory (scratch / "cfg" / "addon-host"));
-    EXPECT_EQ (iotest::PermissionBits (scratch / "cfg" / "addon-host"), 0700u);
+    EXPECT_EQ (testsupport::PermissionBits (scratch / "cfg" / "addon-host"), 0700u);
 }
 
 TEST_F (SpecialFolderTest, UserPreferencesFallBackToDotConfigInHomeWhenXdgIsUnsetOrRelative)
@@ -90,7 +90,7 @@ TEST_F (SpecialFolderTest, UnknownOrUnmakeableFoldersAreUnavailableAndLeaveTheRe
 {
     IO::Location location (GS::UniString ("/untouched"));
     EXPECT_EQ (IO::FileSystem::GetSpecialLocation (99, &location), IO::SpecialFolderUnavailable);
-    iotest::WriteBytes (scratch / "plain-file", "x");
+    testsupport::WriteBytes (scratch / "plain-file", "x");
     StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString ((scratch / "plain-file").string ()));
     EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserPreferences, &location),
                IO::SpecialFolderUnavailable);
@@ -108,7 +108,7 @@ TEST_F (SpecialFolderTest, TemporaryFoldersAreDistinctPrivateFoldersUnderTmpdir)
     for (const IO::Location* l : {&temporary, &userTemporary}) {
         EXPECT_EQ (std::filesystem::path (l->ToNativePath ()).parent_path (), scratch.Path ());
         EXPECT_TRUE (std::filesystem::is_directory (l->ToNativePath ()));
-        EXPECT_EQ (iotest::PermissionBits (l->ToNativePath ()), 0700u);
+        EXPECT_EQ (testsupport::PermissionBits (l->ToNativePath ()), 0700u);
     }
 }
 

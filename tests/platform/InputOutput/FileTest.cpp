@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include "File.hpp"
-#include "ScratchFolder.hpp"
+#include "ScratchFiles.hpp"
 
 namespace {
 
-using iotest::ScratchFolder;
+using testsupport::ScratchFolder;
 
 IO::Location At (const std::filesystem::path& path)
 {
@@ -18,7 +18,7 @@ IO::Location At (const std::filesystem::path& path)
 TEST (FileTest, WriteModeReplacesTheContentAndReadModeGivesItBackByteForByte)
 {
     ScratchFolder scratch;
-    iotest::WriteBytes (scratch / "data.bin", "a much longer old content than the new one");
+    testsupport::WriteBytes (scratch / "data.bin", "a much longer old content than the new one");
     const std::string bytes ("new\0bytes\xff", 10);
     {
         IO::File file (At (scratch / "data.bin"));
@@ -30,7 +30,7 @@ TEST (FileTest, WriteModeReplacesTheContentAndReadModeGivesItBackByteForByte)
         EXPECT_EQ (file.Flush (), NoError);
         EXPECT_EQ (file.Close (), NoError);
     }
-    EXPECT_EQ (iotest::ReadBytes (scratch / "data.bin"), bytes);
+    EXPECT_EQ (testsupport::ReadBytes (scratch / "data.bin"), bytes);
 
     IO::File file (At (scratch / "data.bin"));
     GS::UInt32 length = 0;
@@ -45,7 +45,7 @@ TEST (FileTest, WriteModeReplacesTheContentAndReadModeGivesItBackByteForByte)
 TEST (FileTest, ReadingPastTheEndSaysSoAndCountsWhatArrived)
 {
     ScratchFolder scratch;
-    iotest::WriteBytes (scratch / "short.txt", "abc");
+    testsupport::WriteBytes (scratch / "short.txt", "abc");
     IO::File file (At (scratch / "short.txt"));
     ASSERT_EQ (file.Open (IO::File::ReadMode), NoError);
     char buffer[8] = {};
@@ -93,7 +93,7 @@ TEST (FileTest, CreateOnNotFoundMakesAnEmptyFileAndWriteProtectionCanBeCleared)
 
     ASSERT_EQ (chmod ((scratch / "new.txt").c_str (), 0444), 0);
     EXPECT_EQ (file.ClearWriteProtection (), NoError);
-    EXPECT_EQ (iotest::PermissionBits (scratch / "new.txt"), 0644u);
+    EXPECT_EQ (testsupport::PermissionBits (scratch / "new.txt"), 0644u);
 }
 
 }  // namespace

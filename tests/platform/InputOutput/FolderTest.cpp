@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "Folder.hpp"
-#include "ScratchFolder.hpp"
+#include "ScratchFiles.hpp"
 
 namespace {
 
-using iotest::ScratchFolder;
+using testsupport::ScratchFolder;
 
 class FolderTest : public ::testing::Test {
 protected:
@@ -32,12 +32,12 @@ TEST_F (FolderTest, UnusedNamesKeepTheWantedNameWhenFreeAndNumberItBeforeTheExte
     IO::Folder folder (Root ());
     ASSERT_EQ (folder.GetStatus (), NoError);
     EXPECT_EQ (Unused (folder, "", "export.ifc"), GS::UniString ("export.ifc"));
-    iotest::WriteBytes (scratch / "export.ifc", "");
+    testsupport::WriteBytes (scratch / "export.ifc", "");
     EXPECT_EQ (Unused (folder, "", "export.ifc"), GS::UniString ("export 1.ifc"));
     std::filesystem::create_directory (scratch / "export 1.ifc");
     EXPECT_EQ (Unused (folder, "", "export.ifc"), GS::UniString ("export 2.ifc"));
 
-    iotest::WriteBytes (scratch / ".hidden", "");
+    testsupport::WriteBytes (scratch / ".hidden", "");
     EXPECT_EQ (Unused (folder, "", ".hidden"), GS::UniString (".hidden 1"));
     EXPECT_EQ (EntryCount (), 3u);  // nothing was created on the way
 }
@@ -66,7 +66,7 @@ TEST_F (FolderTest, RefusesNamesThatAreNoNamesAndLocationsThatAreNoFolders)
     EXPECT_EQ (name.ToString (), GS::UniString ("kept"));
     EXPECT_EQ (folder.CreateFolder (IO::Name ("..")), IO::InvalidName);
 
-    iotest::WriteBytes (scratch / "file", "x");
+    testsupport::WriteBytes (scratch / "file", "x");
     IO::Location fileLocation = Root ();
     ASSERT_EQ (fileLocation.AppendToLocal (IO::Name ("file")), NoError);
     IO::Folder notAFolder (fileLocation);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileSystem.hpp"
-#include "SettingsTestSupport.hpp"
+#include "ScratchFiles.hpp"
 #include "srv_Config.hpp"
 
 namespace {
@@ -21,13 +21,13 @@ constexpr const char* FileName = "com.corvanta.connector.archicad.27.cnf";
 
 // The singleton lives as long as the process, so every test here shares one set-up, made before
 // the first getInstance. The folder outlives the tests on purpose (removed at exit).
-const shelltest::ScratchFolder& Prepared ()
+const testsupport::ScratchFolder& Prepared ()
 {
-    static shelltest::ScratchFolder scratch;
+    static testsupport::ScratchFolder scratch;
     static std::once_flag once;
     std::call_once (once, [] {
         StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (scratch.Path ().string ()));
-        shelltest::WriteBytes (scratch / FileName,
+        testsupport::WriteBytes (scratch / FileName,
                                "{\"RefreshToken\":\"rt-old\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
         setenv ("CORVANTA_API_HOST", "api.singleton.test", 1);
         setenv ("CORVANTA_CLIENT_SECRET", "Secret0fThisDeployment", 1);
@@ -95,7 +95,7 @@ TEST (ConfigServiceTest, AnswersThePagesHostsAndClientOfItsDeployment)
 
 TEST (ConfigServiceTest, TheSettingsRecordIsSharedAndSignOutWritesItWithoutTheToken)
 {
-    const shelltest::ScratchFolder& scratch = Prepared ();
+    const testsupport::ScratchFolder& scratch = Prepared ();
     const auto record = ConfigService::getInstance ()->GetUserConfiguration ();
     ASSERT_NE (record, nullptr);
     EXPECT_TRUE (record->IsolateIssues.Get ());
@@ -105,8 +105,8 @@ TEST (ConfigServiceTest, TheSettingsRecordIsSharedAndSignOutWritesItWithoutTheTo
     EXPECT_FALSE (ConfigService::getInstance ()->GetUserConfiguration ()->RefreshToken.HasValue ());
 
     ASSERT_TRUE (ConfigService::getInstance ()->StoreUserConfiguration (record));
-    EXPECT_EQ (shelltest::ReadBytes (scratch / FileName), "{\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
-    EXPECT_EQ (shelltest::StatOf (scratch / FileName).st_mode & 07777, 0600u);
+    EXPECT_EQ (testsupport::ReadBytes (scratch / FileName), "{\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
+    EXPECT_EQ (testsupport::StatOf (scratch / FileName).st_mode & 07777, 0600u);
     EXPECT_FALSE (ConfigService::getInstance ()->StoreUserConfiguration (nullptr));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GSDebug.hpp"
-#include "SettingsTestSupport.hpp"
+#include "ScratchFiles.hpp"
 #include "srv_Config.hpp"
 
 namespace {
@@ -153,9 +153,9 @@ TEST_F (DeploymentOverrideTest, MalformedValuesAreIgnoredAndReportedWithoutTheir
 
 TEST_F (DeploymentOverrideTest, TheProcessEnvironmentIsRead)
 {
-    shelltest::ScopedEnv api ("CORVANTA_API_HOST", std::string ("api.env.test"));
-    shelltest::ScopedEnv secret ("CORVANTA_CLIENT_SECRET", std::string ("fromEnv42"));
-    shelltest::ScopedEnv web ("CORVANTA_WEB_HOST", std::nullopt);
+    testsupport::ScopedEnv api ("CORVANTA_API_HOST", std::string ("api.env.test"));
+    testsupport::ScopedEnv secret ("CORVANTA_CLIENT_SECRET", std::string ("fromEnv42"));
+    testsupport::ScopedEnv web ("CORVANTA_WEB_HOST", std::nullopt);
     const DeploymentSettings d = DeploymentSettings::FromEnvironment ();
     EXPECT_EQ (d.apiHost, GS::UniString ("api.env.test"));
     EXPECT_EQ (d.clientSecret, GS::UniString ("fromEnv42"));

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "FileSystem.hpp"
-#include "SettingsTestSupport.hpp"
+#include "ScratchFiles.hpp"
 #include "srv_ConfigSettingsFile.hpp"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
         return n;
     }
 
-    shelltest::ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
 };
 
 UserConfiguration Record (std::optional<bool> isolate, std::optional<bool> restore, const char* token = nullptr)
@@ -73,7 +73,7 @@ TEST_F (SettingsFileTest, FolderPartsAreCreatedOneInsideTheOtherButNotTheFile)
 
 TEST_F (SettingsFileTest, AFolderPartThatCannotBeAFolderRaisesWithThatPartAlone)
 {
-    shelltest::WriteBytes (scratch / "taken", "a file, not a folder");
+    testsupport::WriteBytes (scratch / "taken", "a file, not a folder");
     struct Case {
         const char* prefix;
         const char* message;
@@ -129,7 +129,7 @@ TEST_F (SettingsFileTest, ReadsTheTextUpToTheFirstNulByteAndGivesTheEmptyRecordF
     for (const ReadCase& c : cases) {
         std::filesystem::remove (FilePath ());
         if (c.bytes)
-            shelltest::WriteBytes (FilePath (), *c.bytes);
+            testsupport::WriteBytes (FilePath (), *c.bytes);
         const auto location = Locate ();
         const UserConfiguration record = SettingsFile::Read (location.get ());
         EXPECT_EQ (record.IsolateIssues.HasValue (), c.isolate.has_value ()) << c.what;
@@ -145,7 +145,7 @@ TEST_F (SettingsFileTest, ReadsTheTextUpToTheFirstNulByteAndGivesTheEmptyRecordF
             EXPECT_EQ (record.RefreshToken.Get (), GS::UniString (c.token)) << c.what;
         }
         // Reading never repairs, replaces or removes what is there.
-        EXPECT_EQ (shelltest::ReadBytes (FilePath ()), c.bytes) << c.what;
+        EXPECT_EQ (testsupport::ReadBytes (FilePath ()), c.bytes) << c.what;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F (SettingsFileTest, OversizedFilesFoldersAndNoLocationGiveTheEmptyRecord)
 {
     std::string huge = "{\"IsolateIssues\":true}";
     huge.resize (SettingsFile::MaxFileSize + 1, ' ');
-    shelltest::WriteBytes (FilePath (), huge);
+    testsupport::WriteBytes (FilePath (), huge);
     EXPECT_FALSE (SettingsFile::Read (Locate ().get ()).IsolateIssues.HasValue ());
 
     std::filesystem::remove (FilePath ());
@@ -183,7 +183,7 @@ TEST_F (SettingsFileTest, WritesCompactJsonInDeclarationOrderThenOneNulAndNeverT
     const auto location = Locate ();
     for (const Case& c : cases) {
         ASSERT_TRUE (SettingsFile::Write (location.get (), c.record));
-        EXPECT_EQ (shelltest::ReadBytes (FilePath ()), c.bytes);
+        EXPECT_EQ (testsupport::ReadBytes (FilePath ()), c.bytes);
         EXPECT_EQ (SettingsFile::Contents (c.record), c.bytes);
     }
     // The record handed in keeps its token: only the file goes without it.
@@ -194,13 +194,13 @@ TEST_F (SettingsFileTest, WritesCompactJsonInDeclarationOrderThenOneNulAndNeverT
 
 TEST_F (SettingsFileTest, SignOutKeepsTheOtherKeysAndDropsTheToken)
 {
-    shelltest::WriteBytes (FilePath (), "{\"RefreshToken\":\"rt-9\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
+    testsupport::WriteBytes (FilePath (), "{\"RefreshToken\":\"rt-9\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
     const auto location = Locate ();
     UserConfiguration record = SettingsFile::Read (location.get ());
     ASSERT_TRUE (record.RefreshToken.HasValue ());
     record.RefreshToken.Clear ();
     ASSERT_TRUE (SettingsFile::Write (location.get (), record));
-    EXPECT_EQ (shelltest::ReadBytes (FilePath ()), "{\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
+    EXPECT_EQ (testsupport::ReadBytes (FilePath ()), "{\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
 
     const UserConfiguration back = SettingsFile::Read (location.get ());
     EXPECT_TRUE (back.IsolateIssues.Get ());
@@ -210,12 +210,12 @@ TEST_F (SettingsFileTest, SignOutKeepsTheOtherKeysAndDropsTheToken)
 
 TEST_F (SettingsFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndNoTemporaryStaysBehind)
 {
-    shelltest::WriteBytes (FilePath (), "{\"RestoreState\":true}\0"s);
+    testsupport::WriteBytes (FilePath (), "{\"RestoreState\":true}\0"s);
     ASSERT_EQ (chmod (FilePath ().c_str (), 0644), 0);
-    const ino_t before = shelltest::StatOf (FilePath ()).st_ino;
+    const ino_t before = testsupport::StatOf (FilePath ()).st_ino;
 
     ASSERT_TRUE (SettingsFile::Write (Locate ().get (), Record (true, {})));
-    const struct stat after = shelltest::StatOf (FilePath ());
+    const struct stat after = testsupport::StatOf (FilePath ());
     EXPECT_TRUE (S_ISREG (after.st_mode));
     EXPECT_EQ (after.st_mode & 07777, 0600u);
     EXPECT_NE (after.st_ino, before) << "a new file was renamed into place, not the old one rewritten";
@@ -223,7 +223,7 @@ TEST_F (SettingsFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndNoTempo
 
     std::filesystem::remove (FilePath ());
     ASSERT_TRUE (SettingsFile::Write (Locate ().get (), Record ({}, {})));
-    EXPECT_EQ (shelltest::StatOf (FilePath ()).st_mode & 07777, 0600u);
+    EXPECT_EQ (testsupport::StatOf (FilePath ()).st_mode & 07777, 0600u);
 }
 
 TEST_F (SettingsFileTest, AFailedWriteAnswersFalseAndLeavesWhatWasThere)
@@ -232,9 +232,9 @@ TEST_F (SettingsFileTest, AFailedWriteAnswersFalseAndLeavesWhatWasThere)
 
     // A folder where the file should be stays as it is.
     std::filesystem::create_directory (FilePath ());
-    shelltest::WriteBytes (FilePath () / "inside", "x");
+    testsupport::WriteBytes (FilePath () / "inside", "x");
     EXPECT_FALSE (SettingsFile::Write (Locate ().get (), Record (true, {})));
-    EXPECT_EQ (shelltest::ReadBytes (FilePath () / "inside"), "x"s);
+    EXPECT_EQ (testsupport::ReadBytes (FilePath () / "inside"), "x"s);
     EXPECT_EQ (EntryCount (), 1u);
 
     // The folder of the file has gone since it was located.
@@ -266,7 +266,7 @@ TEST_F (SettingsFileTest, AReaderDuringWritesSeesTheOldOrTheNewFileNeverAPart)
     int reads = 0;
     int torn = 0;
     while (writing || reads == 0) {
-        const std::optional<std::string> bytes = shelltest::ReadBytes (FilePath ());
+        const std::optional<std::string> bytes = testsupport::ReadBytes (FilePath ());
         ++reads;
         if (bytes != firstBytes && bytes != secondBytes)
             ++torn;

@@ -1,6 +1,6 @@
-// A fresh folder under the system's temporary folder, removed with everything in it afterwards.
-#ifndef TESTS_PLATFORM_INPUTOUTPUT_SCRATCHFOLDER_HPP
-#define TESTS_PLATFORM_INPUTOUTPUT_SCRATCHFOLDER_HPP
+// Scratch folders, raw file access and scoped environment switches for tests of file-handling code.
+#ifndef TESTS_SUPPORT_SCRATCHFILES_HPP
+#define TESTS_SUPPORT_SCRATCHFILES_HPP
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +10,14 @@
 
 #include <sys/stat.h>
 
-namespace iotest {
+namespace testsupport {
 
+// A fresh folder under the system's temporary folder, removed with everything in it afterwards.
 class ScratchFolder {
 public:
     ScratchFolder ()
     {
-        std::string pattern = (std::filesystem::temp_directory_path () / "io-test-XXXXXX").string ();
+        std::string pattern = (std::filesystem::temp_directory_path () / "scratch-XXXXXX").string ();
         if (mkdtemp (pattern.data ()) != nullptr)
             root = pattern;
     }
@@ -41,12 +42,24 @@ inline void WriteBytes (const std::filesystem::path& path, const std::string& by
     out.write (bytes.data (), static_cast<std::streamsize> (bytes.size ()));
 }
 
-inline std::string ReadBytes (const std::filesystem::path& path)
+// The file's bytes, or no value when it cannot be opened.
+inline std::optional<std::string> ReadBytes (const std::filesystem::path& path)
 {
     std::ifstream in (path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
     return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
 }
 
+// The entry's own status (links not followed); all zero when it does not exist.
+inline struct stat StatOf (const std::filesystem::path& path)
+{
+    struct stat info {};
+    lstat (path.c_str (), &info);
+    return info;
+}
+
+// The permission bits of an entry, or 0xFFFF when it does not exist.
 inline unsigned PermissionBits (const std::filesystem::path& path)
 {
     struct stat info {};
@@ -82,6 +95,6 @@ private:
     std::optional<std::string> previous;
 };
 
-}  // namespace iotest
+}  // namespace testsupport
 
 #endif
