@@ -401,12 +401,15 @@ TEST_F(AuthenticatorPeerTest, ShortLivedTokenIsRenewedOnTheHostClock) {
   Engine()->SetClock([] { return TIGetTime(); });
   const Token first = SignedIn();
   EXPECT_LE(first.validity.Get(), TIGetTime() + 1);
+  // On a loaded machine the one-second token may already have been renewed while signing in, so
+  // count from here: waiting out this token's validity must cost exactly one more renewal.
+  const std::size_t before = TokenRequests(*peer).size();
   while (TIGetTime() < first.validity.Get())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto renewed = Engine()->RetrieveToken();
   ASSERT_TRUE(renewed.HasValue());
   EXPECT_NE(Bearer(renewed), first.bearerToken.Get().ToUtf8());
-  EXPECT_EQ(TokenRequests(*peer).size(), 2u);
+  EXPECT_EQ(TokenRequests(*peer).size(), before + 1);
 }
 
 TEST_F(AuthenticatorPeerTest, RenewalAnswerWithoutRefreshTokenKeepsTheOldOne) {
