@@ -1,8 +1,11 @@
 // Cost of the record mapping against plain RapidJSON on a realistic issue-list page: 100 issues,
 // each with its users, catalogue entries and two viewpoints (camera, clipping planes, components).
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -13,6 +16,20 @@
 #include "models/ServiceModels.hpp"
 
 namespace {
+
+// glibc gives the top of its heap back to the system whenever enough of it is free, and maps large
+// blocks afresh each time. Whether an iteration crosses those thresholds depends on where earlier
+// blocks happen to lie, not on the code measured, and each crossing costs thousands of page faults
+// (on this machine more than the whole of the work). Fixed thresholds keep freed memory in the
+// process so the figures compare the work done; CORVANTA_BENCH_DEFAULT_MALLOC=1 measures with
+// glibc's own policy instead.
+const bool fixedMallocThresholds = [] {
+    if (std::getenv ("CORVANTA_BENCH_DEFAULT_MALLOC") != nullptr)
+        return false;
+    mallopt (M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt (M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    return true;
+}();
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -302,6 +319,32 @@ double Fastest (const std::vector<double>& runs)
 
 using IssueConverter = Velmora::Json::Converter<corvanta::models::Issue>;
 
+// Each measured operation is a function of its own, kept out of line, so that a profiler sees one
+// call per iteration and nothing of the set-up:
+//   valgrind --tool=callgrind --toggle-collect='*MapLoad*' corvanta_bench --benchmark_filter=Load_Mapping
+#define BENCH_OUT_OF_LINE __attribute__ ((noinline))
+
+BENCH_OUT_OF_LINE GS::Array<corvanta::models::Issue> MapLoad (const GS::UniString& text)
+{
+    return IssueConverter::ArrayFromString (text);
+}
+
+BENCH_OUT_OF_LINE void RawLoad (const std::string& bytes, rapidjson::Document& document)
+{
+    document.Parse (bytes.c_str ());
+}
+
+BENCH_OUT_OF_LINE GS::UniString MapStore (const GS::Array<corvanta::models::Issue>& issues)
+{
+    return IssueConverter::ToString (issues);
+}
+
+BENCH_OUT_OF_LINE void RawStore (const rapidjson::Document& document, rapidjson::StringBuffer& buffer)
+{
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    document.Accept (writer);
+}
+
 void ReportBytes (benchmark::State& state)
 {
     state.SetBytesProcessed (static_cast<int64_t> (state.iterations ()) * static_cast<int64_t> (PageUtf8 ().size ()));
@@ -312,7 +355,7 @@ void BM_Load_Mapping (benchmark::State& state)
 {
     const GS::UniString& text = PageText ();
     for (auto _ : state) {
-        GS::Array<corvanta::models::Issue> issues = IssueConverter::ArrayFromString (text);
+        GS::Array<corvanta::models::Issue> issues = MapLoad (text);
         benchmark::DoNotOptimize (issues);
         if (issues.GetSize () != 100)
             state.SkipWithError ("page did not read as 100 issues");
@@ -327,7 +370,7 @@ void BM_Load_RawDom (benchmark::State& state)
     const std::string& bytes = PageUtf8 ();
     for (auto _ : state) {
         rapidjson::Document document;
-        document.Parse (bytes.c_str ());
+        RawLoad (bytes, document);
         benchmark::DoNotOptimize (document);
     }
     ReportBytes (state);
@@ -351,7 +394,7 @@ void BM_Store_Mapping (benchmark::State& state)
 {
     const GS::Array<corvanta::models::Issue> issues = IssueConverter::ArrayFromString (PageText ());
     for (auto _ : state) {
-        GS::UniString text = IssueConverter::ToString (issues);
+        GS::UniString text = MapStore (issues);
         benchmark::DoNotOptimize (text);
     }
     ReportBytes (state);
@@ -365,8 +408,7 @@ void BM_Store_RawWrite (benchmark::State& state)
     document.Parse (PageUtf8 ().c_str ());
     for (auto _ : state) {
         rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
-        document.Accept (writer);
+        RawStore (document, buffer);
         benchmark::DoNotOptimize (buffer.GetString ());
     }
     ReportBytes (state);

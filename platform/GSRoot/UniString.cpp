@@ -1,9 +1,15 @@
 #include "UniString.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "GSException.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace GS {
 
@@ -11,70 +17,228 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
+// One UTF-8 sequence: its code point and how many bytes it takes.
+struct Sequence {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+// Reads the sequence starting with the non-ASCII byte bytes[i]. A malformed sequence (bad lead or
+// continuation byte, truncated, overlong, surrogate, above U+10FFFF) reads as U+FFFD taking only
+// its lead byte, so that decoding resynchronises on the next byte.
+inline Sequence DecodeSequence (const unsigned char* bytes, std::size_t size, std::size_t i)
+{
+    const unsigned char lead = bytes[i];
+    char32_t cp = 0;
+    std::size_t extra = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F; extra = 1; minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F; extra = 2; minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        cp = lead & 0x07; extra = 3; minimum = 0x10000;
+    } else {
+        return {Replacement, 1};
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80)
+            return {Replacement, 1};
+        cp = (cp << 6) | (bytes[i + k] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {Replacement, 1};
+    return {cp, extra + 1};
+}
+
+// The UTF-16 units of a code point (one, or a surrogate pair); answers how many were written.
+inline std::size_t ToUnits (char32_t cp, char16_t* out)
+{
+    if (cp < 0x10000) {
+        out[0] = static_cast<char16_t> (cp);
+        return 1;
+    }
+    cp -= 0x10000;
+    out[0] = static_cast<char16_t> (0xD800 + (cp >> 10));
+    out[1] = static_cast<char16_t> (0xDC00 + (cp & 0x3FF));
+    return 2;
+}
+
+inline bool IsHighSurrogate (char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+inline bool IsLowSurrogate (char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// The bulk of the texts exchanged is ASCII: the three helpers below handle the leading ASCII run
+// of their input in blocks and answer its length.
+
+inline std::size_t WidenAsciiRun (const unsigned char* bytes, std::size_t size, char16_t* out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128 ();
+    while (i + 16 <= size) {
+        const __m128i block = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + i));
+        if (_mm_movemask_epi8 (block) != 0)
+            break;
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_unpacklo_epi8 (block, zero));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i + 8), _mm_unpackhi_epi8 (block, zero));
+        i += 16;
+    }
+#endif
+    while (i < size && bytes[i] < 0x80) {
+        out[i] = bytes[i];
+        ++i;
+    }
+    return i;
+}
+
+#if defined(__SSE2__)
+inline bool EightAsciiUnits (const char16_t* units, __m128i& block)
+{
+    block = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (units));
+    const __m128i high = _mm_and_si128 (block, _mm_set1_epi16 (static_cast<short> (0xFF80)));
+    return _mm_movemask_epi8 (_mm_cmpeq_epi16 (high, _mm_setzero_si128 ())) == 0xFFFF;
+}
+#endif
+
+inline std::size_t NarrowAsciiRun (const char16_t* units, std::size_t count, char* out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i block;
+    while (i + 8 <= count && EightAsciiUnits (units + i, block)) {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (block, block));
+        i += 8;
+    }
+#endif
+    while (i < count && units[i] < 0x80) {
+        out[i] = static_cast<char> (units[i]);
+        ++i;
+    }
+    return i;
+}
+
+inline std::size_t AsciiRunLength (const char16_t* units, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i block;
+    while (i + 8 <= count && EightAsciiUnits (units + i, block))
+        i += 8;
+#endif
+    while (i < count && units[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// Decodes the bytes into out, which has room for size units (no byte gives more than one unit);
+// answers the number of units written.
+std::size_t DecodeUtf8 (const unsigned char* bytes, std::size_t size, char16_t* out)
+{
+    char16_t* next = out;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t run = WidenAsciiRun (bytes + i, size - i, next);
+        i += run;
+        next += run;
+        if (i == size)
+            break;
+        const Sequence sequence = DecodeSequence (bytes, size, i);
+        next += ToUnits (sequence.codePoint, next);
+        i += sequence.length;
+    }
+    return static_cast<std::size_t> (next - out);
+}
+
 void AppendUtf8 (std::u16string& out, const char* text, std::size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        char32_t cp = 0;
-        std::size_t extra = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back (lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F; extra = 1; minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F; extra = 2; minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07; extra = 3; minimum = 0x10000;
-        } else {
-            out.push_back (Replacement);
-            ++i;
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k <= extra; ++k) {
-            if (i + k >= size || (bytes[i + k] & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (k <= extra || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // Malformed: replace the lead byte and resynchronise on the next byte.
-            out.push_back (Replacement);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back (static_cast<char16_t> (0xD800 + (cp >> 10)));
-            out.push_back (static_cast<char16_t> (0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back (static_cast<char16_t> (cp));
-        }
-        i += extra + 1;
+    // Short texts (member names, most values) are decoded on the stack and appended at once;
+    // longer ones in place, into room for the most units they can give, trimmed afterwards.
+    constexpr std::size_t StackUnits = 128;
+    if (size <= StackUnits) {
+        char16_t decoded[StackUnits];
+        out.append (decoded, DecodeUtf8 (bytes, size, decoded));
+        return;
     }
+    const std::size_t start = out.size ();
+    out.resize (start + size);
+    out.resize (start + DecodeUtf8 (bytes, size, &out[start]));
 }
 
-void PutUtf8 (std::string& out, char32_t cp)
+// The UTF-8 length of the units as ToUtf8 writes them (a lone surrogate as U+FFFD).
+std::size_t Utf8Length (const char16_t* units, std::size_t count)
+{
+    std::size_t length = 0;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t run = AsciiRunLength (units + i, count - i);
+        i += run;
+        length += run;
+        if (i == count)
+            break;
+        const char16_t u = units[i];
+        if (u < 0x800) {
+            length += 2;
+        } else if (IsHighSurrogate (u) && i + 1 < count && IsLowSurrogate (units[i + 1])) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+        ++i;
+    }
+    return length;
+}
+
+char* PutUtf8 (char* out, char32_t cp)
 {
     if (cp < 0x80) {
-        out.push_back (static_cast<char> (cp));
+        *out++ = static_cast<char> (cp);
     } else if (cp < 0x800) {
-        out.push_back (static_cast<char> (0xC0 | (cp >> 6)));
-        out.push_back (static_cast<char> (0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char> (0xC0 | (cp >> 6));
+        *out++ = static_cast<char> (0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back (static_cast<char> (0xE0 | (cp >> 12)));
-        out.push_back (static_cast<char> (0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back (static_cast<char> (0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char> (0xE0 | (cp >> 12));
+        *out++ = static_cast<char> (0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char> (0x80 | (cp & 0x3F));
     } else {
-        out.push_back (static_cast<char> (0xF0 | (cp >> 18)));
-        out.push_back (static_cast<char> (0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back (static_cast<char> (0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back (static_cast<char> (0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char> (0xF0 | (cp >> 18));
+        *out++ = static_cast<char> (0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char> (0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char> (0x80 | (cp & 0x3F));
     }
+    return out;
+}
+
+char* EncodeUtf8 (const char16_t* units, std::size_t count, char* out)
+{
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t run = NarrowAsciiRun (units + i, count - i, out);
+        i += run;
+        out += run;
+        if (i == count)
+            break;
+        const char16_t u = units[i];
+        if (IsHighSurrogate (u) && i + 1 < count && IsLowSurrogate (units[i + 1])) {
+            const char32_t cp = 0x10000 + ((static_cast<char32_t> (u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            out = PutUtf8 (out, cp);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out = PutUtf8 (out, Replacement);  // a lone surrogate has no UTF-8 form
+        } else {
+            out = PutUtf8 (out, u);
+        }
+        ++i;
+    }
+    return out;
 }
 
 }  // namespace
@@ -140,21 +304,53 @@ UniString::UniString (const std::u16string& utf16) : units (utf16) {}
 
 std::string UniString::ToUtf8 () const
 {
-    std::string out;
-    out.reserve (units.size ());
-    for (std::size_t i = 0; i < units.size (); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size () && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t> (u) - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            PutUtf8 (out, cp);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            PutUtf8 (out, Replacement);  // a lone surrogate has no UTF-8 form
-        } else {
-            PutUtf8 (out, u);
-        }
-    }
+    std::string out (GetUtf8Length (), '\0');
+    if (!out.empty ())
+        WriteUtf8 (&out[0]);
     return out;
+}
+
+std::size_t UniString::GetUtf8Length () const
+{
+    return Utf8Length (units.data (), units.size ());
+}
+
+char* UniString::WriteUtf8 (char* destination) const
+{
+    return EncodeUtf8 (units.data (), units.size (), destination);
+}
+
+bool UniString::IsEqualToUtf8 (const char* utf8, USize byteCount, CaseSensitivity cs) const
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (utf8);
+    const std::size_t size = bytes != nullptr ? byteCount : 0;
+    const std::size_t count = units.size ();
+    // A byte decodes to at most one unit and a unit takes at most three bytes.
+    if (size < count || size > 3 * count)
+        return false;
+    const auto same = [cs] (char16_t a, char16_t b) {
+        return a == b || (cs == CaseInsensitive && FoldCase (a) == FoldCase (b));
+    };
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (i < size) {
+        if (bytes[i] < 0x80) {
+            if (k == count || !same (bytes[i], units[k]))
+                return false;
+            ++i;
+            ++k;
+            continue;
+        }
+        const Sequence sequence = DecodeSequence (bytes, size, i);
+        char16_t decoded[2];
+        const std::size_t n = ToUnits (sequence.codePoint, decoded);
+        for (std::size_t d = 0; d < n; ++d, ++k) {
+            if (k == count || !same (decoded[d], units[k]))
+                return false;
+        }
+        i += sequence.length;
+    }
+    return k == count;
 }
 
 UniString::CStr UniString::ToCStr (GSCharCode) const

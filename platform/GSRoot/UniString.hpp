@@ -39,6 +39,10 @@ public:
 
     CStr ToCStr (GSCharCode charCode = CC_UTF8) const;
     std::string ToUtf8 () const;
+    // The byte length of ToUtf8 (), and its bytes written from destination on (no NUL added;
+    // answers the end), without building the string.
+    std::size_t GetUtf8Length () const;
+    char* WriteUtf8 (char* destination) const;
     const std::u16string& ToUtf16 () const { return units; }
 
     USize GetLength () const { return static_cast<USize> (units.size ()); }
@@ -72,6 +76,8 @@ public:
     // Cyrillic letters to lower case unit by unit; other characters compare by code unit.
     bool IsEqual (const UniString& other, CaseSensitivity cs = CaseSensitive) const;
     CompareResult Compare (const UniString& other, CaseSensitivity cs = CaseSensitive) const;
+    // IsEqual (UniString (utf8, byteCount, CC_UTF8), cs), without building that string.
+    bool IsEqualToUtf8 (const char* utf8, USize byteCount, CaseSensitivity cs = CaseSensitive) const;
 
     bool operator== (const UniString& other) const { return units == other.units; }
     bool operator!= (const UniString& other) const { return units != other.units; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -35,6 +36,8 @@ public:
     using Predicate = std::function<bool (const T*)>;
 
     explicit ArrayProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
+    // The usual form, a literal key: the key text is built in place, not built and then copied.
+    explicit ArrayProperty (const char* jsonKey) : key (jsonKey) {}
 
     ArrayProperty (const ArrayProperty&) = default;
     ArrayProperty (ArrayProperty&&) = default;
@@ -43,11 +46,7 @@ public:
 
     virtual void LoadFromJsonObject (const rapidjson::Value* object)
     {
-        LoadMatchingMembers (object, [this] (const rapidjson::Value& element) {
-            std::optional<T> read = Detail::ElementCodec<T>::Read (element);
-            if (read.has_value ())
-                list.Push (std::move (*read));
-        });
+        LoadMatchingMembers (object, [this] (const rapidjson::Value& element) { AppendRead (element); });
     }
 
     // Selects members as the load above; every non-null element of them is given to the reader,
@@ -85,11 +84,9 @@ public:
         if (value == nullptr || !value->IsArray ())
             return;
         list.Clear ();
-        for (const rapidjson::Value& element : value->GetArray ()) {
-            std::optional<T> read = Detail::ElementCodec<T>::Read (element);
-            if (read.has_value ())
-                list.Push (std::move (*read));
-        }
+        list.EnsureCapacity (static_cast<GS::USize> (value->Size ()));
+        for (const rapidjson::Value& element : value->GetArray ())
+            AppendRead (element);
     }
 
     const GS::Array<T>& Get () const { return list; }
@@ -117,16 +114,40 @@ public:
     }
 
 private:
+    // Appends the element read from a value of T's JSON form; skips any other value.
+    void AppendRead (const rapidjson::Value& element)
+    {
+        if constexpr (std::is_base_of<BaseObject, T>::value) {
+            // A record is loaded where it will live rather than built aside and moved in; one
+            // whose load throws is not kept.
+            if (!element.IsObject ())
+                return;
+            T& record = list.PushNew ();
+            try {
+                record.LoadFromJsonValue (&element);
+            } catch (...) {
+                list.DeleteLast ();
+                throw;
+            }
+        } else {
+            std::optional<T> read = Detail::ElementCodec<T>::Read (element);
+            if (read.has_value ())
+                list.Push (std::move (*read));
+        }
+    }
+
     template <typename AppendElement>
     void LoadMatchingMembers (const rapidjson::Value* object, AppendElement&& append)
     {
-        const rapidjson::Value* exact = Detail::FindMemberExact (object, key.ToUtf8 ());
+        const Detail::KeyBytes keyBytes (key);
+        const rapidjson::Value* exact = Detail::FindMemberExact (object, keyBytes);
         if (exact == nullptr || !exact->IsArray ())
             return;
         list.Clear ();
-        Detail::ForEachMemberIgnoringCase (object, key, [&append] (const rapidjson::Value& member) {
+        Detail::ForEachMemberIgnoringCase (object, keyBytes, [this, &append] (const rapidjson::Value& member) {
             if (!member.IsArray ())
                 return;
+            list.EnsureCapacity (list.GetSize () + static_cast<GS::USize> (member.Size ()));
             for (const rapidjson::Value& element : member.GetArray ()) {
                 if (!element.IsNull ())
                     append (element);

@@ -42,21 +42,30 @@ private:
     unsigned depth = 0;
 };
 
-// Feeds the parser's events to the document (GenericDocument::Populate).
+// Feeds the parser's events to the document (GenericDocument::Populate). Iterative: the parser's
+// own stack lives on the heap, whatever the text.
+template <typename Stream, unsigned Flags>
 struct ParseGenerator {
-    const char* bytes;
+    Stream stream;
     bool succeeded = false;
 
     bool operator() (rapidjson::Document& document)
     {
         DepthLimitedBuilder builder (document);
         rapidjson::Reader reader;
-        rapidjson::StringStream stream (bytes);
-        // Iterative: the parser's own stack lives on the heap, whatever the text.
-        succeeded = !reader.Parse<rapidjson::kParseIterativeFlag> (stream, builder).IsError ();
+        succeeded = !reader.Parse<Flags | rapidjson::kParseIterativeFlag> (stream, builder).IsError ();
         return succeeded;
     }
 };
+
+template <typename Generator>
+bool Populate (Generator& generator, rapidjson::Document& document)
+{
+    document.Populate (generator);
+    if (!generator.succeeded)
+        document.SetNull ();
+    return generator.succeeded;
+}
 
 // Replaces every double that is not finite by null, walking the tree without recursion.
 void ReplaceNonFinite (rapidjson::Value& root)
@@ -84,17 +93,27 @@ bool Write (const rapidjson::Value& root, rapidjson::StringBuffer& buffer)
     return root.Accept (writer);
 }
 
+GS::UniString HostText (const rapidjson::StringBuffer& buffer)
+{
+    return GS::UniString (buffer.GetString (), static_cast<GS::USize> (buffer.GetSize ()), CC_UTF8);
+}
+
 }  // namespace
 
 bool ParseJson (const char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator generator {bytes};
-    document.Populate (generator);
-    if (!generator.succeeded)
-        document.SetNull ();
-    return generator.succeeded;
+    ParseGenerator<rapidjson::StringStream, rapidjson::kParseDefaultFlags> generator {rapidjson::StringStream (bytes)};
+    return Populate (generator, document);
+}
+
+bool ParseJsonInPlace (char* bytes, rapidjson::Document& document)
+{
+    if (bytes == nullptr)
+        return false;
+    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag> generator {rapidjson::InsituStringStream (bytes)};
+    return Populate (generator, document);
 }
 
 GS::UniString WriteJson (rapidjson::Value& root)
@@ -105,7 +124,36 @@ GS::UniString WriteJson (rapidjson::Value& root)
         ReplaceNonFinite (root);
         Write (root, buffer);
     }
-    return GS::UniString (buffer.GetString (), static_cast<GS::USize> (buffer.GetSize ()), CC_UTF8);
+    return HostText (buffer);
+}
+
+ArrayTextWriter::ArrayTextWriter () : scratch (new char[ScratchSize]), allocator (scratch.get (), ScratchSize)
+{
+    buffer.Put ('[');
+}
+
+void ArrayTextWriter::Append (rapidjson::Value& element)
+{
+    if (!empty)
+        buffer.Put (',');
+    empty = false;
+    const std::size_t start = buffer.GetSize ();
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    // The writer stops at a double that is not finite: the element is written again with null there.
+    if (!element.Accept (writer)) {
+        buffer.Pop (buffer.GetSize () - start);
+        ReplaceNonFinite (element);
+        rapidjson::Writer<rapidjson::StringBuffer> again (buffer);
+        element.Accept (again);
+    }
+    element.SetNull ();
+    allocator.Clear ();
+}
+
+GS::UniString ArrayTextWriter::Finish ()
+{
+    buffer.Put (']');
+    return HostText (buffer);
 }
 
 void ReportFailedLoad (const char* recordName, const GS::GSException& exception)

@@ -2,12 +2,15 @@
 #ifndef VELMORA_JSON_CONVERTER_HPP
 #define VELMORA_JSON_CONVERTER_HPP
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
 
 #include "Array.hpp"
 #include "BaseObject.hpp"
@@ -29,10 +32,41 @@ constexpr unsigned MaxNestingDepth = 256;
 // MaxNestingDepth. Answers false for a null pointer or a failed parse, leaving the document null.
 bool ParseJson (const char* bytes, rapidjson::Document& document);
 
+// The same parse of a text the caller owns and may lose: strings are decoded in place and the
+// document refers to them, so the bytes must outlive the document.
+bool ParseJsonInPlace (char* bytes, rapidjson::Document& document);
+
 // The compact text of a value: members in their order, no whitespace, strings escaped by the JSON
 // library, an integral double with a fraction ("2.0"). A double that is not finite is written as
 // null, so the text always stays valid JSON.
 GS::UniString WriteJson (rapidjson::Value& root);
+
+// Writes the compact text of an array one element at a time, each built in the writer's scratch
+// memory, which the next element reuses: a long list never needs all its values at once. The text
+// is the one WriteJson gives for the whole array.
+class ArrayTextWriter {
+public:
+    ArrayTextWriter ();
+    ArrayTextWriter (const ArrayTextWriter&) = delete;
+    ArrayTextWriter& operator= (const ArrayTextWriter&) = delete;
+
+    // Where the next element's values are to be allocated.
+    rapidjson::MemoryPoolAllocator<>& Allocator () { return allocator; }
+
+    // Writes the element (a double that is not finite as null), then frees what the element took
+    // from Allocator (); the element is left null.
+    void Append (rapidjson::Value& element);
+
+    GS::UniString Finish ();
+
+private:
+    static constexpr std::size_t ScratchSize = 96 * 1024;
+
+    std::unique_ptr<char[]> scratch;
+    rapidjson::MemoryPoolAllocator<> allocator;
+    rapidjson::StringBuffer buffer;
+    bool empty = true;
+};
 
 // Writes a record load that a host exception ended to the debug output.
 void ReportFailedLoad (const char* recordName, const GS::GSException& exception);
@@ -51,7 +85,7 @@ class Converter {
 public:
     Converter () = delete;
 
-    static GS::UniString ToString (T record, bool skipNulls = true)
+    static GS::UniString ToString (const T& record, bool skipNulls = true)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
         rapidjson::Document document;
@@ -60,32 +94,65 @@ public:
         return Detail::WriteJson (document);
     }
 
-    static GS::UniString ToString (GS::Array<T> records, bool skipNulls = true)
+    static GS::UniString ToString (const GS::Array<T>& records, bool skipNulls = true)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
-        rapidjson::Document document;
-        document.SetArray ();
-        auto& allocator = document.GetAllocator ();
+        Detail::ArrayTextWriter writer;
         for (const T& record : records) {
             rapidjson::Value object (rapidjson::kObjectType);
-            record.StoreWithinJsonObject (&object, &allocator, !skipNulls);
-            document.PushBack (object, allocator);
+            record.StoreWithinJsonObject (&object, &writer.Allocator (), !skipNulls);
+            writer.Append (object);
         }
-        return Detail::WriteJson (document);
+        return writer.Finish ();
     }
 
     static T FromString (const GS::UniString& text)
     {
-        const std::string bytes = text.ToUtf8 ();
-        return FromString (bytes.c_str ());
+        std::string bytes = text.ToUtf8 ();
+        rapidjson::Document document;
+        if (!Detail::ParseJsonInPlace (&bytes[0], document))
+            return T ();
+        return FromDocument (document);
     }
 
     // UTF-8 bytes up to the first NUL byte; a null pointer gives the default record.
     static T FromString (const char* bytes)
     {
-        static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
         rapidjson::Document document;
-        if (!Detail::ParseJson (bytes, document) || !document.IsObject ())
+        if (!Detail::ParseJson (bytes, document))
+            return T ();
+        return FromDocument (document);
+    }
+
+    // Every element of a root array that is an object becomes one record, in array order; other
+    // elements (null included) are skipped.
+    static GS::Array<T> ArrayFromString (const GS::UniString& text)
+    {
+        static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
+        GS::Array<T> records;
+        std::string bytes = text.ToUtf8 ();
+        rapidjson::Document document;
+        if (!Detail::ParseJsonInPlace (&bytes[0], document) || !document.IsArray ())
+            return records;
+        records.EnsureCapacity (static_cast<GS::USize> (document.Size ()));
+        try {
+            for (const rapidjson::Value& element : document.GetArray ()) {
+                if (!element.IsObject ())
+                    continue;
+                records.PushNew ().LoadFromJsonValue (&element);
+            }
+        } catch (const GS::GSException& exception) {
+            Detail::ReportFailedLoad (typeid (T).name (), exception);
+            return GS::Array<T> ();
+        }
+        return records;
+    }
+
+private:
+    static T FromDocument (const rapidjson::Document& document)
+    {
+        static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
+        if (!document.IsObject ())
             return T ();
         try {
             T record;
@@ -95,31 +162,6 @@ public:
             Detail::ReportFailedLoad (typeid (T).name (), exception);
             return T ();
         }
-    }
-
-    // Every element of a root array that is an object becomes one record, in array order; other
-    // elements (null included) are skipped.
-    static GS::Array<T> ArrayFromString (const GS::UniString& text)
-    {
-        static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
-        GS::Array<T> records;
-        const std::string bytes = text.ToUtf8 ();
-        rapidjson::Document document;
-        if (!Detail::ParseJson (bytes.c_str (), document) || !document.IsArray ())
-            return records;
-        try {
-            for (const rapidjson::Value& element : document.GetArray ()) {
-                if (!element.IsObject ())
-                    continue;
-                T record;
-                record.LoadFromJsonValue (&element);
-                records.Push (std::move (record));
-            }
-        } catch (const GS::GSException& exception) {
-            Detail::ReportFailedLoad (typeid (T).name (), exception);
-            return GS::Array<T> ();
-        }
-        return records;
     }
 };
 

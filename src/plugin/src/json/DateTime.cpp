@@ -5,7 +5,6 @@
 
 #include "APICommon.h"
 #include "GSException.hpp"
-#include "StringConversion.hpp"
 
 namespace Velmora {
 namespace Json {
@@ -28,16 +27,15 @@ bool AllDigits (const std::u16string& units, std::size_t from, std::size_t count
     return true;
 }
 
-// A fixed-width decimal field, read by the host's number reader.
+// A fixed-width decimal field (at most four digits, so it always fits).
 bool ReadField (const std::u16string& units, std::size_t from, std::size_t count, GS::UInt16& field)
 {
     if (!AllDigits (units, from, count))
         return false;
-    const std::string digits = GS::UniString (units.substr (from, count)).ToUtf8 ();
-    GS::UInt64 number = 0;
-    if (GS::strtovalue (digits.c_str (), number, 0, 0) != NoError)
-        return false;
-    field = static_cast<GS::UInt16> (number);
+    GS::UInt16 number = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        number = static_cast<GS::UInt16> (number * 10 + (units[i] - u'0'));
+    field = number;
     return true;
 }
 
@@ -112,16 +110,54 @@ bool ParseIsoDateTime (const GS::UniString& text, GSTime& time)
     return true;
 }
 
+namespace {
+
+// A field in decimal with at least width digits, as printf's "%0<width>u" writes it.
+char* PutField (char* out, unsigned value, int width)
+{
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char> ('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int pad = count; pad < width; ++pad)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+}  // namespace
+
+// The host's TIGetISO8601TimeString text plus "Z", written from the host's time record directly:
+// formatting through printf cost more than the rest of a record's store.
 GS::UniString FormatIsoDateTime (GSTime time)
 {
-    return TIGetISO8601TimeString (time, false) + "Z";
+    GSTimeRecord r;
+    TIGetTimeRecord (time, &r);
+    char text[32];
+    char* end = text;
+    end = PutField (end, r.year, 4);
+    *end++ = '-';
+    end = PutField (end, r.month, 2);
+    *end++ = '-';
+    end = PutField (end, r.day, 2);
+    *end++ = 'T';
+    end = PutField (end, r.hour, 2);
+    *end++ = ':';
+    end = PutField (end, r.minute, 2);
+    *end++ = ':';
+    end = PutField (end, r.second, 2);
+    *end++ = 'Z';
+    return GS::UniString (text, static_cast<GS::USize> (end - text), CC_UTF8);
 }
 
 namespace Detail {
 
 void LoadTime (const rapidjson::Value* object, const GS::UniString& key, GS::Optional<int>& value)
 {
-    const rapidjson::Value* member = FindMemberExact (object, key.ToUtf8 ());
+    const rapidjson::Value* member = FindMemberExact (object, KeyBytes (key));
     if (member == nullptr || !member->IsString ())
         return;
     try {

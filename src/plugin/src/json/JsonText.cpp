@@ -22,52 +22,118 @@ GS::UniString TextOf (const rapidjson::Value& value)
 
 rapidjson::Value MakeString (const GS::UniString& text, Allocator& allocator)
 {
+    // Encoded on the stack (texts of usual length, in one pass: a unit takes at most three bytes)
+    // and copied once into the allocator, where the value's own copy of the bytes must live.
+    constexpr std::size_t StackSize = 768;
+    if (text.GetLength () * std::size_t {3} <= StackSize) {
+        char bytes[StackSize];
+        const char* end = text.WriteUtf8 (bytes);
+        return rapidjson::Value (bytes, static_cast<rapidjson::SizeType> (end - bytes), allocator);
+    }
     const std::string utf8 = text.ToUtf8 ();
     return rapidjson::Value (utf8.data (), static_cast<rapidjson::SizeType> (utf8.size ()), allocator);
 }
 
 namespace Detail {
 
+KeyBytes::KeyBytes (const GS::UniString& text) : key (text), size (0), data (inlineBytes)
+{
+    // A unit takes at most three bytes, so a key of usual length is encoded in one pass.
+    if (text.GetLength () * std::size_t {3} <= InlineSize) {
+        size = static_cast<std::size_t> (text.WriteUtf8 (inlineBytes) - inlineBytes);
+    } else {
+        longBytes = text.ToUtf8 ();
+        data = longBytes.data ();
+        size = longBytes.size ();
+    }
+}
+
 namespace {
 
-bool NameEquals (const rapidjson::Value& name, const std::string& keyUtf8)
+bool NameEquals (const rapidjson::Value& name, const char* keyUtf8, std::size_t size)
 {
-    return name.IsString () && name.GetStringLength () == keyUtf8.size () &&
-           std::memcmp (name.GetString (), keyUtf8.data (), keyUtf8.size ()) == 0;
+    // Most names differ in length or first byte; only the rest goes to memcmp.
+    return name.IsString () && name.GetStringLength () == size &&
+           (size == 0 || (name.GetString ()[0] == keyUtf8[0] && std::memcmp (name.GetString (), keyUtf8, size) == 0));
+}
+
+char LowerAscii (char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char> (c + ('a' - 'A')) : c;
+}
+
+// Whether the names' first units are both ASCII and differ ignoring case, which settles that they
+// do not match without decoding (case folding keeps ASCII and non-ASCII apart).
+bool FirstAsciiDiffers (const rapidjson::Value& name, const char* keyUtf8, std::size_t size)
+{
+    if (name.GetStringLength () == 0 || size == 0)
+        return false;
+    const char a = name.GetString ()[0];
+    const char b = keyUtf8[0];
+    return static_cast<unsigned char> (a) < 0x80 && static_cast<unsigned char> (b) < 0x80 && LowerAscii (a) != LowerAscii (b);
+}
+
+const rapidjson::Value* FindExact (const rapidjson::Value* object, const char* keyUtf8, std::size_t size)
+{
+    if (object == nullptr || !object->IsObject ())
+        return nullptr;
+    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
+        if (NameEquals (it->name, keyUtf8, size))
+            return &it->value;
+    }
+    return nullptr;
+}
+
+bool MatchesIgnoringCase (const rapidjson::Value& name, const char* keyUtf8, std::size_t size, const GS::UniString& key)
+{
+    if (!name.IsString ())
+        return false;
+    // Byte-equal names match even where the key's text has no exact UTF-8 form (a lone surrogate).
+    if (NameEquals (name, keyUtf8, size))
+        return true;
+    if (FirstAsciiDiffers (name, keyUtf8, size))
+        return false;
+    return key.IsEqualToUtf8 (name.GetString (), static_cast<GS::USize> (name.GetStringLength ()), GS::CaseInsensitive);
 }
 
 }  // namespace
 
 const rapidjson::Value* FindMemberExact (const rapidjson::Value* object, const std::string& keyUtf8)
 {
-    if (object == nullptr || !object->IsObject ())
-        return nullptr;
-    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
-        if (NameEquals (it->name, keyUtf8))
-            return &it->value;
-    }
-    return nullptr;
+    return FindExact (object, keyUtf8.data (), keyUtf8.size ());
+}
+
+const rapidjson::Value* FindMemberExact (const rapidjson::Value* object, const KeyBytes& key)
+{
+    return FindExact (object, key.Data (), key.Size ());
 }
 
 bool NameMatchesIgnoringCase (const rapidjson::Value& name, const std::string& keyUtf8, const GS::UniString& key)
 {
-    if (!name.IsString ())
-        return false;
-    if (NameEquals (name, keyUtf8))
-        return true;
-    return TextOf (name).Compare (key, GS::CaseInsensitive) == GS::UniString::Equal;
+    return MatchesIgnoringCase (name, keyUtf8.data (), keyUtf8.size (), key);
+}
+
+bool NameMatchesIgnoringCase (const rapidjson::Value& name, const KeyBytes& key)
+{
+    return MatchesIgnoringCase (name, key.Data (), key.Size (), key.Key ());
+}
+
+const rapidjson::Value* FindMemberIgnoringCase (const rapidjson::Value* object, const KeyBytes& key)
+{
+    if (object == nullptr || !object->IsObject ())
+        return nullptr;
+    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
+        if (NameMatchesIgnoringCase (it->name, key))
+            return &it->value;
+    }
+    return nullptr;
 }
 
 const rapidjson::Value* FindMemberIgnoringCase (const rapidjson::Value* object, const GS::UniString& key)
 {
     if (object == nullptr || !object->IsObject ())
         return nullptr;
-    const std::string keyUtf8 = key.ToUtf8 ();
-    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
-        if (NameMatchesIgnoringCase (it->name, keyUtf8, key))
-            return &it->value;
-    }
-    return nullptr;
+    return FindMemberIgnoringCase (object, KeyBytes (key));
 }
 
 void AppendMember (rapidjson::Value* object, const GS::UniString& key, rapidjson::Value& value, Allocator& allocator)

@@ -3,7 +3,9 @@
 #ifndef VELMORA_JSON_JSONTEXT_HPP
 #define VELMORA_JSON_JSONTEXT_HPP
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include <rapidjson/document.h>
 
@@ -26,28 +28,60 @@ rapidjson::Value MakeString (const GS::UniString& text, Allocator& allocator);
 
 namespace Detail {
 
+// A key's UTF-8 bytes (GS::UniString::ToUtf8), converted once per lookup; keys of usual length are
+// held inline, so a lookup allocates nothing.
+class KeyBytes {
+public:
+    explicit KeyBytes (const GS::UniString& key);
+    KeyBytes (const KeyBytes&) = delete;
+    KeyBytes& operator= (const KeyBytes&) = delete;
+
+    const GS::UniString& Key () const { return key; }
+    const char* Data () const { return data; }
+    std::size_t Size () const { return size; }
+
+private:
+    static constexpr std::size_t InlineSize = 96;
+
+    const GS::UniString& key;
+    std::size_t size;
+    const char* data;
+    char inlineBytes[InlineSize];
+    std::string longBytes;
+};
+
 // The value of the first member whose name is byte for byte keyUtf8; nullptr when there is none
 // or when object is null or not a JSON object.
 const rapidjson::Value* FindMemberExact (const rapidjson::Value* object, const std::string& keyUtf8);
+const rapidjson::Value* FindMemberExact (const rapidjson::Value* object, const KeyBytes& key);
 
 // Whether a member name equals the key ignoring case (the host's case-insensitive comparison).
 bool NameMatchesIgnoringCase (const rapidjson::Value& name, const std::string& keyUtf8, const GS::UniString& key);
+bool NameMatchesIgnoringCase (const rapidjson::Value& name, const KeyBytes& key);
 
 // The value of the first member whose name equals the key ignoring case; nullptr as above.
 const rapidjson::Value* FindMemberIgnoringCase (const rapidjson::Value* object, const GS::UniString& key);
+const rapidjson::Value* FindMemberIgnoringCase (const rapidjson::Value* object, const KeyBytes& key);
 
 // Calls visit (const rapidjson::Value&) with the value of every member whose name equals the key
 // ignoring case, in member order.
+template <typename Visit>
+void ForEachMemberIgnoringCase (const rapidjson::Value* object, const KeyBytes& key, Visit&& visit)
+{
+    if (object == nullptr || !object->IsObject ())
+        return;
+    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
+        if (NameMatchesIgnoringCase (it->name, key))
+            visit (it->value);
+    }
+}
+
 template <typename Visit>
 void ForEachMemberIgnoringCase (const rapidjson::Value* object, const GS::UniString& key, Visit&& visit)
 {
     if (object == nullptr || !object->IsObject ())
         return;
-    const std::string keyUtf8 = key.ToUtf8 ();
-    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
-        if (NameMatchesIgnoringCase (it->name, keyUtf8, key))
-            visit (it->value);
-    }
+    ForEachMemberIgnoringCase (object, KeyBytes (key), std::forward<Visit> (visit));
 }
 
 // Appends the member (a copy of the key's UTF-8 bytes, the value moved in) at the end of the

@@ -35,6 +35,8 @@ public:
     // explicit: assigning a text to a property must not silently replace it by a new, empty
     // property with that text as its key; use Set.
     explicit SimpleProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
+    // The usual form, a literal key: the key text is built in place, not built and then copied.
+    explicit SimpleProperty (const char* jsonKey) : key (jsonKey) {}
 
     // Copying copies the value's state (present or absent) and the key.
     SimpleProperty (const SimpleProperty&) = default;
@@ -56,12 +58,26 @@ public:
     void LoadFromJsonObject (const rapidjson::Value* object)
     {
         using Codec = Detail::ElementCodec<T>;
+        const Detail::KeyBytes keyBytes (key);
         const rapidjson::Value* member = nullptr;
         if constexpr (Codec::keyMatch == Detail::KeyMatch::Exact)
-            member = Detail::FindMemberExact (object, key.ToUtf8 ());
+            member = Detail::FindMemberExact (object, keyBytes);
         else
-            member = Detail::FindMemberIgnoringCase (object, key);
+            member = Detail::FindMemberIgnoringCase (object, keyBytes);
 
+        if constexpr (std::is_base_of<BaseObject, T>::value) {
+            // Into an absent value a record is loaded in place rather than built aside and moved
+            // in; should its load throw, the value is absent again, as it was.
+            if (member != nullptr && member->IsObject () && !value.HasValue ()) {
+                try {
+                    value.New ().LoadFromJsonValue (member);
+                } catch (...) {
+                    value.Clear ();
+                    throw;
+                }
+                return;
+            }
+        }
         if (member != nullptr && !member->IsNull ()) {
             std::optional<T> read = Codec::Read (*member);
             if (read.has_value ()) {
