@@ -10,5 +10,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== sanitizer build =="
 BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_BUILD_BENCH=OFF" scripts/setup.sh
+# Sanitized code runs several times slower; half the parallelism keeps the peers' start-up and
+# time-outs well inside their bounds.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$(( jobs > 2 ? jobs / 2 : 1 ))"
