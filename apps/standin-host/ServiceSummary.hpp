@@ -11,7 +11,7 @@ namespace standin {
 
 // Writes the summary; false (with the client's last error written to errors) when a list the
 // summary needs cannot be read.
-bool PrintServiceSummary(velmora::services::CorvantaClient& client, const Options& options, long pageSize,
-                         std::ostream& out, std::ostream& errors);
+bool PrintServiceSummary (velmora::services::CorvantaClient& client, const Options& options, long pageSize,
+                          std::ostream& out, std::ostream& errors);
 
-} // namespace standin
+}  // namespace standin

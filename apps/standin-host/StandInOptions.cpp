@@ -13,50 +13,52 @@ const char* const kUsage =
 
 namespace {
 
-long Number(const std::string& name, const std::string& text) {
-  std::size_t used = 0;
-  long value = 0;
-  try {
-    value = std::stol(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size()) {
-    throw std::invalid_argument(name + " needs a whole number, not \"" + text + "\"");
-  }
-  return value;
+long Number (const std::string& name, const std::string& text)
+{
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol (text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size ()) {
+        throw std::invalid_argument (name + " needs a whole number, not \"" + text + "\"");
+    }
+    return value;
 }
 
-} // namespace
+}  // namespace
 
-Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--help") {
-      throw std::invalid_argument("");
+Options ParseOptions (int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help") {
+            throw std::invalid_argument ("");
+        }
+        if (i + 1 >= argc) {
+            throw std::invalid_argument (name + " needs a value");
+        }
+        const std::string value = argv[++i];
+        if (name == "--browser") {
+            options.browser = value;
+        } else if (name == "--timeout") {
+            const long seconds = Number (name, value);
+            if (seconds < 1) {
+                throw std::invalid_argument ("--timeout must be at least 1");
+            }
+            options.signInTimeout = std::chrono::seconds (seconds);
+        } else if (name == "--hub") {
+            options.hub = value;
+        } else if (name == "--project") {
+            options.project = Number (name, value);
+        } else {
+            throw std::invalid_argument ("unknown argument " + name);
+        }
     }
-    if (i + 1 >= argc) {
-      throw std::invalid_argument(name + " needs a value");
-    }
-    const std::string value = argv[++i];
-    if (name == "--browser") {
-      options.browser = value;
-    } else if (name == "--timeout") {
-      const long seconds = Number(name, value);
-      if (seconds < 1) {
-        throw std::invalid_argument("--timeout must be at least 1");
-      }
-      options.signInTimeout = std::chrono::seconds(seconds);
-    } else if (name == "--hub") {
-      options.hub = value;
-    } else if (name == "--project") {
-      options.project = Number(name, value);
-    } else {
-      throw std::invalid_argument("unknown argument " + name);
-    }
-  }
-  return options;
+    return options;
 }
 
-} // namespace standin
+}  // namespace standin

@@ -78,7 +78,6 @@ GS::Guid APIGuid2GSGuid (const API_Guid& guid)
     return result;
 }
 
-
 void ACAPI_GetMiscAppInfo (API_MiscAppInfo* info)
 {
     if (info == nullptr)

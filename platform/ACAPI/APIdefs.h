@@ -18,9 +18,18 @@ struct API_Guid {
 };
 static_assert (sizeof (API_Guid) == 16, "API_Guid is 16 bytes");
 
-inline bool operator== (const API_Guid& a, const API_Guid& b) { return std::memcmp (&a, &b, sizeof (API_Guid)) == 0; }
-inline bool operator!= (const API_Guid& a, const API_Guid& b) { return !(a == b); }
-inline bool operator< (const API_Guid& a, const API_Guid& b) { return std::memcmp (&a, &b, sizeof (API_Guid)) < 0; }
+inline bool operator== (const API_Guid& a, const API_Guid& b)
+{
+    return std::memcmp (&a, &b, sizeof (API_Guid)) == 0;
+}
+inline bool operator!= (const API_Guid& a, const API_Guid& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const API_Guid& a, const API_Guid& b)
+{
+    return std::memcmp (&a, &b, sizeof (API_Guid)) < 0;
+}
 
 constexpr API_Guid APINULLGuid {};
 
@@ -38,7 +47,7 @@ struct std::hash<API_Guid> {
 
 // Information about the running host application.
 struct API_MiscAppInfo {
-    char caption[256] = {};      // the application's caption, e.g. "Archicad 27"
+    char caption[256] = {};  // the application's caption, e.g. "Archicad 27"
     GS::Int32 mainVersion = 0;
     GS::Int32 releaseVersion = 0;
     GS::Int32 buildNum = 0;

@@ -24,11 +24,18 @@ public:
     void Push (const T& item) { items.push_back (item); }
     void Push (T&& item) { items.push_back (std::move (item)); }
     template <typename... Args>
-    T& PushNew (Args&&... args) { return items.emplace_back (std::forward<Args> (args)...); }
+    T& PushNew (Args&&... args)
+    {
+        return items.emplace_back (std::forward<Args> (args)...);
+    }
     void Append (const Array& other) { items.insert (items.end (), other.items.begin (), other.items.end ()); }
     void Insert (UIndex index, const T& item) { items.insert (items.begin () + CheckedInsert (index), item); }
     void Delete (UIndex index) { items.erase (items.begin () + Checked (index)); }
-    void DeleteLast () { if (!items.empty ()) items.pop_back (); }
+    void DeleteLast ()
+    {
+        if (!items.empty ())
+            items.pop_back ();
+    }
     void Clear () { items.clear (); }
     void SetSize (USize size) { items.resize (size); }
     void EnsureCapacity (USize capacity) { items.reserve (capacity); }

@@ -50,7 +50,8 @@ GSSize BMGetHandleSize (GSHandle handle)
 {
     if (handle == nullptr)
         return 0;
-    const Block* block = reinterpret_cast<const Block*> (reinterpret_cast<const char*> (handle) - offsetof (Block, data));
+    const Block* block =
+        reinterpret_cast<const Block*> (reinterpret_cast<const char*> (handle) - offsetof (Block, data));
     return block->size;
 }
 

@@ -47,7 +47,8 @@ GSErrCode TIGetGSTime (const GSTimeRecord* r, GSTime* time, GS::Int32)
     if (r->month < 1 || r->month > 12 || r->day < 1 || r->day > DaysInMonth (r->year, r->month) || r->hour > 23 ||
         r->minute > 59 || r->second > 59 || r->millisecond > 999)
         return ErrParam;
-    const GS::Int64 seconds = DaysFromCivil (r->year, r->month, r->day) * 86400 + r->hour * 3600 + r->minute * 60 + r->second;
+    const GS::Int64 seconds =
+        DaysFromCivil (r->year, r->month, r->day) * 86400 + r->hour * 3600 + r->minute * 60 + r->second;
     if (seconds < std::numeric_limits<GSTime>::min () || seconds > std::numeric_limits<GSTime>::max ())
         return ErrParam;
     *time = static_cast<GSTime> (seconds);

@@ -29,7 +29,7 @@ public:
 
     bool operator== (const Guid& other) const { return bytes == other.bytes; }
     bool operator!= (const Guid& other) const { return bytes != other.bytes; }
-    bool operator< (const Guid& other) const { return bytes < other.bytes; }
+    bool operator<(const Guid& other) const { return bytes < other.bytes; }
 
 private:
     std::array<UInt8, 16> bytes {};

@@ -78,7 +78,11 @@ public:
         return true;
     }
 
-    void Clear () { entries.clear (); index.clear (); }
+    void Clear ()
+    {
+        entries.clear ();
+        index.clear ();
+    }
     USize GetSize () const { return static_cast<USize> (entries.size ()); }
     bool IsEmpty () const { return entries.empty (); }
 

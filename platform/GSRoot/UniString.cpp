@@ -33,11 +33,17 @@ inline Sequence DecodeSequence (const unsigned char* bytes, std::size_t size, st
     std::size_t extra = 0;
     char32_t minimum = 0;
     if ((lead & 0xE0) == 0xC0) {
-        cp = lead & 0x1F; extra = 1; minimum = 0x80;
+        cp = lead & 0x1F;
+        extra = 1;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        cp = lead & 0x0F; extra = 2; minimum = 0x800;
+        cp = lead & 0x0F;
+        extra = 2;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        cp = lead & 0x07; extra = 3; minimum = 0x10000;
+        cp = lead & 0x07;
+        extra = 3;
+        minimum = 0x10000;
     } else {
         return {Replacement, 1};
     }
@@ -271,7 +277,8 @@ char16_t FoldCase (char16_t u)
 namespace {
 char16_t UpperCase (char16_t u)
 {
-    for (char16_t candidate : {static_cast<char16_t> (u - 32), static_cast<char16_t> (u - 1), static_cast<char16_t> (u - 80)}) {
+    for (char16_t candidate :
+         {static_cast<char16_t> (u - 32), static_cast<char16_t> (u - 1), static_cast<char16_t> (u - 80)}) {
         if (candidate != u && FoldCase (candidate) == u)
             return candidate;
     }

@@ -24,6 +24,7 @@ public:
         operator const char* () const { return text.c_str (); }
         USize GetLength () const { return static_cast<USize> (text.size ()); }
         const std::string& Text () const { return text; }
+
     private:
         std::string text;
     };
@@ -81,7 +82,7 @@ public:
 
     bool operator== (const UniString& other) const { return units == other.units; }
     bool operator!= (const UniString& other) const { return units != other.units; }
-    bool operator< (const UniString& other) const { return units < other.units; }
+    bool operator<(const UniString& other) const { return units < other.units; }
     bool operator== (const char* utf8) const { return *this == UniString (utf8); }
     bool operator!= (const char* utf8) const { return !(*this == UniString (utf8)); }
 
@@ -106,7 +107,10 @@ char16_t FoldCase (char16_t unit);
 
 template <>
 struct std::hash<GS::UniString> {
-    std::size_t operator() (const GS::UniString& s) const noexcept { return std::hash<std::u16string> () (s.ToUtf16 ()); }
+    std::size_t operator() (const GS::UniString& s) const noexcept
+    {
+        return std::hash<std::u16string> () (s.ToUtf16 ());
+    }
 };
 
 #endif

@@ -57,11 +57,7 @@ const IProtocolX& GetNetworkByteOrderIProtocolX ()
     return networkOrder;
 }
 
-IChannelX::IChannelX (IBinaryChannel& source_, const IProtocolX& protocol_) :
-    source (source_),
-    protocol (protocol_)
-{
-}
+IChannelX::IChannelX (IBinaryChannel& source_, const IProtocolX& protocol_) : source (source_), protocol (protocol_) {}
 
 USize IChannelX::ReadBytes (char* destination, USize size)
 {

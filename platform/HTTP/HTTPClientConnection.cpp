@@ -70,7 +70,8 @@ public:
 
     std::string Where () const
     {
-        return uri.GetAuthority ().ToUtf8 () + (uri.HasPort () ? std::string () : ":" + std::to_string (uri.GetPort ()));
+        return uri.GetAuthority ().ToUtf8 () +
+               (uri.HasPort () ? std::string () : ":" + std::to_string (uri.GetPort ()));
     }
 
     beast::tcp_stream& Lowest () { return secure ? secure->next_layer () : *plain; }
@@ -110,11 +111,12 @@ public:
         boost::system::error_code resolveError = asio::error::would_block;
         bool timedOut = false;
         tcp::resolver::results_type endpoints;
-        resolver.async_resolve (host, port, [&] (const boost::system::error_code& ec, tcp::resolver::results_type results) {
-            resolveError = ec;
-            endpoints = std::move (results);
-            timer.cancel ();
-        });
+        resolver.async_resolve (host, port,
+                                [&] (const boost::system::error_code& ec, tcp::resolver::results_type results) {
+                                    resolveError = ec;
+                                    endpoints = std::move (results);
+                                    timer.cancel ();
+                                });
         timer.async_wait ([&] (const boost::system::error_code& ec) {
             if (!ec) {
                 timedOut = true;
@@ -142,16 +144,19 @@ public:
         }
 
         Lowest ().expires_after (Timeout ());
-        boost::system::error_code ec = Await ([&] (auto handler) { Lowest ().async_connect (endpoints, std::move (handler)); });
+        boost::system::error_code ec =
+            Await ([&] (auto handler) { Lowest ().async_connect (endpoints, std::move (handler)); });
         if (ec)
             throw ClientConnectionException ("HTTP client: failed to connect to " + Where () + ": " + ec.message ());
         if (secure) {
             Lowest ().expires_after (Timeout ());
-            ec = Await ([&] (auto handler) { secure->async_handshake (asio::ssl::stream_base::client, std::move (handler)); });
+            ec = Await (
+                [&] (auto handler) { secure->async_handshake (asio::ssl::stream_base::client, std::move (handler)); });
             if (ec) {
                 const std::string reason = Tls::VerifyFailure (secure->native_handle ());
                 CloseStream (false);
-                throw ClientConnectionException ("HTTP client: TLS handshake with " + Where () + " failed: " + ec.message () +
+                throw ClientConnectionException ("HTTP client: TLS handshake with " + Where () +
+                                                 " failed: " + ec.message () +
                                                  (reason.empty () ? std::string () : " (" + reason + ")"));
             }
         }
@@ -185,7 +190,8 @@ public:
             return Await ([&] (auto handler) { http::async_write (stream, message, std::move (handler)); });
         });
         if (ec)
-            throw ClientConnectionException ("HTTP client: failed to send the request to " + Where () + ": " + ec.message ());
+            throw ClientConnectionException ("HTTP client: failed to send the request to " + Where () + ": " +
+                                             ec.message ());
         sent = true;
     }
 
@@ -198,10 +204,12 @@ public:
             if (method == MessageHeader::Method::Head)
                 parser->skip (true);
             const boost::system::error_code ec = OnStream ([&] (auto& stream) {
-                return Await ([&] (auto handler) { http::async_read_header (stream, buffer, *parser, std::move (handler)); });
+                return Await (
+                    [&] (auto handler) { http::async_read_header (stream, buffer, *parser, std::move (handler)); });
             });
             if (ec)
-                throw ClientConnectionException ("HTTP client: failed to read the response from " + Where () + ": " + ec.message ());
+                throw ClientConnectionException ("HTTP client: failed to read the response from " + Where () + ": " +
+                                                 ec.message ());
             const int status = parser->get ().result_int ();
             // An interim answer (100 Continue, 103 Early Hints) precedes the real one.
             if (status >= 100 && status < 200 && status != 101)
@@ -218,15 +226,16 @@ public:
             bodyRead = true;
             if (!parser->is_done ()) {
                 boost::system::error_code ec = OnStream ([&] (auto& stream) {
-                    return Await ([&] (auto handler) { http::async_read (stream, buffer, *parser, std::move (handler)); });
+                    return Await (
+                        [&] (auto handler) { http::async_read (stream, buffer, *parser, std::move (handler)); });
                 });
                 // A TLS peer that closes without a close notification ends a body that runs to
                 // the end of the connection just as well.
                 if (ec == asio::ssl::error::stream_truncated && parser->need_eof ())
                     parser->put_eof (ec);
                 if (ec)
-                    throw ClientConnectionException ("HTTP client: failed to read the response body from " + Where () + ": " +
-                                                     ec.message ());
+                    throw ClientConnectionException ("HTTP client: failed to read the response body from " + Where () +
+                                                     ": " + ec.message ());
             }
         }
         const std::string& content = parser->get ().body ();
@@ -374,7 +383,8 @@ GS::IBinaryChannel& ClientConnection::BeginReceive (Response& response)
 
     const auto& message = impl->parser->get ();
     response.SetStatus (message.result_int (), GS::UniString (std::string (message.reason ())),
-                        message.version () == 10 ? MessageHeader::HTTPVersion::Version10 : MessageHeader::HTTPVersion::Version11);
+                        message.version () == 10 ? MessageHeader::HTTPVersion::Version10
+                                                 : MessageHeader::HTTPVersion::Version11);
     response.SetEffectiveURI (impl->uri);
     MessageHeader::HeaderFieldCollection& fields = response.GetResponseHeaderFieldCollection ();
     fields.Clear ();

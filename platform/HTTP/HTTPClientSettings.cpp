@@ -37,7 +37,8 @@ TrustedCertificates& Trusted ()
 // Number of certificates in pem; -1 when part of it cannot be read.
 int CountCertificates (const std::string& pem)
 {
-    std::unique_ptr<BIO, decltype (&BIO_free)> bio (BIO_new_mem_buf (pem.data (), static_cast<int> (pem.size ())), &BIO_free);
+    std::unique_ptr<BIO, decltype (&BIO_free)> bio (BIO_new_mem_buf (pem.data (), static_cast<int> (pem.size ())),
+                                                    &BIO_free);
     if (!bio)
         return -1;
     int count = 0;
@@ -50,7 +51,8 @@ int CountCertificates (const std::string& pem)
     }
     // The loop ends at the end of the text (PEM_R_NO_START_LINE) or at a broken certificate.
     const unsigned long error = ERR_peek_last_error ();
-    const bool cleanEnd = error == 0 || (ERR_GET_LIB (error) == ERR_LIB_PEM && ERR_GET_REASON (error) == PEM_R_NO_START_LINE);
+    const bool cleanEnd =
+        error == 0 || (ERR_GET_LIB (error) == ERR_LIB_PEM && ERR_GET_REASON (error) == PEM_R_NO_START_LINE);
     ERR_clear_error ();
     return cleanEnd ? count : -1;
 }

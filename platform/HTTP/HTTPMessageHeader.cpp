@@ -11,8 +11,8 @@ namespace MessageHeader {
 namespace Method {
 const char* GetName (Id method)
 {
-    static const char* const names[] = {"DELETE", "GET", "HEAD", "POST", "PUT", "CONNECT", "OPTIONS", "TRACE",
-                                        "COPY", "LOCK", "MKCOL", "MOVE", "PROPFIND", "PROPPATCH", "UNLOCK"};
+    static const char* const names[] = {"DELETE", "GET",  "HEAD",  "POST", "PUT",      "CONNECT",   "OPTIONS", "TRACE",
+                                        "COPY",   "LOCK", "MKCOL", "MOVE", "PROPFIND", "PROPPATCH", "UNLOCK"};
     const int index = static_cast<int> (method);
     if (index < 0 || index >= static_cast<int> (sizeof (names) / sizeof (names[0])))
         return "UNKNOWN";
@@ -24,18 +24,30 @@ namespace HeaderFieldName {
 GS::UniString GetName (Id name)
 {
     switch (name) {
-        case Accept: return "Accept";
-        case Authorization: return "Authorization";
-        case CacheControl: return "Cache-Control";
-        case Connection: return "Connection";
-        case ContentLength: return "Content-Length";
-        case ContentType: return "Content-Type";
-        case Cookie: return "Cookie";
-        case Host: return "Host";
-        case Location: return "Location";
-        case SetCookie: return "Set-Cookie";
-        case TransferEncoding: return "Transfer-Encoding";
-        case UserAgent: return "User-Agent";
+    case Accept:
+        return "Accept";
+    case Authorization:
+        return "Authorization";
+    case CacheControl:
+        return "Cache-Control";
+    case Connection:
+        return "Connection";
+    case ContentLength:
+        return "Content-Length";
+    case ContentType:
+        return "Content-Type";
+    case Cookie:
+        return "Cookie";
+    case Host:
+        return "Host";
+    case Location:
+        return "Location";
+    case SetCookie:
+        return "Set-Cookie";
+    case TransferEncoding:
+        return "Transfer-Encoding";
+    case UserAgent:
+        return "User-Agent";
     }
     throw GS::IllegalArgumentException ("unknown header field name");
 }
@@ -58,11 +70,7 @@ bool IsValidFieldValue (const std::string& value)
     return value.find_first_of (std::string ("\r\n\0", 3)) == std::string::npos;
 }
 
-HeaderField::HeaderField (const GS::UniString& name_, const GS::UniString& value_) :
-    name (name_),
-    value (value_)
-{
-}
+HeaderField::HeaderField (const GS::UniString& name_, const GS::UniString& value_) : name (name_), value (value_) {}
 
 void HeaderFieldCollection::Add (const GS::UniString& name, const GS::UniString& value)
 {

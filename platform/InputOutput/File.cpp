@@ -32,10 +32,17 @@ GSErrCode File::Open (OpenMode mode, AccessDeniedTreatment)
         return ErrParam;
     int flags = O_CLOEXEC;
     switch (mode) {
-        case ReadMode: flags |= O_RDONLY; break;
-        case WriteMode: flags |= O_WRONLY | O_TRUNC; break;
-        case ReadWriteMode: flags |= O_RDWR; break;
-        default: return ErrParam;
+    case ReadMode:
+        flags |= O_RDONLY;
+        break;
+    case WriteMode:
+        flags |= O_WRONLY | O_TRUNC;
+        break;
+    case ReadWriteMode:
+        flags |= O_RDWR;
+        break;
+    default:
+        return ErrParam;
     }
     // Non-blocking only while opening, so a pipe or device at the location cannot hang the call
     // before it is refused as no file.

@@ -51,8 +51,8 @@ std::string HomeFolder ()
     struct passwd entry {};
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r (geteuid (), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && found->pw_dir != nullptr
-        && found->pw_dir[0] == '/')
+    if (getpwuid_r (geteuid (), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
         return found->pw_dir;
     return std::string ();
 }
@@ -108,18 +108,18 @@ std::string SpecialFolderPath (FileSystem::SpecLocId id, bool* mustBePrivate)
     }
     const std::string user = std::to_string (static_cast<unsigned long> (geteuid ()));
     switch (id) {
-        case FileSystem::UserPreferences: {
-            const std::string config = ConfigHome ();
-            return config.empty () ? std::string () : config + "/" + HostFolderName;
-        }
-        case FileSystem::TemporaryFolder:
-            *mustBePrivate = true;
-            return TemporaryRoot () + "/" + HostFolderName + "-" + user + "-temp";
-        case FileSystem::UserTemporaryFolder:
-            *mustBePrivate = true;
-            return TemporaryRoot () + "/" + HostFolderName + "-" + user + "-user-temp";
-        default:
-            return std::string ();
+    case FileSystem::UserPreferences: {
+        const std::string config = ConfigHome ();
+        return config.empty () ? std::string () : config + "/" + HostFolderName;
+    }
+    case FileSystem::TemporaryFolder:
+        *mustBePrivate = true;
+        return TemporaryRoot () + "/" + HostFolderName + "-" + user + "-temp";
+    case FileSystem::UserTemporaryFolder:
+        *mustBePrivate = true;
+        return TemporaryRoot () + "/" + HostFolderName + "-" + user + "-user-temp";
+    default:
+        return std::string ();
     }
 }
 

@@ -12,25 +12,25 @@ namespace Internal {
 inline GSErrCode ErrorFromErrno (int error)
 {
     switch (error) {
-        case 0:
-            return NoError;
-        case ENOENT:
-        case ENOTDIR:
-            return LocationNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return AccessDenied;
-        case EEXIST:
-            return AlreadyExists;
-        case EISDIR:
-            return WrongEntryType;
-        case ENAMETOOLONG:
-            return InvalidName;
-        case ENOMEM:
-            return ErrMemoryFull;
-        default:
-            return ErrIO;
+    case 0:
+        return NoError;
+    case ENOENT:
+    case ENOTDIR:
+        return LocationNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return AccessDenied;
+    case EEXIST:
+        return AlreadyExists;
+    case EISDIR:
+        return WrongEntryType;
+    case ENAMETOOLONG:
+        return InvalidName;
+    case ENOMEM:
+        return ErrMemoryFull;
+    default:
+        return ErrIO;
     }
 }
 

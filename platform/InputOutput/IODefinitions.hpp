@@ -10,12 +10,13 @@ namespace IO {
 constexpr GSErrCode LocationNotFound = static_cast<GSErrCode> (0x81010303u);
 constexpr GSErrCode AccessDenied = static_cast<GSErrCode> (0x81010304u);
 constexpr GSErrCode AlreadyExists = static_cast<GSErrCode> (0x81010305u);
-constexpr GSErrCode WrongEntryType = static_cast<GSErrCode> (0x81010306u);  // a folder where a file is wanted, or the reverse
+constexpr GSErrCode WrongEntryType =
+    static_cast<GSErrCode> (0x81010306u);  // a folder where a file is wanted, or the reverse
 constexpr GSErrCode NotOpen = static_cast<GSErrCode> (0x81010307u);
-constexpr GSErrCode EndOfFile = static_cast<GSErrCode> (0x81010308u);       // fewer bytes than asked for
+constexpr GSErrCode EndOfFile = static_cast<GSErrCode> (0x81010308u);  // fewer bytes than asked for
 constexpr GSErrCode InvalidName = static_cast<GSErrCode> (0x81010309u);
 constexpr GSErrCode SpecialFolderUnavailable = static_cast<GSErrCode> (0x8101030Au);
-constexpr GSErrCode TooLarge = static_cast<GSErrCode> (0x8101030Bu);        // a length that does not fit the asked type
+constexpr GSErrCode TooLarge = static_cast<GSErrCode> (0x8101030Bu);  // a length that does not fit the asked type
 
 // What a creating or opening call does when access is denied. This host has no user to ask, so
 // every treatment ends the call with AccessDenied.

@@ -23,7 +23,7 @@ public:
     // ErrParam for a name that is not one valid local name; the location is then unchanged.
     GSErrCode AppendToLocal (const Name& name);
     GSErrCode GetLastLocalName (Name* name) const;  // ErrParam on the empty location or the root
-    GSErrCode DeleteLastLocalName ();                // the root and the empty location answer ErrParam
+    GSErrCode DeleteLastLocalName ();               // the root and the empty location answer ErrParam
 
     GSErrCode ToPath (GS::UniString* result) const;  // ErrParam on the empty location
     GS::UniString ToDisplayText () const;            // the path, or the empty text

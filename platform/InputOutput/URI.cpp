@@ -21,12 +21,27 @@ bool IsReservedOrUnreserved (unsigned char c)
     if (IsUnreserved (c))
         return true;
     switch (c) {
-        case ':': case '/': case '?': case '#': case '[': case ']': case '@':
-        case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
-        case ',': case ';': case '=':
-            return true;
-        default:
-            return false;
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -290,7 +305,8 @@ GS::Array<GS::UniString> URI::GetQueryParameterValues (const GS::UniString& name
         const std::string key = DecodeBytes (piece.substr (0, equals), true);
         if (key != wanted)
             continue;
-        values.Push (GS::UniString (equals == std::string::npos ? std::string () : DecodeBytes (piece.substr (equals + 1), true)));
+        values.Push (GS::UniString (equals == std::string::npos ? std::string ()
+                                                                : DecodeBytes (piece.substr (equals + 1), true)));
     }
     return values;
 }
@@ -301,7 +317,8 @@ GS::HashTable<GS::UniString, GS::Array<GS::UniString>> URI::GetQueryParameters (
     for (const std::string& piece : SplitQuery (query)) {
         const std::size_t equals = piece.find ('=');
         const GS::UniString key (DecodeBytes (piece.substr (0, equals), true));
-        const GS::UniString value (equals == std::string::npos ? std::string () : DecodeBytes (piece.substr (equals + 1), true));
+        const GS::UniString value (equals == std::string::npos ? std::string ()
+                                                               : DecodeBytes (piece.substr (equals + 1), true));
         GS::Array<GS::UniString>* values = table.GetPtr (key);
         if (values != nullptr)
             values->Push (value);
@@ -313,9 +330,7 @@ GS::HashTable<GS::UniString, GS::Array<GS::UniString>> URI::GetQueryParameters (
 
 GS::UniString URI::ToString (StringForm form) const
 {
-    const auto part = [form] (const std::string& text) {
-        return form == Decoded ? DecodeBytes (text, false) : text;
-    };
+    const auto part = [form] (const std::string& text) { return form == Decoded ? DecodeBytes (text, false) : text; };
     std::string text;
     if (!scheme.empty ())
         text += scheme + ":";

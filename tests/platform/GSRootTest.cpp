@@ -41,9 +41,9 @@ TEST (GSTimeTest, CalendarRecordsConvertBothWaysInUtc)
 TEST (GSTimeTest, RefusesImpossibleDatesAndTimesOutsideTheRange)
 {
     const GSTimeRecord refused[] = {
-        {2024, 13, 0, 1, 0, 0, 0, 0},  {2024, 0, 0, 1, 0, 0, 0, 0},   {2023, 2, 0, 29, 0, 0, 0, 0},
-        {2024, 4, 0, 31, 0, 0, 0, 0},  {2024, 1, 0, 1, 24, 0, 0, 0},  {2024, 1, 0, 1, 0, 60, 0, 0},
-        {2024, 1, 0, 1, 0, 0, 60, 0},  {2024, 1, 0, 1, 0, 0, 0, 1000}, {2038, 1, 0, 19, 3, 14, 8, 0},
+        {2024, 13, 0, 1, 0, 0, 0, 0}, {2024, 0, 0, 1, 0, 0, 0, 0},    {2023, 2, 0, 29, 0, 0, 0, 0},
+        {2024, 4, 0, 31, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0},   {2024, 1, 0, 1, 0, 60, 0, 0},
+        {2024, 1, 0, 1, 0, 0, 60, 0}, {2024, 1, 0, 1, 0, 0, 0, 1000}, {2038, 1, 0, 19, 3, 14, 8, 0},
         {0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& r : refused) {
@@ -60,10 +60,16 @@ TEST (StrToValueTest, ReadsDecimalDigitsOnly)
         bool ok;
         GS::UInt64 value;
     };
-    const Case cases[] = {{"0", true, 0},         {"2024", true, 2024}, {"0007", true, 7},
+    const Case cases[] = {{"0", true, 0},
+                          {"2024", true, 2024},
+                          {"0007", true, 7},
                           {"18446744073709551615", true, 18446744073709551615ull},
-                          {"18446744073709551616", false, 0}, {"", false, 0}, {"-1", false, 0},
-                          {" 1", false, 0},       {"1a", false, 0},     {"01:0", false, 0}};
+                          {"18446744073709551616", false, 0},
+                          {"", false, 0},
+                          {"-1", false, 0},
+                          {" 1", false, 0},
+                          {"1a", false, 0},
+                          {"01:0", false, 0}};
     for (const auto& c : cases) {
         GS::UInt64 v = 99;
         EXPECT_EQ (GS::strtovalue (c.text, v, 0, 0) == NoError, c.ok) << c.text;
@@ -82,7 +88,8 @@ TEST (GuidTest, TextFormRoundTripsAndBadTextGivesTheNullGuid)
     EXPECT_EQ (GS::Guid (("{" + text + "}").ToCStr ().Get ()), g);
     EXPECT_EQ (GS::Guid (text.ToLowerCase ()), g);
 
-    for (const char* bad : {"", "not a guid", "0123456789ABCDEF0123456789ABCDEF0123", "{01234567-89AB-CDEF-0123-456789ABCDEF"})
+    for (const char* bad :
+         {"", "not a guid", "0123456789ABCDEF0123456789ABCDEF0123", "{01234567-89AB-CDEF-0123-456789ABCDEF"})
         EXPECT_TRUE (GS::Guid (bad).IsNull ()) << bad;
 
     const API_Guid api = APIGuidFromString ("01234567-89AB-CDEF-0123-456789ABCDEF");

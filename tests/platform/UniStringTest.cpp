@@ -64,11 +64,13 @@ TEST (UniStringUtf8, ValidTextRoundTripsWithItsUtf16Length)
     const Case cases[] = {
         {"", 0},
         {"plain ASCII ~", 13},
-        {"\xC3\xA9\xC3\x9F", 2},                  // two-byte characters
-        {"\xE2\x82\xAC\xE4\xB8\xAD", 2},          // three-byte characters
-        {"\xF0\x9F\x98\x80", 2},                  // U+1F600: a surrogate pair
-        {"\xF4\x8F\xBF\xBF", 2},                  // U+10FFFF, the last code point
-        {"a\xF0\x90\x80\x80" "b\xEF\xBF\xBD", 5},  // U+10000 and a literal U+FFFD
+        {"\xC3\xA9\xC3\x9F", 2},          // two-byte characters
+        {"\xE2\x82\xAC\xE4\xB8\xAD", 2},  // three-byte characters
+        {"\xF0\x9F\x98\x80", 2},          // U+1F600: a surrogate pair
+        {"\xF4\x8F\xBF\xBF", 2},          // U+10FFFF, the last code point
+        {"a\xF0\x90\x80\x80"
+         "b\xEF\xBF\xBD",
+         5},  // U+10000 and a literal U+FFFD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.utf8);
@@ -96,10 +98,16 @@ TEST (UniStringUtf8, InvalidBytesBecomeReplacementCharactersAndKeepTheirNeighbou
     };
     const Case cases[] = {
         {"\xFF", u"\uFFFD"},
-        {"a\xFE" "b", u"a\uFFFDb"},
-        {"a\xC3", u"a\uFFFD"},                        // truncated at the end
-        {"\xC3" "a", u"\uFFFDa"},                     // continuation missing
-        {"\x80" "a", u"\uFFFDa"},                     // stray continuation byte
+        {"a\xFE"
+         "b",
+         u"a\uFFFDb"},
+        {"a\xC3", u"a\uFFFD"},  // truncated at the end
+        {"\xC3"
+         "a",
+         u"\uFFFDa"},  // continuation missing
+        {"\x80"
+         "a",
+         u"\uFFFDa"},  // stray continuation byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.utf8);
@@ -139,7 +147,8 @@ TEST (UniStringUtf8, LoneSurrogatesAreWrittenAsReplacementCharacters)
 {
     const char16_t units[] = {u'a', 0xD800, u'b', 0xDC00, 0};
     const GS::UniString text (units);
-    EXPECT_EQ (text.ToUtf8 (), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ (text.ToUtf8 (), "a\xEF\xBF\xBD"
+                               "b\xEF\xBF\xBD");
     const char16_t trailing[] = {u'a', 0xD83D, 0};
     EXPECT_EQ (GS::UniString (trailing).ToUtf8 (), "a\xEF\xBF\xBD");
 }
@@ -153,13 +162,13 @@ TEST (UniStringCompare, CaseInsensitiveLetters)
     const Case equal[] = {
         {"Title", "TITLE"},
         {"labelIds", "LabelIds"},
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"},  // Été / éTÉ
-        {"\xC3\x80\xC3\x9E", "\xC3\xA0\xC3\xBE"},      // À Þ / à þ
-        {"\xC5\xB8", "\xC3\xBF"},                      // Ÿ / ÿ
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"},                // Été / éTÉ
+        {"\xC3\x80\xC3\x9E", "\xC3\xA0\xC3\xBE"},                  // À Þ / à þ
+        {"\xC5\xB8", "\xC3\xBF"},                                  // Ÿ / ÿ
         {"\xC4\x80\xC5\x81\xC5\xBD", "\xC4\x81\xC5\x82\xC5\xBE"},  // Ā Ł Ž / ā ł ž
-        {"\xC5\x8A\xC5\xB6", "\xC5\x8B\xC5\xB7"},      // Ŋ Ŷ / ŋ ŷ
-        {"\xCE\x91\xCE\xA9", "\xCE\xB1\xCF\x89"},      // Α Ω / α ω
-        {"\xD0\x96\xD0\x81", "\xD0\xB6\xD1\x91"},      // Ж Ё / ж ё
+        {"\xC5\x8A\xC5\xB6", "\xC5\x8B\xC5\xB7"},                  // Ŋ Ŷ / ŋ ŷ
+        {"\xCE\x91\xCE\xA9", "\xCE\xB1\xCF\x89"},                  // Α Ω / α ω
+        {"\xD0\x96\xD0\x81", "\xD0\xB6\xD1\x91"},                  // Ж Ё / ж ё
     };
     for (const Case& c : equal) {
         SCOPED_TRACE (std::string (c.a) + " / " + c.b);
@@ -168,11 +177,10 @@ TEST (UniStringCompare, CaseInsensitiveLetters)
         EXPECT_NE (GS::UniString (c.a).Compare (GS::UniString (c.b), GS::CaseSensitive), GS::UniString::Equal);
     }
     const Case different[] = {
-        {"@", "`"},              // ASCII neighbours of the letters are no letters
-        {"[", "{"},
-        {"\xC3\x97", "\xC3\xB7"},  // × / ÷
-        {"\xC3\x9F", "ss"},       // ß is not expanded
-        {"\xC4\xB0", "i"},        // İ has no one-unit fold
+        {"@", "`"},                                     // ASCII neighbours of the letters are no letters
+        {"[", "{"},          {"\xC3\x97", "\xC3\xB7"},  // × / ÷
+        {"\xC3\x9F", "ss"},                             // ß is not expanded
+        {"\xC4\xB0", "i"},                              // İ has no one-unit fold
         {"Title", "Titles"},
     };
     for (const Case& c : different) {

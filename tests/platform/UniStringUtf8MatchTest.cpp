@@ -12,14 +12,49 @@ namespace {
 // Member names as they arrive in JSON: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, a
 // surrogate pair, and malformed UTF-8 of every kind the decoder replaces.
 const std::vector<std::string> Names = {
-    "", "Id", "ID", "iD", "Ids", "id\xC3\xA9",
-    "Zo\xC3\xAB", "ZO\xC3\x8B", "fa\xC3\xA7" "ade", "FA\xC3\x87" "ADE", "\xC3\x97", "\xC3\xB7",  // multiplication/division signs
-    "\xC3\xBF", "\xC5\xB8",                                                                      // ÿ and Ÿ (U+0178)
-    "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC4\xB0", "\xC4\xB1", "i", "I",  // Łódź, İ, ı
-    "\xCE\xA3\xCE\x8A\xCE\x93\xCE\x9C\xCE\x91", "\xCF\x83\xCE\x8A\xCE\xB3\xCE\xBC\xCE\xB1", "\xCF\x82", "\xCE\xA3",  // Greek, final sigma
-    "\xD0\x94\xD0\x9E\xD0\x9C", "\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\x81", "\xD1\x91",  // ДОМ, дом, Ё, ё
-    "\xF0\x9F\x98\x80", "\xEF\xBF\xBD",                                          // U+1F600, U+FFFD itself
-    "\xFF", "\xC3", "\xC3(", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "a\x80" "b",
+    "",
+    "Id",
+    "ID",
+    "iD",
+    "Ids",
+    "id\xC3\xA9",
+    "Zo\xC3\xAB",
+    "ZO\xC3\x8B",
+    "fa\xC3\xA7"
+    "ade",
+    "FA\xC3\x87"
+    "ADE",
+    "\xC3\x97",
+    "\xC3\xB7",  // multiplication/division signs
+    "\xC3\xBF",
+    "\xC5\xB8",  // ÿ and Ÿ (U+0178)
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA",
+    "\xC5\x82\xC3\xB3"
+    "d\xC5\xBA",
+    "\xC4\xB0",
+    "\xC4\xB1",
+    "i",
+    "I",  // Łódź, İ, ı
+    "\xCE\xA3\xCE\x8A\xCE\x93\xCE\x9C\xCE\x91",
+    "\xCF\x83\xCE\x8A\xCE\xB3\xCE\xBC\xCE\xB1",
+    "\xCF\x82",
+    "\xCE\xA3",  // Greek, final sigma
+    "\xD0\x94\xD0\x9E\xD0\x9C",
+    "\xD0\xB4\xD0\xBE\xD0\xBC",
+    "\xD0\x81",
+    "\xD1\x91",  // ДОМ, дом, Ё, ё
+    "\xF0\x9F\x98\x80",
+    "\xEF\xBF\xBD",  // U+1F600, U+FFFD itself
+    "\xFF",
+    "\xC3",
+    "\xC3(",
+    "\xE2\x82",
+    "\xC0\xAF",
+    "\xED\xA0\x80",
+    "\xF5\x80\x80\x80",
+    "a\x80"
+    "b",
 };
 
 }  // namespace
@@ -61,13 +96,13 @@ TEST (UniStringUtf8Match, NotableFoldingAndReplacementCases)
         bool ignoringCase;
     };
     const Case cases[] = {
-        {"ZO\xC3\x8B", u"zo\u00EB", true},    // Latin-1 capital folds
-        {"\xC5\xB8", u"\u00FF", true},         // Ÿ folds to ÿ across blocks
-        {"\xC3\x97", u"\u00F7", false},        // × is no capital of ÷
-        {"\xC4\xB0", u"i", false},             // İ does not fold
-        {"\xCF\x82", u"\u03A3", false},        // final sigma is not σ
-        {"\xD0\x81", u"\u0451", true},         // Ё folds to ё
-        {"\xFF", u"\uFFFD", true},             // a malformed byte reads as U+FFFD
+        {"ZO\xC3\x8B", u"zo\u00EB", true},  // Latin-1 capital folds
+        {"\xC5\xB8", u"\u00FF", true},      // Ÿ folds to ÿ across blocks
+        {"\xC3\x97", u"\u00F7", false},     // × is no capital of ÷
+        {"\xC4\xB0", u"i", false},          // İ does not fold
+        {"\xCF\x82", u"\u03A3", false},     // final sigma is not σ
+        {"\xD0\x81", u"\u0451", true},      // Ё folds to ё
+        {"\xFF", u"\uFFFD", true},          // a malformed byte reads as U+FFFD
         {"\xF0\x9F\x98\x80", u"\U0001F600", true},
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", true},  // an encoded surrogate is three bad bytes
         {"Ids", u"ID", false},
@@ -75,8 +110,9 @@ TEST (UniStringUtf8Match, NotableFoldingAndReplacementCases)
     for (const Case& c : cases) {
         SCOPED_TRACE (c.name);
         const GS::UniString key (c.key);
-        EXPECT_EQ (key.IsEqualToUtf8 (c.name, static_cast<GS::USize> (std::string (c.name).size ()), GS::CaseInsensitive),
-                   c.ignoringCase);
+        EXPECT_EQ (
+            key.IsEqualToUtf8 (c.name, static_cast<GS::USize> (std::string (c.name).size ()), GS::CaseInsensitive),
+            c.ignoringCase);
     }
     EXPECT_TRUE (GS::UniString ().IsEqualToUtf8 (nullptr, 3));
     EXPECT_FALSE (GS::UniString ("a").IsEqualToUtf8 (nullptr, 3));

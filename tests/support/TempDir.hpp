@@ -8,18 +8,18 @@ namespace testsupport {
 // when the object goes away.
 class TempDir {
 public:
-  TempDir();
-  ~TempDir();
+    TempDir ();
+    ~TempDir ();
 
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+    TempDir (const TempDir&) = delete;
+    TempDir& operator= (const TempDir&) = delete;
 
-  const std::string& Path() const;
-  // Path of an entry inside the directory; the entry itself is not created.
-  std::string File(const std::string& name) const;
+    const std::string& Path () const;
+    // Path of an entry inside the directory; the entry itself is not created.
+    std::string File (const std::string& name) const;
 
 private:
-  std::string path_;
+    std::string path_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -9,9 +9,9 @@ namespace testsupport {
 // PEM files of one server certificate. chainPath holds the leaf followed by the root CA (for a
 // self-signed certificate: the leaf alone); give it to a server that should present its chain.
 struct ServerCertificate {
-  std::string certPath;
-  std::string keyPath;
-  std::string chainPath;
+    std::string certPath;
+    std::string keyPath;
+    std::string chainPath;
 };
 
 // A throw-away certificate authority made with OpenSSL at test time (EC P-256, SHA-256).
@@ -22,30 +22,30 @@ struct ServerCertificate {
 // failures) or std::invalid_argument (a bad name or IP address).
 class TestPki {
 public:
-  explicit TestPki(const std::string& dir);
-  ~TestPki();
+    explicit TestPki (const std::string& dir);
+    ~TestPki ();
 
-  TestPki(const TestPki&) = delete;
-  TestPki& operator=(const TestPki&) = delete;
+    TestPki (const TestPki&) = delete;
+    TestPki& operator= (const TestPki&) = delete;
 
-  // PEM of the root CA: what a client should trust.
-  const std::string& CaPath() const;
+    // PEM of the root CA: what a client should trust.
+    const std::string& CaPath () const;
 
-  // Leaf signed by the CA, valid from an hour ago for a week, with the given DNS and IP subject
-  // alternative names, serverAuth extended key usage and the common name `name`.
-  ServerCertificate Issue(const std::string& name, const std::vector<std::string>& dnsNames,
-                          const std::vector<std::string>& ipAddresses) const;
-  // Like Issue, but signed by its own key: no client trusting the CA accepts it.
-  ServerCertificate SelfSigned(const std::string& name, const std::vector<std::string>& dnsNames) const;
-  // Like Issue, but its validity ended yesterday.
-  ServerCertificate Expired(const std::string& name, const std::vector<std::string>& dnsNames) const;
+    // Leaf signed by the CA, valid from an hour ago for a week, with the given DNS and IP subject
+    // alternative names, serverAuth extended key usage and the common name `name`.
+    ServerCertificate Issue (const std::string& name, const std::vector<std::string>& dnsNames,
+                             const std::vector<std::string>& ipAddresses) const;
+    // Like Issue, but signed by its own key: no client trusting the CA accepts it.
+    ServerCertificate SelfSigned (const std::string& name, const std::vector<std::string>& dnsNames) const;
+    // Like Issue, but its validity ended yesterday.
+    ServerCertificate Expired (const std::string& name, const std::vector<std::string>& dnsNames) const;
 
 private:
-  struct Authority;
+    struct Authority;
 
-  std::string dir_;
-  std::string caPath_;
-  std::unique_ptr<Authority> ca_;
+    std::string dir_;
+    std::string caPath_;
+    std::unique_ptr<Authority> ca_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -86,19 +86,34 @@ GS::UniString ConfigService::TextOrEmpty (
     return property.HasValue () ? property.Get () : GS::UniString ();
 }
 
-GS::UniString ConfigService::getIssuePage () const { return TextOrEmpty (&configuration::Configuration::IssuePage); }
-GS::UniString ConfigService::getCreateIssuePage () const { return TextOrEmpty (&configuration::Configuration::CreateIssuePage); }
-GS::UniString ConfigService::getEditIssuePage () const { return TextOrEmpty (&configuration::Configuration::EditIssuePage); }
+GS::UniString ConfigService::getIssuePage () const
+{
+    return TextOrEmpty (&configuration::Configuration::IssuePage);
+}
+GS::UniString ConfigService::getCreateIssuePage () const
+{
+    return TextOrEmpty (&configuration::Configuration::CreateIssuePage);
+}
+GS::UniString ConfigService::getEditIssuePage () const
+{
+    return TextOrEmpty (&configuration::Configuration::EditIssuePage);
+}
 GS::UniString ConfigService::getMultiEditIssuePage () const
 {
     return TextOrEmpty (&configuration::Configuration::MultiEditIssuePage);
 }
-GS::UniString ConfigService::getViewpointPage () const { return TextOrEmpty (&configuration::Configuration::ViewpointPage); }
+GS::UniString ConfigService::getViewpointPage () const
+{
+    return TextOrEmpty (&configuration::Configuration::ViewpointPage);
+}
 GS::UniString ConfigService::getCreateFromViews () const
 {
     return TextOrEmpty (&configuration::Configuration::CreateIssueFromViewsPage);
 }
-GS::UniString ConfigService::getExportPage () const { return TextOrEmpty (&configuration::Configuration::ExportPage); }
+GS::UniString ConfigService::getExportPage () const
+{
+    return TextOrEmpty (&configuration::Configuration::ExportPage);
+}
 GS::UniString ConfigService::getExportOverview () const
 {
     return TextOrEmpty (&configuration::Configuration::ExportOverviewPage);

@@ -16,7 +16,7 @@ bool IsLabelCharacter (char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-void Override (GS::UniString& target, const std::function<const char* (const char*)>& lookup, const char* variable,
+void Override (GS::UniString& target, const std::function<const char*(const char*)>& lookup, const char* variable,
                bool (*isValid) (const GS::UniString&))
 {
     const char* value = lookup (variable);
@@ -44,7 +44,7 @@ DeploymentSettings DeploymentSettings::Defaults ()
     return settings;
 }
 
-DeploymentSettings DeploymentSettings::FromEnvironment (const std::function<const char* (const char*)>& lookup)
+DeploymentSettings DeploymentSettings::FromEnvironment (const std::function<const char*(const char*)>& lookup)
 {
     DeploymentSettings settings = Defaults ();
     if (!lookup)

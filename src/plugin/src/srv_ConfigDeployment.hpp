@@ -31,7 +31,7 @@ struct DeploymentSettings {
     static DeploymentSettings Defaults ();
 
     // The defaults with the overrides that lookup finds; lookup answers null for an unset name.
-    static DeploymentSettings FromEnvironment (const std::function<const char* (const char*)>& lookup);
+    static DeploymentSettings FromEnvironment (const std::function<const char*(const char*)>& lookup);
     // The same from the process environment.
     static DeploymentSettings FromEnvironment ();
 

@@ -60,7 +60,8 @@ bool WriteAll (int fd, const std::string& bytes)
 
 }  // namespace
 
-std::shared_ptr<IO::Location> SettingsFile::Locate (IO::FileSystem::SpecLocId specialFolder, const GS::UniString& prefix)
+std::shared_ptr<IO::Location> SettingsFile::Locate (IO::FileSystem::SpecLocId specialFolder,
+                                                    const GS::UniString& prefix)
 {
     const GS::Array<GS::UniString> parts = SplitPath (prefix);
     if (parts.IsEmpty ())

@@ -22,156 +22,166 @@ using transporttest::SeenRequest;
 namespace Method = HTTP::MessageHeader::Method;
 
 struct Exchange {
-  int status = 0;
-  std::string body;
-  std::string effectiveUri;
-  HTTP::MessageHeader::HeaderFieldCollection fields;
+    int status = 0;
+    std::string body;
+    std::string effectiveUri;
+    HTTP::MessageHeader::HeaderFieldCollection fields;
 };
 
 // One exchange as a caller of the host client makes it.
-Exchange Exchanged(const char* address, Method::Id method, const std::string* body = nullptr, GS::UInt32 redirections = 0,
-             GS::UInt64 bodyLimit = 0,
-             const std::vector<std::pair<const char*, const char*>>& fields = {}) {
-  const IO::URI::URI uri(address);
-  HTTP::Client::ClientConnection connection(uri);
-  HTTP::Client::Request request(method, uri);
-  HTTP::Client::Response response;
-  connection.SetMaximumRedirection(redirections);
-  if (bodyLimit > 0) {
-    connection.SetMaximumBodySize(bodyLimit);
-  }
-  connection.Connect();
-  for (const auto& field : fields) {
-    request.GetRequestHeaderFieldCollection().Add(field.first, field.second);
-  }
-  if (body != nullptr) {
-    connection.Send(request, body->data(), static_cast<GS::UInt32>(body->size()));
-  } else {
-    connection.Send(request);
-  }
-  GS::IBinaryChannel& channel = connection.BeginReceive(response);
-  GS::IChannelX reader(channel, GS::GetNetworkByteOrderIProtocolX());
-  Exchange exchange;
-  exchange.body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8(
-                      reader, GS::IBinaryChannelUtilities::ToEndOfChannel, false, false)
-                      .ToUtf8();
-  exchange.status = response.GetStatusCode();
-  exchange.effectiveUri = response.GetEffectiveURI().ToString().ToUtf8();
-  exchange.fields = response.GetResponseHeaderFieldCollection();
-  connection.FinishReceive();
-  connection.Close(true);
-  return exchange;
+Exchange Exchanged (const char* address, Method::Id method, const std::string* body = nullptr,
+                    GS::UInt32 redirections = 0, GS::UInt64 bodyLimit = 0,
+                    const std::vector<std::pair<const char*, const char*>>& fields = {})
+{
+    const IO::URI::URI uri (address);
+    HTTP::Client::ClientConnection connection (uri);
+    HTTP::Client::Request request (method, uri);
+    HTTP::Client::Response response;
+    connection.SetMaximumRedirection (redirections);
+    if (bodyLimit > 0) {
+        connection.SetMaximumBodySize (bodyLimit);
+    }
+    connection.Connect ();
+    for (const auto& field : fields) {
+        request.GetRequestHeaderFieldCollection ().Add (field.first, field.second);
+    }
+    if (body != nullptr) {
+        connection.Send (request, body->data (), static_cast<GS::UInt32> (body->size ()));
+    } else {
+        connection.Send (request);
+    }
+    GS::IBinaryChannel& channel = connection.BeginReceive (response);
+    GS::IChannelX reader (channel, GS::GetNetworkByteOrderIProtocolX ());
+    Exchange exchange;
+    exchange.body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8 (
+                        reader, GS::IBinaryChannelUtilities::ToEndOfChannel, false, false)
+                        .ToUtf8 ();
+    exchange.status = response.GetStatusCode ();
+    exchange.effectiveUri = response.GetEffectiveURI ().ToString ().ToUtf8 ();
+    exchange.fields = response.GetResponseHeaderFieldCollection ();
+    connection.FinishReceive ();
+    connection.Close (true);
+    return exchange;
 }
 
 class ClientConnectionTest : public transporttest::PeerTest {};
 
-TEST_F(ClientConnectionTest, OwnsTheFramingWhateverFieldsTheCallerAdds) {
-  ServeTls(GoodCertificate());
-  const std::string body = "0\r\n\r\nGET /smuggled HTTP/1.1\r\n\r\n";
-  const Exchange exchange = Exchanged("https://localhost/echo/frame", Method::Post, &body, 0, 0,
-                                {{"Host", "evil.example"}, {"Content-Length", "999"},
-                                 {"Transfer-Encoding", "chunked"}, {"X-Kept", "1"}});
-  EXPECT_EQ(exchange.status, 200);
-  const std::vector<SeenRequest> seen = transporttest::WaitForRequests(*peer, 1);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].HeaderNames(), (std::vector<std::string>{"Host", "X-Kept", "Content-Length"}));
-  EXPECT_THAT(seen[0].Values("Host"), ElementsAre("localhost"));
-  EXPECT_THAT(seen[0].Values("Content-Length"), ElementsAre(std::to_string(body.size())));
-  EXPECT_EQ(seen[0].body, body);
-  // The body did not turn into a second request.
-  EXPECT_EQ(transporttest::WaitForRequests(*peer, 2, 300ms).size(), 1u);
+TEST_F (ClientConnectionTest, OwnsTheFramingWhateverFieldsTheCallerAdds)
+{
+    ServeTls (GoodCertificate ());
+    const std::string body = "0\r\n\r\nGET /smuggled HTTP/1.1\r\n\r\n";
+    const Exchange exchange = Exchanged (
+        "https://localhost/echo/frame", Method::Post, &body, 0, 0,
+        {{"Host", "evil.example"}, {"Content-Length", "999"}, {"Transfer-Encoding", "chunked"}, {"X-Kept", "1"}});
+    EXPECT_EQ (exchange.status, 200);
+    const std::vector<SeenRequest> seen = transporttest::WaitForRequests (*peer, 1);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].HeaderNames (), (std::vector<std::string> {"Host", "X-Kept", "Content-Length"}));
+    EXPECT_THAT (seen[0].Values ("Host"), ElementsAre ("localhost"));
+    EXPECT_THAT (seen[0].Values ("Content-Length"), ElementsAre (std::to_string (body.size ())));
+    EXPECT_EQ (seen[0].body, body);
+    // The body did not turn into a second request.
+    EXPECT_EQ (transporttest::WaitForRequests (*peer, 2, 300ms).size (), 1u);
 }
 
-TEST_F(ClientConnectionTest, AHeadAnswerHasFieldsButNoBody) {
-  ServeTls(GoodCertificate());
-  const Exchange exchange = Exchanged("https://localhost/bytes/5000", Method::Head);
-  EXPECT_EQ(exchange.status, 200);
-  EXPECT_EQ(exchange.body, "");
-  EXPECT_EQ(exchange.fields.GetHeaderValue("Content-Length", ",").ToUtf8(), "5000");
+TEST_F (ClientConnectionTest, AHeadAnswerHasFieldsButNoBody)
+{
+    ServeTls (GoodCertificate ());
+    const Exchange exchange = Exchanged ("https://localhost/bytes/5000", Method::Head);
+    EXPECT_EQ (exchange.status, 200);
+    EXPECT_EQ (exchange.body, "");
+    EXPECT_EQ (exchange.fields.GetHeaderValue ("Content-Length", ",").ToUtf8 (), "5000");
 }
 
-TEST_F(ClientConnectionTest, FollowsRedirectionsOnlyAsFarAsAllowed) {
-  ServeTls(GoodCertificate());
-  const Exchange notFollowed = Exchanged("https://localhost/redirect/2", Method::Get);
-  EXPECT_EQ(notFollowed.status, 302);
-  EXPECT_EQ(notFollowed.fields.GetHeaderValue("Location", ",").ToUtf8(), "/redirect/1");
-  EXPECT_EQ(notFollowed.effectiveUri, "https://localhost/redirect/2");
+TEST_F (ClientConnectionTest, FollowsRedirectionsOnlyAsFarAsAllowed)
+{
+    ServeTls (GoodCertificate ());
+    const Exchange notFollowed = Exchanged ("https://localhost/redirect/2", Method::Get);
+    EXPECT_EQ (notFollowed.status, 302);
+    EXPECT_EQ (notFollowed.fields.GetHeaderValue ("Location", ",").ToUtf8 (), "/redirect/1");
+    EXPECT_EQ (notFollowed.effectiveUri, "https://localhost/redirect/2");
 
-  const Exchange followed = Exchanged("https://localhost/redirect/2", Method::Get, nullptr, 2);
-  EXPECT_EQ(followed.status, 200);
-  EXPECT_EQ(followed.body, "redirected");
-  EXPECT_EQ(followed.effectiveUri, "https://localhost/redirect/0");
+    const Exchange followed = Exchanged ("https://localhost/redirect/2", Method::Get, nullptr, 2);
+    EXPECT_EQ (followed.status, 200);
+    EXPECT_EQ (followed.body, "redirected");
+    EXPECT_EQ (followed.effectiveUri, "https://localhost/redirect/0");
 
-  const Exchange cutShort = Exchanged("https://localhost/redirect/2", Method::Get, nullptr, 1);
-  EXPECT_EQ(cutShort.status, 302);
-  EXPECT_EQ(cutShort.effectiveUri, "https://localhost/redirect/1");
-  EXPECT_EQ(transporttest::WaitForRequests(*peer, 6).size(), 6u);
+    const Exchange cutShort = Exchanged ("https://localhost/redirect/2", Method::Get, nullptr, 1);
+    EXPECT_EQ (cutShort.status, 302);
+    EXPECT_EQ (cutShort.effectiveUri, "https://localhost/redirect/1");
+    EXPECT_EQ (transporttest::WaitForRequests (*peer, 6).size (), 6u);
 }
 
-TEST_F(ClientConnectionTest, DoesNotFollowARedirectionToAnotherScheme) {
-  ServeTls(GoodCertificate());
-  const Exchange exchange = Exchanged("https://localhost/redirect-abs?to=file%3A%2F%2F%2Fetc%2Fpasswd", Method::Get, nullptr, 5);
-  EXPECT_EQ(exchange.status, 302);
-  EXPECT_EQ(transporttest::WaitForRequests(*peer, 1).size(), 1u);
+TEST_F (ClientConnectionTest, DoesNotFollowARedirectionToAnotherScheme)
+{
+    ServeTls (GoodCertificate ());
+    const Exchange exchange =
+        Exchanged ("https://localhost/redirect-abs?to=file%3A%2F%2F%2Fetc%2Fpasswd", Method::Get, nullptr, 5);
+    EXPECT_EQ (exchange.status, 302);
+    EXPECT_EQ (transporttest::WaitForRequests (*peer, 1).size (), 1u);
 }
 
-TEST_F(ClientConnectionTest, ABodyOverTheLimitFailsTheRead) {
-  ServeTls(GoodCertificate());
-  EXPECT_EQ(Exchanged("https://localhost/bytes/100", Method::Get, nullptr, 0, 100).body.size(), 100u);
-  for (const char* address : {"https://localhost/bytes/101", "https://localhost/chunked"}) {
-    SCOPED_TRACE(address);
-    try {
-      Exchanged(address, Method::Get, nullptr, 0, 20);
-      ADD_FAILURE() << "the body was read";
-    } catch (const HTTP::Client::ClientConnectionException& e) {
-      EXPECT_THAT(e.what(), HasSubstr("localhost:443: body limit exceeded"));
+TEST_F (ClientConnectionTest, ABodyOverTheLimitFailsTheRead)
+{
+    ServeTls (GoodCertificate ());
+    EXPECT_EQ (Exchanged ("https://localhost/bytes/100", Method::Get, nullptr, 0, 100).body.size (), 100u);
+    for (const char* address : {"https://localhost/bytes/101", "https://localhost/chunked"}) {
+        SCOPED_TRACE (address);
+        try {
+            Exchanged (address, Method::Get, nullptr, 0, 20);
+            ADD_FAILURE () << "the body was read";
+        } catch (const HTTP::Client::ClientConnectionException& e) {
+            EXPECT_THAT (e.what (), HasSubstr ("localhost:443: body limit exceeded"));
+        }
     }
-  }
 }
 
-TEST_F(ClientConnectionTest, TrustsCertificatesAddedAtRunTime) {
-  ServeTls(GoodCertificate());
-  transporttest::ScopedEnv noCaFile(velmora::httpClient::tls::kCaFileVariable, nullptr);
-  EXPECT_THROW(Exchanged("https://localhost/status/200", Method::Get), HTTP::Client::ClientConnectionException);
+TEST_F (ClientConnectionTest, TrustsCertificatesAddedAtRunTime)
+{
+    ServeTls (GoodCertificate ());
+    transporttest::ScopedEnv noCaFile (velmora::httpClient::tls::kCaFileVariable, nullptr);
+    EXPECT_THROW (Exchanged ("https://localhost/status/200", Method::Get), HTTP::Client::ClientConnectionException);
 
-  std::ifstream file(pki.CaPath());
-  std::stringstream pem;
-  pem << file.rdbuf();
-  EXPECT_THROW(HTTP::Client::AddTrustedCertificates("not a certificate"), GS::IllegalArgumentException);
-  HTTP::Client::AddTrustedCertificates(pem.str());
-  EXPECT_EQ(Exchanged("https://localhost/status/200", Method::Get).status, 200);
+    std::ifstream file (pki.CaPath ());
+    std::stringstream pem;
+    pem << file.rdbuf ();
+    EXPECT_THROW (HTTP::Client::AddTrustedCertificates ("not a certificate"), GS::IllegalArgumentException);
+    HTTP::Client::AddTrustedCertificates (pem.str ());
+    EXPECT_EQ (Exchanged ("https://localhost/status/200", Method::Get).status, 200);
 }
 
-TEST_F(ClientConnectionTest, RefusesMisuseWithoutTouchingThePeer) {
-  ServeTls(GoodCertificate());
-  {
-    HTTP::Client::ClientConnection connection(IO::URI::URI("https://localhost/echo"));
-    HTTP::Client::Request request(Method::Get, IO::URI::URI("https://localhost/echo"));
-    EXPECT_THROW(connection.Send(request), GS::LogicErrorException);
-    HTTP::Client::Response response;
-    EXPECT_THROW(connection.BeginReceive(response), GS::LogicErrorException);
-  }
-  for (const char* address : {"ftp://localhost/x", "https:///nohost", "https://localhost:70000/"}) {
-    SCOPED_TRACE(address);
-    HTTP::Client::ClientConnection connection{IO::URI::URI(address)};
-    EXPECT_THROW(connection.Connect(), HTTP::Client::ClientConnectionException);
-  }
-  {
-    HTTP::Client::ClientConnection connection(IO::URI::URI("https://localhost/echo"));
-    HTTP::Client::Request request(Method::Unknown, IO::URI::URI("https://localhost/echo"));
-    connection.Connect();
-    EXPECT_THROW(connection.Send(request), GS::IllegalArgumentException);
-  }
-  EXPECT_THAT(transporttest::WaitForRequests(*peer, 1, 300ms), IsEmpty());
+TEST_F (ClientConnectionTest, RefusesMisuseWithoutTouchingThePeer)
+{
+    ServeTls (GoodCertificate ());
+    {
+        HTTP::Client::ClientConnection connection (IO::URI::URI ("https://localhost/echo"));
+        HTTP::Client::Request request (Method::Get, IO::URI::URI ("https://localhost/echo"));
+        EXPECT_THROW (connection.Send (request), GS::LogicErrorException);
+        HTTP::Client::Response response;
+        EXPECT_THROW (connection.BeginReceive (response), GS::LogicErrorException);
+    }
+    for (const char* address : {"ftp://localhost/x", "https:///nohost", "https://localhost:70000/"}) {
+        SCOPED_TRACE (address);
+        HTTP::Client::ClientConnection connection {IO::URI::URI (address)};
+        EXPECT_THROW (connection.Connect (), HTTP::Client::ClientConnectionException);
+    }
+    {
+        HTTP::Client::ClientConnection connection (IO::URI::URI ("https://localhost/echo"));
+        HTTP::Client::Request request (Method::Unknown, IO::URI::URI ("https://localhost/echo"));
+        connection.Connect ();
+        EXPECT_THROW (connection.Send (request), GS::IllegalArgumentException);
+    }
+    EXPECT_THAT (transporttest::WaitForRequests (*peer, 1, 300ms), IsEmpty ());
 }
 
-TEST_F(ClientConnectionTest, NoPeerMeansAConnectFailure) {
-  try {
-    Exchanged("https://localhost/", Method::Get);
-    ADD_FAILURE() << "connected";
-  } catch (const HTTP::Client::ClientConnectionException& e) {
-    EXPECT_THAT(e.what(), HasSubstr("failed to connect to localhost:443"));
-  }
+TEST_F (ClientConnectionTest, NoPeerMeansAConnectFailure)
+{
+    try {
+        Exchanged ("https://localhost/", Method::Get);
+        ADD_FAILURE () << "connected";
+    } catch (const HTTP::Client::ClientConnectionException& e) {
+        EXPECT_THAT (e.what (), HasSubstr ("failed to connect to localhost:443"));
+    }
 }
 
-} // namespace
+}  // namespace

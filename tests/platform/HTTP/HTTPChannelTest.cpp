@@ -50,7 +50,8 @@ TEST (HTTPChannelTest, InvalidUtf8IsReplacedUnlessStrictAndNulEndsTheTextOnlyWhe
     {
         PieceSource source (bytes, 3);
         GS::IChannelX channel (source, GS::GetNetworkByteOrderIProtocolX ());
-        EXPECT_EQ (ReadUniStringAsUTF8 (channel, ToEnd, false, false).ToUtf16 (), std::u16string (u"ok\uFFFD\0tail", 8));
+        EXPECT_EQ (ReadUniStringAsUTF8 (channel, ToEnd, false, false).ToUtf16 (),
+                   std::u16string (u"ok\uFFFD\0tail", 8));
     }
     {
         PieceSource source (bytes, 3);
@@ -67,18 +68,27 @@ TEST (HTTPChannelTest, InvalidUtf8IsReplacedUnlessStrictAndNulEndsTheTextOnlyWhe
 TEST (HTTPChannelTest, LengthPrefixedTextFollowsTheProtocolsByteOrder)
 {
     {
-        PieceSource source (std::string ("\0\0\0\x03" "abcd", 8), 2);
+        PieceSource source (std::string ("\0\0\0\x03"
+                                         "abcd",
+                                         8),
+                            2);
         GS::IChannelX channel (source, GS::GetNetworkByteOrderIProtocolX ());
         EXPECT_EQ (ReadUniStringAsUTF8 (channel, Prefixed, false, false).ToUtf8 (), "abc");
     }
     {
         const GS::IProtocolX little (GS::IProtocolX::LittleEndian);
-        PieceSource source (std::string ("\x02\0\0\0" "xy", 6), 1);
+        PieceSource source (std::string ("\x02\0\0\0"
+                                         "xy",
+                                         6),
+                            1);
         GS::IChannelX channel (source, little);
         EXPECT_EQ (ReadUniStringAsUTF8 (channel, Prefixed, false, false).ToUtf8 (), "xy");
     }
     {
-        PieceSource source (std::string ("\0\0\0\x09" "short", 9), 4);
+        PieceSource source (std::string ("\0\0\0\x09"
+                                         "short",
+                                         9),
+                            4);
         GS::IChannelX channel (source, GS::GetNetworkByteOrderIProtocolX ());
         EXPECT_THROW (ReadUniStringAsUTF8 (channel, Prefixed, false, false), GS::GeneralException);
     }

@@ -14,8 +14,8 @@ using namespace HTTP::MessageHeader;
 
 TEST (HTTPMessageHeaderTest, NamesEveryMethodByItsCode)
 {
-    const char* expected[] = {"DELETE", "GET", "HEAD", "POST", "PUT", "CONNECT", "OPTIONS", "TRACE",
-                              "COPY", "LOCK", "MKCOL", "MOVE", "PROPFIND", "PROPPATCH", "UNLOCK", "UNKNOWN"};
+    const char* expected[] = {"DELETE", "GET",  "HEAD",  "POST", "PUT",      "CONNECT",   "OPTIONS", "TRACE",
+                              "COPY",   "LOCK", "MKCOL", "MOVE", "PROPFIND", "PROPPATCH", "UNLOCK",  "UNKNOWN"};
     for (int code = 0; code < 16; ++code)
         EXPECT_STREQ (Method::GetName (static_cast<Method::Id> (code)), expected[code]) << code;
     EXPECT_STREQ (Method::GetName (static_cast<Method::Id> (99)), "UNKNOWN");

@@ -63,12 +63,13 @@ TEST_F (SpecialFolderTest, UserPreferencesLieUnderTheXdgConfigHomeAndAreCreatedP
 TEST_F (SpecialFolderTest, UserPreferencesFallBackToDotConfigInHomeWhenXdgIsUnsetOrRelative)
 {
     ScopedEnv home ("HOME", scratch.Path ().string ());
-    for (const std::optional<std::string>& xdg : {std::optional<std::string> (), std::optional<std::string> ("rel/cfg"),
-                                                   std::optional<std::string> ("")}) {
+    for (const std::optional<std::string>& xdg :
+         {std::optional<std::string> (), std::optional<std::string> ("rel/cfg"), std::optional<std::string> ("")}) {
         ScopedEnv config ("XDG_CONFIG_HOME", xdg);
         IO::Location location;
         ASSERT_EQ (IO::FileSystem::GetSpecialLocation (5, &location), NoError);
-        EXPECT_EQ (location.ToNativePath (), (scratch / ".config" / "addon-host").string ()) << xdg.value_or ("<unset>");
+        EXPECT_EQ (location.ToNativePath (), (scratch / ".config" / "addon-host").string ())
+            << xdg.value_or ("<unset>");
     }
 }
 

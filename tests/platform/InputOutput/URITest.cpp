@@ -38,7 +38,8 @@ struct ParseCase {
 TEST (URITest, SplitsAddressesAndRelativeReferences)
 {
     const ParseCase cases[] = {
-        {"https://api.example.com/v3/hubs?x=1#frag", true, "https", "api.example.com", 443, false, "/v3/hubs?x=1", "api.example.com"},
+        {"https://api.example.com/v3/hubs?x=1#frag", true, "https", "api.example.com", 443, false, "/v3/hubs?x=1",
+         "api.example.com"},
         {"https://localhost:8443", true, "https", "localhost", 8443, true, "/", "localhost:8443"},
         {"http://127.0.0.1:2346", true, "http", "127.0.0.1", 2346, true, "/", "127.0.0.1:2346"},
         {"HTTP://user:pw@Host.Example/a", true, "http", "Host.Example", 80, false, "/a", "Host.Example"},
@@ -125,15 +126,33 @@ TEST (URITest, ResolvesReferencesAsRedirectionsNeedThem)
     // The reference resolution examples of RFC 3986, section 5.4.
     const IO::URI::URI base ("http://a/b/c/d;p?q");
     const std::pair<const char*, const char*> cases[] = {
-        {"g:h", "g:h"},           {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},             {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},   {"#s", "http://a/b/c/d;p?q#s"},
-        {"g?y#s", "http://a/b/c/g?y#s"}, {";x", "http://a/b/c/;x"}, {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},   {"./", "http://a/b/c/"},          {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"}, {"../..", "http://a/"},           {"../../g", "http://a/g"},
-        {"../../../g", "http://a/g"}, {"/./g", "http://a/g"},       {"/../g", "http://a/g"},
-        {"g.", "http://a/b/c/g."}, {"..g", "http://a/b/c/..g"},     {"./../g", "http://a/b/g"},
-        {"./g/.", "http://a/b/c/g/"}, {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
         {"https://other:8443/x?y", "https://other:8443/x?y"},
     };
     for (const auto& c : cases) {

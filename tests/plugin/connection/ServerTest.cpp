@@ -40,477 +40,507 @@ constexpr int kPort = 2346;
 // --- Sockets and processes ---------------------------------------------------------------------
 
 // A connected socket, or -errno.
-int ConnectTo(const char* address, int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return -errno;
-  }
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<uint16_t>(port));
-  ::inet_pton(AF_INET, address, &peer.sin_addr);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return -error;
-  }
-  return fd;
+int ConnectTo (const char* address, int port)
+{
+    const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -errno;
+    }
+    sockaddr_in peer {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons (static_cast<uint16_t> (port));
+    ::inet_pton (AF_INET, address, &peer.sin_addr);
+    if (::connect (fd, reinterpret_cast<const sockaddr*> (&peer), sizeof (peer)) != 0) {
+        const int error = errno;
+        ::close (fd);
+        return -error;
+    }
+    return fd;
 }
 
 // Sends request, then reads until the peer closes or nothing arrives for idle.
-std::string Exchange(int fd, const std::string& request, std::chrono::milliseconds idle = 5s) {
-  std::size_t sent = 0;
-  while (sent < request.size()) {
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) {
-      break;
+std::string Exchange (int fd, const std::string& request, std::chrono::milliseconds idle = 5s)
+{
+    std::size_t sent = 0;
+    while (sent < request.size ()) {
+        const ssize_t n = ::send (fd, request.data () + sent, request.size () - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            break;
+        }
+        sent += static_cast<std::size_t> (n);
     }
-    sent += static_cast<std::size_t>(n);
-  }
-  std::string received;
-  for (;;) {
-    pollfd wait{fd, POLLIN, 0};
-    if (::poll(&wait, 1, static_cast<int>(idle.count())) <= 0) {
-      break;
+    std::string received;
+    for (;;) {
+        pollfd wait {fd, POLLIN, 0};
+        if (::poll (&wait, 1, static_cast<int> (idle.count ())) <= 0) {
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::recv (fd, buffer, sizeof (buffer), 0);
+        if (n <= 0) {
+            break;
+        }
+        received.append (buffer, static_cast<std::size_t> (n));
     }
-    char buffer[4096];
-    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (n <= 0) {
-      break;
-    }
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-  return received;
+    return received;
 }
 
 // One request on a fresh connection to 127.0.0.1, read until the listener closes it.
-std::string RawRequest(const std::string& request, std::chrono::milliseconds idle = 5s) {
-  const int fd = ConnectTo("127.0.0.1", kPort);
-  if (fd < 0) {
-    ADD_FAILURE() << "cannot connect: " << std::strerror(-fd);
-    return {};
-  }
-  const std::string answer = Exchange(fd, request, idle);
-  ::close(fd);
-  return answer;
-}
-
-bool WaitUntilListening(std::chrono::milliseconds timeout = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const int fd = ConnectTo("127.0.0.1", kPort);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
+std::string RawRequest (const std::string& request, std::chrono::milliseconds idle = 5s)
+{
+    const int fd = ConnectTo ("127.0.0.1", kPort);
+    if (fd < 0) {
+        ADD_FAILURE () << "cannot connect: " << std::strerror (-fd);
+        return {};
     }
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+    const std::string answer = Exchange (fd, request, idle);
+    ::close (fd);
+    return answer;
 }
 
-std::string Command(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
+bool WaitUntilListening (std::chrono::milliseconds timeout = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now () + timeout;
+    while (std::chrono::steady_clock::now () < deadline) {
+        const int fd = ConnectTo ("127.0.0.1", kPort);
+        if (fd >= 0) {
+            ::close (fd);
+            return true;
+        }
+        std::this_thread::sleep_for (10ms);
+    }
+    return false;
+}
+
+std::string Command (const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen (command.c_str (), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread (buffer, 1, sizeof (buffer), pipe)) > 0) {
+        output.append (buffer, n);
+    }
+    ::pclose (pipe);
     return output;
-  }
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    output.append(buffer, n);
-  }
-  ::pclose(pipe);
-  return output;
 }
 
 // --- What the handler saw ----------------------------------------------------------------------
 
 struct Seen {
-  std::string rawUrl;
-  std::string method;
-  std::map<std::string, std::string> arguments;
-  std::string body;
+    std::string rawUrl;
+    std::string method;
+    std::map<std::string, std::string> arguments;
+    std::string body;
 };
 
 class Recorder {
 public:
-  std::shared_ptr<qVserverImpl::RequestHandler> Handler() {
-    return std::make_shared<qVserverImpl::RequestHandler>([this](const IRoutedHttpRequest& request) {
-      Seen seen;
-      seen.rawUrl = request.getRawUrl();
-      seen.method = request.getHttpMethod();
-      // getHeaders is not const: it hands out a copy of the query arguments.
-      seen.arguments = const_cast<IRoutedHttpRequest&>(request).getHeaders();
-      seen.body = request.getHttpBody();
-      std::lock_guard<std::mutex> lock(mutex_);
-      seen_.push_back(seen);
-      changed_.notify_all();
-    });
-  }
-  std::vector<Seen> WaitFor(std::size_t count, std::chrono::milliseconds timeout = 5s) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return seen_.size() >= count; });
-    return seen_;
-  }
+    std::shared_ptr<qVserverImpl::RequestHandler> Handler ()
+    {
+        return std::make_shared<qVserverImpl::RequestHandler> ([this] (const IRoutedHttpRequest& request) {
+            Seen seen;
+            seen.rawUrl = request.getRawUrl ();
+            seen.method = request.getHttpMethod ();
+            // getHeaders is not const: it hands out a copy of the query arguments.
+            seen.arguments = const_cast<IRoutedHttpRequest&> (request).getHeaders ();
+            seen.body = request.getHttpBody ();
+            std::lock_guard<std::mutex> lock (mutex_);
+            seen_.push_back (seen);
+            changed_.notify_all ();
+        });
+    }
+    std::vector<Seen> WaitFor (std::size_t count, std::chrono::milliseconds timeout = 5s)
+    {
+        std::unique_lock<std::mutex> lock (mutex_);
+        changed_.wait_for (lock, timeout, [&] { return seen_.size () >= count; });
+        return seen_;
+    }
 
 private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Seen> seen_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Seen> seen_;
 };
 
 // Collects what the start-up error callback receives.
 class Errors {
 public:
-  std::shared_ptr<qVserverImpl::ErrorCallback> Callback() {
-    return std::make_shared<qVserverImpl::ErrorCallback>([this](const std::string& text) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      texts_.push_back(text);
-      changed_.notify_all();
-    });
-  }
-  std::vector<std::string> WaitForOne(std::chrono::milliseconds timeout = 5s) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return !texts_.empty(); });
-    return texts_;
-  }
+    std::shared_ptr<qVserverImpl::ErrorCallback> Callback ()
+    {
+        return std::make_shared<qVserverImpl::ErrorCallback> ([this] (const std::string& text) {
+            std::lock_guard<std::mutex> lock (mutex_);
+            texts_.push_back (text);
+            changed_.notify_all ();
+        });
+    }
+    std::vector<std::string> WaitForOne (std::chrono::milliseconds timeout = 5s)
+    {
+        std::unique_lock<std::mutex> lock (mutex_);
+        changed_.wait_for (lock, timeout, [&] { return !texts_.empty (); });
+        return texts_;
+    }
 
 private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> texts_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> texts_;
 };
 
-serverConfiguration Configuration(int port = kPort, int threads = 1, unsigned int requestSize = 524288) {
-  serverConfiguration configuration;
-  configuration.setPortNumber(port);
-  configuration.setThreadCount(threads);
-  configuration.setRequestSize(requestSize);
-  return configuration;
+serverConfiguration Configuration (int port = kPort, int threads = 1, unsigned int requestSize = 524288)
+{
+    serverConfiguration configuration;
+    configuration.setPortNumber (port);
+    configuration.setThreadCount (threads);
+    configuration.setRequestSize (requestSize);
+    return configuration;
 }
 
 class ServerTest : public ::testing::Test {
 protected:
-  void SetUp() override { StandIn::ClearDebugOutput(); }
-  void TearDown() override { server.StopServer(); }
+    void SetUp () override { StandIn::ClearDebugOutput (); }
+    void TearDown () override { server.StopServer (); }
 
-  // Configures, starts and waits until the listener accepts connections.
-  void Start(serverConfiguration configuration = Configuration()) {
-    ASSERT_TRUE(server.SetConfiguration(configuration));
-    ASSERT_TRUE(server.StartServer(errors.Callback(), recorder.Handler()));
-    ASSERT_TRUE(WaitUntilListening());
-  }
+    // Configures, starts and waits until the listener accepts connections.
+    void Start (serverConfiguration configuration = Configuration ())
+    {
+        ASSERT_TRUE (server.SetConfiguration (configuration));
+        ASSERT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+        ASSERT_TRUE (WaitUntilListening ());
+    }
 
-  std::string Body(const std::string& answer) const {
-    const std::size_t end = answer.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : answer.substr(end + 4);
-  }
+    std::string Body (const std::string& answer) const
+    {
+        const std::size_t end = answer.find ("\r\n\r\n");
+        return end == std::string::npos ? std::string () : answer.substr (end + 4);
+    }
 
-  qVserverImpl server;
-  Recorder recorder;
-  Errors errors;
+    qVserverImpl server;
+    Recorder recorder;
+    Errors errors;
 };
 
 // --- The page and the request object -----------------------------------------------------------
 
-TEST_F(ServerTest, AnswersTheBrowsersRedirectWithTheAuthLoopPage) {
-  Start();
-  const std::string answer =
-      Command("curl -s -i --max-time 10 'http://127.0.0.1:2346/?code=abc&state=xyz&session_state=q%2Fr'");
+TEST_F (ServerTest, AnswersTheBrowsersRedirectWithTheAuthLoopPage)
+{
+    Start ();
+    const std::string answer =
+        Command ("curl -s -i --max-time 10 'http://127.0.0.1:2346/?code=abc&state=xyz&session_state=q%2Fr'");
 
-  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_THAT(answer, HasSubstr("\r\nServer: rIvuzode v4\r\n"));
-  EXPECT_THAT(answer, HasSubstr("\r\nContent-Type: text/html\r\n"));
-  EXPECT_THAT(answer, HasSubstr("\r\nContent-Length: " + std::to_string(std::strlen(velmora::riVuzode::kAuthLoopPage))));
-  EXPECT_EQ(Body(answer),
-            "<!doctype html><html lang=\"en\"><head><meta charset=\"utf - 8\"><title>Auth loop</title></head><body>"
-            "This page has been used for authentication, if it remains open, just close it.</body><script>"
-            "window.close();</script></html>");
+    EXPECT_THAT (answer, StartsWith ("HTTP/1.1 200 OK\r\n"));
+    EXPECT_THAT (answer, HasSubstr ("\r\nServer: rIvuzode v4\r\n"));
+    EXPECT_THAT (answer, HasSubstr ("\r\nContent-Type: text/html\r\n"));
+    EXPECT_THAT (answer,
+                 HasSubstr ("\r\nContent-Length: " + std::to_string (std::strlen (velmora::riVuzode::kAuthLoopPage))));
+    EXPECT_EQ (Body (answer),
+               "<!doctype html><html lang=\"en\"><head><meta charset=\"utf - 8\"><title>Auth loop</title></head><body>"
+               "This page has been used for authentication, if it remains open, just close it.</body><script>"
+               "window.close();</script></html>");
 
-  const std::vector<Seen> seen = recorder.WaitFor(1);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].rawUrl, "/?code=abc&state=xyz&session_state=q%2Fr");
-  EXPECT_EQ(seen[0].method, "GET");
-  EXPECT_EQ(seen[0].arguments,
-            (std::map<std::string, std::string>{{"code", "abc"}, {"session_state", "q/r"}, {"state", "xyz"}}));
-  EXPECT_EQ(seen[0].body, "");
+    const std::vector<Seen> seen = recorder.WaitFor (1);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].rawUrl, "/?code=abc&state=xyz&session_state=q%2Fr");
+    EXPECT_EQ (seen[0].method, "GET");
+    EXPECT_EQ (seen[0].arguments,
+               (std::map<std::string, std::string> {{"code", "abc"}, {"session_state", "q/r"}, {"state", "xyz"}}));
+    EXPECT_EQ (seen[0].body, "");
 }
 
-TEST_F(ServerTest, AnswersAnyMethodAndPathAlikeAndPassesTheBodyOnlyWithAContentLength) {
-  Start();
-  struct Case {
-    const char* name;
-    std::string request;
-    const char* method;
-    const char* rawUrl;
-    std::string body;
-  };
-  const Case cases[] = {
-      {"favicon", "GET /favicon.ico HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "GET", "/favicon.ico", ""},
-      {"post", "POST /a/b/c?x=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", "POST",
-       "/a/b/c?x=1", "hello"},
-      {"binary body", "PUT /put HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\n" + std::string("\0\r\n", 3),
-       "PUT", "/put", std::string("\0\r\n", 3)},
-      {"chunked", "POST /chunk HTTP/1.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-       "POST", "/chunk", ""},
-      {"other method", "DELETE /x HTTP/1.1\r\nConnection: close\r\n\r\n", "DELETE", "/x", ""},
-      {"unknown method", "BREW /pot HTTP/1.1\r\nConnection: close\r\n\r\n", "BREW", "/pot", ""},
-      {"http/1.0", "GET /old HTTP/1.0\r\n\r\n", "GET", "/old", ""},
-  };
-  std::size_t count = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string answer = RawRequest(c.request);
-    EXPECT_THAT(answer, StartsWith(std::string(c.name) == "http/1.0" ? "HTTP/1.0 200 OK" : "HTTP/1.1 200 OK"));
-    EXPECT_THAT(Body(answer), HasSubstr("<title>Auth loop</title>"));
-    const std::vector<Seen> seen = recorder.WaitFor(++count);
-    ASSERT_EQ(seen.size(), count);
-    EXPECT_EQ(seen.back().method, c.method);
-    EXPECT_EQ(seen.back().rawUrl, c.rawUrl);
-    EXPECT_EQ(seen.back().body, c.body);
-  }
+TEST_F (ServerTest, AnswersAnyMethodAndPathAlikeAndPassesTheBodyOnlyWithAContentLength)
+{
+    Start ();
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* method;
+        const char* rawUrl;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"favicon", "GET /favicon.ico HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "GET", "/favicon.ico", ""},
+        {"post", "POST /a/b/c?x=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", "POST",
+         "/a/b/c?x=1", "hello"},
+        {"binary body",
+         "PUT /put HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\n" + std::string ("\0\r\n", 3), "PUT",
+         "/put", std::string ("\0\r\n", 3)},
+        {"chunked",
+         "POST /chunk HTTP/1.1\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         "POST", "/chunk", ""},
+        {"other method", "DELETE /x HTTP/1.1\r\nConnection: close\r\n\r\n", "DELETE", "/x", ""},
+        {"unknown method", "BREW /pot HTTP/1.1\r\nConnection: close\r\n\r\n", "BREW", "/pot", ""},
+        {"http/1.0", "GET /old HTTP/1.0\r\n\r\n", "GET", "/old", ""},
+    };
+    std::size_t count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        const std::string answer = RawRequest (c.request);
+        EXPECT_THAT (answer, StartsWith (std::string (c.name) == "http/1.0" ? "HTTP/1.0 200 OK" : "HTTP/1.1 200 OK"));
+        EXPECT_THAT (Body (answer), HasSubstr ("<title>Auth loop</title>"));
+        const std::vector<Seen> seen = recorder.WaitFor (++count);
+        ASSERT_EQ (seen.size (), count);
+        EXPECT_EQ (seen.back ().method, c.method);
+        EXPECT_EQ (seen.back ().rawUrl, c.rawUrl);
+        EXPECT_EQ (seen.back ().body, c.body);
+    }
 }
 
-TEST_F(ServerTest, AnswersPipelinedRequestsInOrderAndClosesWhenAsked) {
-  Start();
-  const int fd = ConnectTo("127.0.0.1", kPort);
-  ASSERT_GE(fd, 0);
-  const std::string answers = Exchange(fd,
-                                       "GET /first HTTP/1.1\r\nHost: x\r\n\r\n"
-                                       "GET /second HTTP/1.1\r\nHost: x\r\n\r\n"
-                                       "GET /third HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-  ::close(fd);
-  std::size_t pages = 0;
-  for (std::size_t at = answers.find("HTTP/1.1 200 OK"); at != std::string::npos;
-       at = answers.find("HTTP/1.1 200 OK", at + 1)) {
-    ++pages;
-  }
-  EXPECT_EQ(pages, 3u);  // and the read ended because the listener closed after the third
-  const std::vector<Seen> seen = recorder.WaitFor(3);
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].rawUrl, "/first");
-  EXPECT_EQ(seen[1].rawUrl, "/second");
-  EXPECT_EQ(seen[2].rawUrl, "/third");
+TEST_F (ServerTest, AnswersPipelinedRequestsInOrderAndClosesWhenAsked)
+{
+    Start ();
+    const int fd = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (fd, 0);
+    const std::string answers = Exchange (fd, "GET /first HTTP/1.1\r\nHost: x\r\n\r\n"
+                                              "GET /second HTTP/1.1\r\nHost: x\r\n\r\n"
+                                              "GET /third HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ::close (fd);
+    std::size_t pages = 0;
+    for (std::size_t at = answers.find ("HTTP/1.1 200 OK"); at != std::string::npos;
+         at = answers.find ("HTTP/1.1 200 OK", at + 1)) {
+        ++pages;
+    }
+    EXPECT_EQ (pages, 3u);  // and the read ended because the listener closed after the third
+    const std::vector<Seen> seen = recorder.WaitFor (3);
+    ASSERT_EQ (seen.size (), 3u);
+    EXPECT_EQ (seen[0].rawUrl, "/first");
+    EXPECT_EQ (seen[1].rawUrl, "/second");
+    EXPECT_EQ (seen[2].rawUrl, "/third");
 }
 
 // --- Query parsing -----------------------------------------------------------------------------
 
-TEST(ServerQueryTest, ParsesArgumentsAsTheRedirectCarriesThem) {
-  using Arguments = std::map<std::string, std::string>;
-  const std::pair<const char*, Arguments> cases[] = {
-      {"/?code=abc&state=xyz&session_state=q%2Fr", {{"code", "abc"}, {"state", "xyz"}, {"session_state", "q/r"}}},
-      {"/favicon.ico", {}},
-      {"/?a=1&a=2", {{"a", "1"}}},
-      {"/?!flag&other", {{"flag", "0"}, {"other", "1"}}},
-      {"/?x=1?y=2", {{"x", "1"}, {"y", "2"}}},
-      {"/?v=a+b", {{"v", "a+b"}}},
-      {"/?x&", {{"x", "1"}, {"", "1"}}},
-      {"/?", {{"", "1"}}},
-      {"/?k%41=%41", {{"k%41", "A"}}},
-      {"/?e==", {{"e", "="}}},
-      {"/?p=%4z", {{"p", "\x04"}}},
-      {"/?p=%zz%", {{"p", "%zz%"}}},
-      {"/?p=50%", {{"p", "50%"}}},
-      {"/?p=%2", {{"p", "\x02"}}},
-      {"/?p=%00x", {{"p", std::string("\0x", 2)}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    EXPECT_EQ(velmora::riVuzode::parseUrlArgumentDefinition(c.first).arguments, c.second);
-  }
-  const auto parsed = velmora::riVuzode::parseUrlArgumentDefinition("/a/b?c=1");
-  EXPECT_EQ(parsed.path, "a/b");
-  EXPECT_THAT(parsed.segments, ElementsAre("a", "b"));
+TEST (ServerQueryTest, ParsesArgumentsAsTheRedirectCarriesThem)
+{
+    using Arguments = std::map<std::string, std::string>;
+    const std::pair<const char*, Arguments> cases[] = {
+        {"/?code=abc&state=xyz&session_state=q%2Fr", {{"code", "abc"}, {"state", "xyz"}, {"session_state", "q/r"}}},
+        {"/favicon.ico", {}},
+        {"/?a=1&a=2", {{"a", "1"}}},
+        {"/?!flag&other", {{"flag", "0"}, {"other", "1"}}},
+        {"/?x=1?y=2", {{"x", "1"}, {"y", "2"}}},
+        {"/?v=a+b", {{"v", "a+b"}}},
+        {"/?x&", {{"x", "1"}, {"", "1"}}},
+        {"/?", {{"", "1"}}},
+        {"/?k%41=%41", {{"k%41", "A"}}},
+        {"/?e==", {{"e", "="}}},
+        {"/?p=%4z", {{"p", "\x04"}}},
+        {"/?p=%zz%", {{"p", "%zz%"}}},
+        {"/?p=50%", {{"p", "50%"}}},
+        {"/?p=%2", {{"p", "\x02"}}},
+        {"/?p=%00x", {{"p", std::string ("\0x", 2)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE (c.first);
+        EXPECT_EQ (velmora::riVuzode::parseUrlArgumentDefinition (c.first).arguments, c.second);
+    }
+    const auto parsed = velmora::riVuzode::parseUrlArgumentDefinition ("/a/b?c=1");
+    EXPECT_EQ (parsed.path, "a/b");
+    EXPECT_THAT (parsed.segments, ElementsAre ("a", "b"));
 }
 
 // --- Bad requests ------------------------------------------------------------------------------
 
-TEST_F(ServerTest, DropsOversizedAndMalformedRequestsWithoutAnAnswerAndGoesOn) {
-  Start(Configuration(kPort, 1, 1000));
-  struct Case {
-    const char* name;
-    std::string request;
-  };
-  const Case cases[] = {
-      {"header section over 8 KiB", "GET / HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n"},
-      {"body over the request size", "POST / HTTP/1.1\r\nContent-Length: 1001\r\n\r\n" + std::string(1001, 'b')},
-      {"chunked body over the request size",
-       "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string(1001, 'c') + "\r\n0\r\n\r\n"},
-      {"no request line", "GARBAGE\r\n\r\n"},
-      {"broken field", "GET / HTTP/1.1\r\nBroken Field\r\n\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RawRequest(c.request), "");
-  }
-  EXPECT_THAT(recorder.WaitFor(1, 200ms), IsEmpty());
+TEST_F (ServerTest, DropsOversizedAndMalformedRequestsWithoutAnAnswerAndGoesOn)
+{
+    Start (Configuration (kPort, 1, 1000));
+    struct Case {
+        const char* name;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"header section over 8 KiB", "GET / HTTP/1.1\r\nX-Big: " + std::string (9000, 'a') + "\r\n\r\n"},
+        {"body over the request size", "POST / HTTP/1.1\r\nContent-Length: 1001\r\n\r\n" + std::string (1001, 'b')},
+        {"chunked body over the request size",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string (1001, 'c') + "\r\n0\r\n\r\n"},
+        {"no request line", "GARBAGE\r\n\r\n"},
+        {"broken field", "GET / HTTP/1.1\r\nBroken Field\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (RawRequest (c.request), "");
+    }
+    EXPECT_THAT (recorder.WaitFor (1, 200ms), IsEmpty ());
 
-  const std::string fits = RawRequest("POST / HTTP/1.1\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
-                                      std::string(1000, 'd'));
-  EXPECT_THAT(fits, StartsWith("HTTP/1.1 200 OK"));
-  const std::vector<Seen> seen = recorder.WaitFor(1);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].body.size(), 1000u);
+    const std::string fits =
+        RawRequest ("POST / HTTP/1.1\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string (1000, 'd'));
+    EXPECT_THAT (fits, StartsWith ("HTTP/1.1 200 OK"));
+    const std::vector<Seen> seen = recorder.WaitFor (1);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].body.size (), 1000u);
 }
 
-TEST_F(ServerTest, DropsAConnectionThatSendsTooSlowly) {
-  server.SetRequestTimeout(300ms);
-  Start();
-  const int fd = ConnectTo("127.0.0.1", kPort);
-  ASSERT_GE(fd, 0);
-  // Half a request, then silence: the listener ends the connection (recv sees the close).
-  EXPECT_EQ(Exchange(fd, "GET /slow HTTP/1.1\r\nHost:", 10s), "");
-  ::close(fd);
-  EXPECT_THAT(RawRequest("GET /next HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
+TEST_F (ServerTest, DropsAConnectionThatSendsTooSlowly)
+{
+    server.SetRequestTimeout (300ms);
+    Start ();
+    const int fd = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (fd, 0);
+    // Half a request, then silence: the listener ends the connection (recv sees the close).
+    EXPECT_EQ (Exchange (fd, "GET /slow HTTP/1.1\r\nHost:", 10s), "");
+    ::close (fd);
+    EXPECT_THAT (RawRequest ("GET /next HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
 }
 
-TEST_F(ServerTest, AHandlerThatThrowsStillGetsThePageAnsweredAndTheListenerGoesOn) {
-  int calls = 0;
-  ASSERT_TRUE(server.SetConfiguration(Configuration()));
-  ASSERT_TRUE(server.StartServer(errors.Callback(),
-                                 std::make_shared<qVserverImpl::RequestHandler>([&calls](const IRoutedHttpRequest&) {
-                                   ++calls;
-                                   if (calls == 1) {
-                                     throw std::runtime_error("token exchange failed");
-                                   }
-                                   if (calls == 2) {
-                                     throw 42;
-                                   }
-                                 })));
-  ASSERT_TRUE(WaitUntilListening());
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_THAT(RawRequest("GET /?code=x HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
-  }
-  EXPECT_EQ(calls, 3);
-  EXPECT_THAT(StandIn::DebugOutput(),
-              ElementsAre("sign-in listener: request handler failed: token exchange failed\n",
-                          "sign-in listener: request handler failed\n"));
+TEST_F (ServerTest, AHandlerThatThrowsStillGetsThePageAnsweredAndTheListenerGoesOn)
+{
+    int calls = 0;
+    ASSERT_TRUE (server.SetConfiguration (Configuration ()));
+    ASSERT_TRUE (server.StartServer (
+        errors.Callback (), std::make_shared<qVserverImpl::RequestHandler> ([&calls] (const IRoutedHttpRequest&) {
+            ++calls;
+            if (calls == 1) {
+                throw std::runtime_error ("token exchange failed");
+            }
+            if (calls == 2) {
+                throw 42;
+            }
+        })));
+    ASSERT_TRUE (WaitUntilListening ());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE (i);
+        EXPECT_THAT (RawRequest ("GET /?code=x HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    }
+    EXPECT_EQ (calls, 3);
+    EXPECT_THAT (StandIn::DebugOutput (),
+                 ElementsAre ("sign-in listener: request handler failed: token exchange failed\n",
+                              "sign-in listener: request handler failed\n"));
 }
 
 // --- Start, stop, restart ----------------------------------------------------------------------
 
-TEST_F(ServerTest, StopsAndStartsAgainAtOnce) {
-  EXPECT_FALSE(server.StopServer());
-  Start();
-  // The listener closes this connection itself, which leaves its port in TIME_WAIT.
-  EXPECT_THAT(RawRequest("GET /one HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_TRUE(server.StopServer());
-  EXPECT_FALSE(server.StopServer());
-  EXPECT_EQ(ConnectTo("127.0.0.1", kPort), -ECONNREFUSED);
+TEST_F (ServerTest, StopsAndStartsAgainAtOnce)
+{
+    EXPECT_FALSE (server.StopServer ());
+    Start ();
+    // The listener closes this connection itself, which leaves its port in TIME_WAIT.
+    EXPECT_THAT (RawRequest ("GET /one HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_TRUE (server.StopServer ());
+    EXPECT_FALSE (server.StopServer ());
+    EXPECT_EQ (ConnectTo ("127.0.0.1", kPort), -ECONNREFUSED);
 
-  ASSERT_TRUE(server.StartServer(errors.Callback(), recorder.Handler()));
-  ASSERT_TRUE(WaitUntilListening());
-  EXPECT_THAT(RawRequest("GET /two HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_EQ(recorder.WaitFor(2).size(), 2u);
-  EXPECT_THAT(errors.WaitForOne(100ms), IsEmpty());
+    ASSERT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+    ASSERT_TRUE (WaitUntilListening ());
+    EXPECT_THAT (RawRequest ("GET /two HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_EQ (recorder.WaitFor (2).size (), 2u);
+    EXPECT_THAT (errors.WaitForOne (100ms), IsEmpty ());
 }
 
-TEST_F(ServerTest, ASecondStartKeepsTheListenerButTakesTheNewHandler) {
-  Start();
-  Recorder second;
-  EXPECT_FALSE(server.StartServer(errors.Callback(), second.Handler()));
-  EXPECT_THAT(RawRequest("GET /after HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_EQ(second.WaitFor(1).size(), 1u);
-  EXPECT_THAT(recorder.WaitFor(1, 100ms), IsEmpty());
+TEST_F (ServerTest, ASecondStartKeepsTheListenerButTakesTheNewHandler)
+{
+    Start ();
+    Recorder second;
+    EXPECT_FALSE (server.StartServer (errors.Callback (), second.Handler ()));
+    EXPECT_THAT (RawRequest ("GET /after HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_EQ (second.WaitFor (1).size (), 1u);
+    EXPECT_THAT (recorder.WaitFor (1, 100ms), IsEmpty ());
 }
 
-TEST_F(ServerTest, ReportsATakenPortAndCanStartOnceItIsFree) {
-  const int squatter = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int reuse = 1;  // earlier connections may linger in TIME_WAIT; a listener still blocks the port
-  ::setsockopt(squatter, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kPort);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(::listen(squatter, 1), 0);
+TEST_F (ServerTest, ReportsATakenPortAndCanStartOnceItIsFree)
+{
+    const int squatter = ::socket (AF_INET, SOCK_STREAM, 0);
+    const int reuse = 1;  // earlier connections may linger in TIME_WAIT; a listener still blocks the port
+    ::setsockopt (squatter, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof (reuse));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (kPort);
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    ASSERT_EQ (::bind (squatter, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (::listen (squatter, 1), 0);
 
-  ASSERT_TRUE(server.SetConfiguration(Configuration()));
-  EXPECT_TRUE(server.StartServer(errors.Callback(), recorder.Handler()));
-  EXPECT_THAT(errors.WaitForOne(), ElementsAre("failed to Bind to the server address"));
-  ::close(squatter);
+    ASSERT_TRUE (server.SetConfiguration (Configuration ()));
+    EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+    EXPECT_THAT (errors.WaitForOne (), ElementsAre ("failed to Bind to the server address"));
+    ::close (squatter);
 
-  EXPECT_TRUE(server.StartServer(errors.Callback(), recorder.Handler()));
-  ASSERT_TRUE(WaitUntilListening());
-  EXPECT_THAT(RawRequest("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_TRUE(server.StopServer());
+    EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+    ASSERT_TRUE (WaitUntilListening ());
+    EXPECT_THAT (RawRequest ("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_TRUE (server.StopServer ());
 }
 
-TEST_F(ServerTest, APortOutOfRangeIsABindFailureNotAnotherPort) {
-  ASSERT_TRUE(server.SetConfiguration(Configuration(kPort + 65536)));
-  EXPECT_TRUE(server.StartServer(errors.Callback(), recorder.Handler()));
-  EXPECT_THAT(errors.WaitForOne(), ElementsAre("failed to Bind to the server address"));
-  EXPECT_EQ(ConnectTo("127.0.0.1", kPort), -ECONNREFUSED);
-  EXPECT_FALSE(server.StopServer());
+TEST_F (ServerTest, APortOutOfRangeIsABindFailureNotAnotherPort)
+{
+    ASSERT_TRUE (server.SetConfiguration (Configuration (kPort + 65536)));
+    EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+    EXPECT_THAT (errors.WaitForOne (), ElementsAre ("failed to Bind to the server address"));
+    EXPECT_EQ (ConnectTo ("127.0.0.1", kPort), -ECONNREFUSED);
+    EXPECT_FALSE (server.StopServer ());
 }
 
-TEST(ServerExitTest, AListenerNeverStoppedDoesNotAbortTheProcessAtExit) {
-  // In a child process, so that its exit status can be seen.
-  EXPECT_EXIT(
-      {
-        static qVserverImpl* leaked = new qVserverImpl();  // a singleton that is never destroyed
-        leaked->SetConfiguration(Configuration());
-        leaked->StartServer(nullptr, nullptr);
-        WaitUntilListening();
-        std::exit(7);
-      },
-      ::testing::ExitedWithCode(7), "");
+TEST (ServerExitTest, AListenerNeverStoppedDoesNotAbortTheProcessAtExit)
+{
+    // In a child process, so that its exit status can be seen.
+    EXPECT_EXIT (
+        {
+            static qVserverImpl* leaked = new qVserverImpl ();  // a singleton that is never destroyed
+            leaked->SetConfiguration (Configuration ());
+            leaked->StartServer (nullptr, nullptr);
+            WaitUntilListening ();
+            std::exit (7);
+        },
+        ::testing::ExitedWithCode (7), "");
 }
 
-TEST_F(ServerTest, GoingAwayStopsTheListener) {
-  {
-    qVserverImpl scoped;
-    scoped.SetConfiguration(Configuration());
-    ASSERT_TRUE(scoped.StartServer(errors.Callback(), recorder.Handler()));
-    ASSERT_TRUE(WaitUntilListening());
-  }
-  EXPECT_EQ(ConnectTo("127.0.0.1", kPort), -ECONNREFUSED);
+TEST_F (ServerTest, GoingAwayStopsTheListener)
+{
+    {
+        qVserverImpl scoped;
+        scoped.SetConfiguration (Configuration ());
+        ASSERT_TRUE (scoped.StartServer (errors.Callback (), recorder.Handler ()));
+        ASSERT_TRUE (WaitUntilListening ());
+    }
+    EXPECT_EQ (ConnectTo ("127.0.0.1", kPort), -ECONNREFUSED);
 }
 
 // --- Where it lives ----------------------------------------------------------------------------
 
-TEST_F(ServerTest, IsReachableOnTheLoopbackAddressOnly) {
-  // A second address on this private namespace's loopback device, as a LAN address would be.
-  ASSERT_EQ(std::system("ip addr add 10.200.0.1/32 dev lo"), 0);
-  Start();
-  EXPECT_EQ(ConnectTo("10.200.0.1", kPort), -ECONNREFUSED);
-  EXPECT_THAT(RawRequest("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith("HTTP/1.1 200 OK"));
+TEST_F (ServerTest, IsReachableOnTheLoopbackAddressOnly)
+{
+    // A second address on this private namespace's loopback device, as a LAN address would be.
+    ASSERT_EQ (std::system ("ip addr add 10.200.0.1/32 dev lo"), 0);
+    Start ();
+    EXPECT_EQ (ConnectTo ("10.200.0.1", kPort), -ECONNREFUSED);
+    EXPECT_THAT (RawRequest ("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
 }
 
-TEST_F(ServerTest, LeavesTheProcessSignalHandlersAlone) {
-  Start();
-  for (const int signalNumber : {SIGINT, SIGTERM}) {
-    struct sigaction current {};
-    ASSERT_EQ(::sigaction(signalNumber, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_DFL) << signalNumber;
-  }
+TEST_F (ServerTest, LeavesTheProcessSignalHandlersAlone)
+{
+    Start ();
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ASSERT_EQ (::sigaction (signalNumber, nullptr, &current), 0);
+        EXPECT_EQ (current.sa_handler, SIG_DFL) << signalNumber;
+    }
 }
 
-TEST_F(ServerTest, SeveralThreadsServeRequestsAtTheSameTime) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int inside = 0;
-  bool overlapped = false;
-  ASSERT_TRUE(server.SetConfiguration(Configuration(kPort, 2)));
-  ASSERT_TRUE(server.StartServer(errors.Callback(),
-                                 std::make_shared<qVserverImpl::RequestHandler>([&](const IRoutedHttpRequest&) {
-                                   std::unique_lock<std::mutex> lock(mutex);
-                                   ++inside;
-                                   changed.notify_all();
-                                   // Waits for the other request's handler; one thread alone would time out.
-                                   if (changed.wait_for(lock, 5s, [&] { return inside == 2; })) {
-                                     overlapped = true;
-                                   }
-                                 })));
-  ASSERT_TRUE(WaitUntilListening());
-  std::string first;
-  std::thread other([&] { first = RawRequest("GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 10s); });
-  const std::string second = RawRequest("GET /b HTTP/1.1\r\nConnection: close\r\n\r\n", 10s);
-  other.join();
-  EXPECT_THAT(first, StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_THAT(second, StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_TRUE(overlapped);
+TEST_F (ServerTest, SeveralThreadsServeRequestsAtTheSameTime)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool overlapped = false;
+    ASSERT_TRUE (server.SetConfiguration (Configuration (kPort, 2)));
+    ASSERT_TRUE (server.StartServer (errors.Callback (),
+                                     std::make_shared<qVserverImpl::RequestHandler> ([&] (const IRoutedHttpRequest&) {
+                                         std::unique_lock<std::mutex> lock (mutex);
+                                         ++inside;
+                                         changed.notify_all ();
+                                         // Waits for the other request's handler; one thread alone would time out.
+                                         if (changed.wait_for (lock, 5s, [&] { return inside == 2; })) {
+                                             overlapped = true;
+                                         }
+                                     })));
+    ASSERT_TRUE (WaitUntilListening ());
+    std::string first;
+    std::thread other ([&] { first = RawRequest ("GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 10s); });
+    const std::string second = RawRequest ("GET /b HTTP/1.1\r\nConnection: close\r\n\r\n", 10s);
+    other.join ();
+    EXPECT_THAT (first, StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_THAT (second, StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_TRUE (overlapped);
 }
 
-} // namespace
+}  // namespace

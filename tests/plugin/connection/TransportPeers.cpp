@@ -18,21 +18,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string DecodeBase64(const std::string& text) {
-  std::string out(text.size(), '\0');
-  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
-                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (length < 0) {
-    throw std::runtime_error("bad base64 in a REQUEST record");
-  }
-  out.resize(static_cast<std::size_t>(length));
-  // EVP_DecodeBlock counts the padding as zero bytes.
-  std::size_t padding = 0;
-  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) {
-    ++padding;
-  }
-  out.resize(out.size() - padding);
-  return out;
+std::string DecodeBase64 (const std::string& text)
+{
+    std::string out (text.size (), '\0');
+    const int length =
+        EVP_DecodeBlock (reinterpret_cast<unsigned char*> (&out[0]),
+                         reinterpret_cast<const unsigned char*> (text.data ()), static_cast<int> (text.size ()));
+    if (length < 0) {
+        throw std::runtime_error ("bad base64 in a REQUEST record");
+    }
+    out.resize (static_cast<std::size_t> (length));
+    // EVP_DecodeBlock counts the padding as zero bytes.
+    std::size_t padding = 0;
+    for (std::size_t i = text.size (); i > 0 && text[i - 1] == '='; --i) {
+        ++padding;
+    }
+    out.resize (out.size () - padding);
+    return out;
 }
 
 // Answers every request with the same header fields, repeated names kept in order.
@@ -50,126 +52,142 @@ https.createServer({ cert: fs.readFileSync(cert), key: fs.readFileSync(key) }, (
 }).listen(443, '127.0.0.1', () => console.log('READY 443'));
 )JS";
 
-} // namespace
+}  // namespace
 
-std::vector<std::string> SeenRequest::HeaderNames() const {
-  std::vector<std::string> names;
-  for (const auto& header : headers) {
-    names.push_back(header.first);
-  }
-  return names;
-}
-
-std::vector<std::string> SeenRequest::Values(const std::string& name) const {
-  std::vector<std::string> values;
-  for (const auto& header : headers) {
-    if (strcasecmp(header.first.c_str(), name.c_str()) == 0) {
-      values.push_back(header.second);
+std::vector<std::string> SeenRequest::HeaderNames () const
+{
+    std::vector<std::string> names;
+    for (const auto& header : headers) {
+        names.push_back (header.first);
     }
-  }
-  return values;
+    return names;
 }
 
-SeenRequest ParseRequestRecord(const std::string& json) {
-  rapidjson::Document record;
-  record.Parse(json.c_str());
-  if (record.HasParseError() || !record.IsObject()) {
-    throw std::runtime_error("malformed REQUEST record: " + json);
-  }
-  SeenRequest seen;
-  seen.method = record["method"].GetString();
-  seen.path = record["path"].GetString();
-  seen.httpVersion = record["httpVersion"].GetString();
-  for (const auto& pair : record["headers"].GetArray()) {
-    seen.headers.emplace_back(pair[0].GetString(), pair[1].GetString());
-  }
-  seen.body = DecodeBase64(record["bodyBase64"].GetString());
-  return seen;
-}
-
-std::vector<SeenRequest> SeenRequests(const testsupport::PeerProcess& peer) {
-  std::vector<SeenRequest> requests;
-  for (const std::string& line : peer.Lines()) {
-    if (line.rfind("REQUEST ", 0) == 0) {
-      requests.push_back(ParseRequestRecord(line.substr(8)));
+std::vector<std::string> SeenRequest::Values (const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& header : headers) {
+        if (strcasecmp (header.first.c_str (), name.c_str ()) == 0) {
+            values.push_back (header.second);
+        }
     }
-  }
-  return requests;
+    return values;
 }
 
-std::vector<SeenRequest> WaitForRequests(const testsupport::PeerProcess& peer, std::size_t count,
-                                         std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::vector<SeenRequest> requests = SeenRequests(peer);
-  while (requests.size() < count && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-    requests = SeenRequests(peer);
-  }
-  return requests;
+SeenRequest ParseRequestRecord (const std::string& json)
+{
+    rapidjson::Document record;
+    record.Parse (json.c_str ());
+    if (record.HasParseError () || !record.IsObject ()) {
+        throw std::runtime_error ("malformed REQUEST record: " + json);
+    }
+    SeenRequest seen;
+    seen.method = record["method"].GetString ();
+    seen.path = record["path"].GetString ();
+    seen.httpVersion = record["httpVersion"].GetString ();
+    for (const auto& pair : record["headers"].GetArray ()) {
+        seen.headers.emplace_back (pair[0].GetString (), pair[1].GetString ());
+    }
+    seen.body = DecodeBase64 (record["bodyBase64"].GetString ());
+    return seen;
 }
 
-void PeerTest::SetUp() {
-  StandIn::ClearDebugOutput();
-  ::setenv(velmora::httpClient::tls::kCaFileVariable, pki.CaPath().c_str(), 1);
+std::vector<SeenRequest> SeenRequests (const testsupport::PeerProcess& peer)
+{
+    std::vector<SeenRequest> requests;
+    for (const std::string& line : peer.Lines ()) {
+        if (line.rfind ("REQUEST ", 0) == 0) {
+            requests.push_back (ParseRequestRecord (line.substr (8)));
+        }
+    }
+    return requests;
 }
 
-void PeerTest::TearDown() {
-  if (peer) {
-    peer->Stop();
-  }
-  ::unsetenv(velmora::httpClient::tls::kCaFileVariable);
-  velmora::httpClient::tls::SetNetworkTimeout(std::chrono::milliseconds(0));
-  HTTP::Client::SetNetworkTimeout(std::chrono::milliseconds(0));
+std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, std::size_t count,
+                                          std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now () + timeout;
+    std::vector<SeenRequest> requests = SeenRequests (peer);
+    while (requests.size () < count && std::chrono::steady_clock::now () < deadline) {
+        std::this_thread::sleep_for (20ms);
+        requests = SeenRequests (peer);
+    }
+    return requests;
 }
 
-void PeerTest::Start(std::vector<std::string> argv, const std::string& readyLine) {
-  peer = std::make_unique<testsupport::PeerProcess>(std::move(argv));
-  ASSERT_TRUE(peer->WaitForLine(readyLine, 15s)) << "the peer did not start";
+void PeerTest::SetUp ()
+{
+    StandIn::ClearDebugOutput ();
+    ::setenv (velmora::httpClient::tls::kCaFileVariable, pki.CaPath ().c_str (), 1);
 }
 
-void PeerTest::ServeTls(const testsupport::ServerCertificate& cert) {
-  Start({testsupport::NodeBinary(), testsupport::PeersDir() + "/tls-fixture.js", "--cert", cert.chainPath, "--key",
-         cert.keyPath, "--port", "443"},
-        "READY 443");
+void PeerTest::TearDown ()
+{
+    if (peer) {
+        peer->Stop ();
+    }
+    ::unsetenv (velmora::httpClient::tls::kCaFileVariable);
+    velmora::httpClient::tls::SetNetworkTimeout (std::chrono::milliseconds (0));
+    HTTP::Client::SetNetworkTimeout (std::chrono::milliseconds (0));
 }
 
-void PeerTest::ServePlain(int port) {
-  Start({testsupport::NodeBinary(), testsupport::PeersDir() + "/tls-fixture.js", "--plain", "--port",
-         std::to_string(port)},
-        "READY " + std::to_string(port));
+void PeerTest::Start (std::vector<std::string> argv, const std::string& readyLine)
+{
+    peer = std::make_unique<testsupport::PeerProcess> (std::move (argv));
+    ASSERT_TRUE (peer->WaitForLine (readyLine, 15s)) << "the peer did not start";
 }
 
-void PeerTest::ServeStalledHandshake() {
-  Start({testsupport::NodeBinary(), testsupport::PeersDir() + "/tls-fixture.js", "--stall-handshake", "--port", "443"},
-        "READY 443");
+void PeerTest::ServeTls (const testsupport::ServerCertificate& cert)
+{
+    Start ({testsupport::NodeBinary (), testsupport::PeersDir () + "/tls-fixture.js", "--cert", cert.chainPath, "--key",
+            cert.keyPath, "--port", "443"},
+           "READY 443");
 }
 
-void PeerTest::ServeRepeatedHeaders(const testsupport::ServerCertificate& cert) {
-  Start({testsupport::NodeBinary(), "-e", kRepeatedHeadersPeer, cert.chainPath, cert.keyPath}, "READY 443");
+void PeerTest::ServePlain (int port)
+{
+    Start ({testsupport::NodeBinary (), testsupport::PeersDir () + "/tls-fixture.js", "--plain", "--port",
+            std::to_string (port)},
+           "READY " + std::to_string (port));
 }
 
-testsupport::ServerCertificate PeerTest::GoodCertificate() const {
-  return pki.Issue("server", {"localhost"}, {"127.0.0.1"});
+void PeerTest::ServeStalledHandshake ()
+{
+    Start ({testsupport::NodeBinary (), testsupport::PeersDir () + "/tls-fixture.js", "--stall-handshake", "--port",
+            "443"},
+           "READY 443");
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name)) {
-    had_ = true;
-    old_ = old;
-  }
-  if (value != nullptr) {
-    ::setenv(name, value, 1);
-  } else {
-    ::unsetenv(name);
-  }
+void PeerTest::ServeRepeatedHeaders (const testsupport::ServerCertificate& cert)
+{
+    Start ({testsupport::NodeBinary (), "-e", kRepeatedHeadersPeer, cert.chainPath, cert.keyPath}, "READY 443");
 }
 
-ScopedEnv::~ScopedEnv() {
-  if (had_) {
-    ::setenv(name_.c_str(), old_.c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
+testsupport::ServerCertificate PeerTest::GoodCertificate () const
+{
+    return pki.Issue ("server", {"localhost"}, {"127.0.0.1"});
 }
 
-} // namespace transporttest
+ScopedEnv::ScopedEnv (const char* name, const char* value) : name_ (name)
+{
+    if (const char* old = std::getenv (name)) {
+        had_ = true;
+        old_ = old;
+    }
+    if (value != nullptr) {
+        ::setenv (name, value, 1);
+    } else {
+        ::unsetenv (name);
+    }
+}
+
+ScopedEnv::~ScopedEnv ()
+{
+    if (had_) {
+        ::setenv (name_.c_str (), old_.c_str (), 1);
+    } else {
+        ::unsetenv (name_.c_str ());
+    }
+}
+
+}  // namespace transporttest

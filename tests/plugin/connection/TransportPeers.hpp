@@ -20,66 +20,66 @@ namespace transporttest {
 
 // One request as the fixture received it.
 struct SeenRequest {
-  std::string method;
-  std::string path;
-  std::string httpVersion;
-  std::vector<std::pair<std::string, std::string>> headers;  // in order, as spelled
-  std::string body;
+    std::string method;
+    std::string path;
+    std::string httpVersion;
+    std::vector<std::pair<std::string, std::string>> headers;  // in order, as spelled
+    std::string body;
 
-  // Names of the header fields in order.
-  std::vector<std::string> HeaderNames() const;
-  // Values of every field of that name (case-insensitive), in order.
-  std::vector<std::string> Values(const std::string& name) const;
+    // Names of the header fields in order.
+    std::vector<std::string> HeaderNames () const;
+    // Values of every field of that name (case-insensitive), in order.
+    std::vector<std::string> Values (const std::string& name) const;
 };
 
 // Parses one "REQUEST {json}" record; throws std::runtime_error on malformed input.
-SeenRequest ParseRequestRecord(const std::string& json);
+SeenRequest ParseRequestRecord (const std::string& json);
 // Every REQUEST line the peer has printed so far.
-std::vector<SeenRequest> SeenRequests(const testsupport::PeerProcess& peer);
+std::vector<SeenRequest> SeenRequests (const testsupport::PeerProcess& peer);
 // Waits until the peer has printed count REQUEST lines (or the time-out) and answers them.
-std::vector<SeenRequest> WaitForRequests(const testsupport::PeerProcess& peer, std::size_t count,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, std::size_t count,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds (10));
 
 // A test with a private CA and one peer at a time on 127.0.0.1. CORVANTA_CA_FILE names the CA
 // unless a test removes it; every process-wide setting is restored at the end.
 class PeerTest : public ::testing::Test {
 protected:
-  void SetUp() override;
-  void TearDown() override;
+    void SetUp () override;
+    void TearDown () override;
 
-  // tls-fixture over TLS on port 443 presenting the chain of cert; asserts READY.
-  void ServeTls(const testsupport::ServerCertificate& cert);
-  // tls-fixture over plain HTTP on port.
-  void ServePlain(int port);
-  // tls-fixture accepting TCP on 443 and never starting TLS.
-  void ServeStalledHandshake();
-  // A peer on 443 that answers every request with 200, body "ok" and the header fields
-  // Set-Cookie a=1, Link <a>, Set-Cookie b=2, Link <b>, in this order.
-  void ServeRepeatedHeaders(const testsupport::ServerCertificate& cert);
+    // tls-fixture over TLS on port 443 presenting the chain of cert; asserts READY.
+    void ServeTls (const testsupport::ServerCertificate& cert);
+    // tls-fixture over plain HTTP on port.
+    void ServePlain (int port);
+    // tls-fixture accepting TCP on 443 and never starting TLS.
+    void ServeStalledHandshake ();
+    // A peer on 443 that answers every request with 200, body "ok" and the header fields
+    // Set-Cookie a=1, Link <a>, Set-Cookie b=2, Link <b>, in this order.
+    void ServeRepeatedHeaders (const testsupport::ServerCertificate& cert);
 
-  // A certificate for "localhost" and 127.0.0.1, signed by the test CA.
-  testsupport::ServerCertificate GoodCertificate() const;
+    // A certificate for "localhost" and 127.0.0.1, signed by the test CA.
+    testsupport::ServerCertificate GoodCertificate () const;
 
-  testsupport::TempDir dir;
-  testsupport::TestPki pki{dir.Path()};
-  std::unique_ptr<testsupport::PeerProcess> peer;
+    testsupport::TempDir dir;
+    testsupport::TestPki pki {dir.Path ()};
+    std::unique_ptr<testsupport::PeerProcess> peer;
 
 private:
-  void Start(std::vector<std::string> argv, const std::string& readyLine);
+    void Start (std::vector<std::string> argv, const std::string& readyLine);
 };
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
-  ScopedEnv(const char* name, const char* value);  // null value: unset
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ScopedEnv (const char* name, const char* value);  // null value: unset
+    ~ScopedEnv ();
+    ScopedEnv (const ScopedEnv&) = delete;
+    ScopedEnv& operator= (const ScopedEnv&) = delete;
 
 private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
 };
 
-} // namespace transporttest
+}  // namespace transporttest

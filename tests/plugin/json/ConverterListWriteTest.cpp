@@ -13,7 +13,8 @@ using Velmora::Json::Converter;
 struct RawNumber : JsonTest::BaseObject {
     double number = 0.0;
     void LoadFromJsonValue (const rapidjson::Value*) override {}
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool) const override
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool) const override
     {
         object->AddMember ("n", rapidjson::Value (number), *allocator);
         object->AddMember ("s", rapidjson::Value ("text", *allocator), *allocator);

@@ -108,11 +108,10 @@ TEST (ConverterWrite, EmptyRecordWithAndWithoutNulls)
 TEST (ConverterWrite, FullRecordIsCompactInOutputOrder)
 {
     const GS::UniString text = Converter<Sample>::ToString (FullSample (), true);
-    EXPECT_EQ (Utf8 (text),
-               "{\"Title\":\"T\xC3\xAEtle\\nline\",\"Id\":9007199254740993,\"Count\":-3,"
-               "\"Created\":\"2024-03-05T14:07:09Z\",\"Port\":2346,\"Flag\":true,\"X\":2.0,"
-               "\"sphere\":\"6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B\",\"Author\":{\"Name\":\"Ann\"},"
-               "\"LabelIds\":[1,2],\"Names\":[\"a\"],\"People\":[{\"Name\":\"Ann\"}]}");
+    EXPECT_EQ (Utf8 (text), "{\"Title\":\"T\xC3\xAEtle\\nline\",\"Id\":9007199254740993,\"Count\":-3,"
+                            "\"Created\":\"2024-03-05T14:07:09Z\",\"Port\":2346,\"Flag\":true,\"X\":2.0,"
+                            "\"sphere\":\"6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B\",\"Author\":{\"Name\":\"Ann\"},"
+                            "\"LabelIds\":[1,2],\"Names\":[\"a\"],\"People\":[{\"Name\":\"Ann\"}]}");
 }
 
 TEST (ConverterWrite, FullRecordRoundTrips)
@@ -237,7 +236,8 @@ TEST (ConverterRead, BytesAreReadUpToTheFirstNul)
 
 TEST (ConverterRead, InvalidUtf8IsReadWithReplacementCharacters)
 {
-    const Sample s = Converter<Sample>::FromString ("{\"Title\":\"a\xFF" "b\xC3\",\"Id\":2,\"\xFE\":1}");
+    const Sample s = Converter<Sample>::FromString ("{\"Title\":\"a\xFF"
+                                                    "b\xC3\",\"Id\":2,\"\xFE\":1}");
     EXPECT_EQ (s.Title.Get (), GS::UniString (u"a\uFFFDb\uFFFD"));
     EXPECT_EQ (s.Id.Get (), 2);
 }

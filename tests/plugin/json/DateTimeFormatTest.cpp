@@ -10,8 +10,19 @@
 
 TEST (DateTimeFormatDirect, MatchesTheHostTextAcrossTheWholeRange)
 {
-    const GSTime limits[] = {std::numeric_limits<GSTime>::min (), -86401, -86400, -1, 0, 1, 59, 86399, 951782400,  // 2000-02-29
-                             1709647629, 1735689599, std::numeric_limits<GSTime>::max () - 1, std::numeric_limits<GSTime>::max ()};
+    const GSTime limits[] = {std::numeric_limits<GSTime>::min (),
+                             -86401,
+                             -86400,
+                             -1,
+                             0,
+                             1,
+                             59,
+                             86399,
+                             951782400,  // 2000-02-29
+                             1709647629,
+                             1735689599,
+                             std::numeric_limits<GSTime>::max () - 1,
+                             std::numeric_limits<GSTime>::max ()};
     for (const GSTime time : limits) {
         SCOPED_TRACE (time);
         EXPECT_EQ (Velmora::Json::FormatIsoDateTime (time), TIGetISO8601TimeString (time, false) + "Z");

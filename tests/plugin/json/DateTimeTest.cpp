@@ -73,15 +73,15 @@ TEST (DateTimeParse, RefusedTextsLeaveTheTimeUnchanged)
 {
     const char* const texts[] = {
         "",
-        "2024-03-05",                      // shorter than 19 characters
+        "2024-03-05",  // shorter than 19 characters
         "2024-03-05T14:07:0",
         "2024-03-05T14:07:0xZ",
         "20x4-03-05T14:07:09Z",
-        "2024-13-05T14:07:09Z",            // month out of range
-        "2024-02-30T14:07:09Z",            // no such day
+        "2024-13-05T14:07:09Z",  // month out of range
+        "2024-02-30T14:07:09Z",  // no such day
         "2024-03-05T24:00:00Z",
         "2024-03-05T14:60:09Z",
-        "2024-03-05T14:07:09.Z",           // a fraction needs digits
+        "2024-03-05T14:07:09.Z",  // a fraction needs digits
         "2024-03-05T14:07:09.12a",
         "2024-03-05T14:07:09+1:00",
         "2024-03-05T14:07:09+01:60",
@@ -89,9 +89,10 @@ TEST (DateTimeParse, RefusedTextsLeaveTheTimeUnchanged)
         "2024-03-05T14:07:09+01:00Z",
         "2024-03-05T14:07:09Zjunk",
         "2024-03-05T14:07:09 Z",
-        "2040-01-01T00:00:00Z",            // beyond the host time's range
+        "2040-01-01T00:00:00Z",  // beyond the host time's range
         "2038-01-19T03:14:07-00:01",
-        ("\xEF\xBC\x92" "024-03-05T14:07:09Z"),  // a full-width digit is no digit
+        ("\xEF\xBC\x92"
+         "024-03-05T14:07:09Z"),  // a full-width digit is no digit
     };
     for (const char* text : texts) {
         SCOPED_TRACE (text);

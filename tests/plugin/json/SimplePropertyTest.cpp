@@ -108,79 +108,85 @@ TEST (SimplePropertyAccess, CopiedRecordSharesNothingWithItsSource)
 
 TEST (SimplePropertyLoad, SixtyFourBitIntegers)
 {
-    ExpectScalarLoads<long> ("Id", 77, {
-        {R"({"Id": 5})", true, 5},
-        {R"({"Id": 2147483648})", true, 2147483648L},
-        {R"({"Id": -9223372036854775808})", true, std::numeric_limits<long>::min ()},
-        {R"({"Id": 9223372036854775807})", true, std::numeric_limits<long>::max ()},
-        {R"({"Id": 9223372036854775808})", false, 0},  // beyond 64 bits signed
-        {R"({"Id": 1.0})", false, 0},
-        {R"({"Id": 1e2})", false, 0},
-        {R"({"Id": "5"})", false, 0},
-        {R"({"Id": true})", false, 0},
-        {R"({"Id": null})", false, 0},
-        {R"({"Id": [5]})", false, 0},
-        {R"({})", false, 0},
-        {R"({"id": 5})", false, 0},  // scalar keys match exactly
-        {R"({"Id": 7, "Id": 8})", true, 7},  // the first exact member counts
-    });
+    ExpectScalarLoads<long> ("Id", 77,
+                             {
+                                 {R"({"Id": 5})", true, 5},
+                                 {R"({"Id": 2147483648})", true, 2147483648L},
+                                 {R"({"Id": -9223372036854775808})", true, std::numeric_limits<long>::min ()},
+                                 {R"({"Id": 9223372036854775807})", true, std::numeric_limits<long>::max ()},
+                                 {R"({"Id": 9223372036854775808})", false, 0},  // beyond 64 bits signed
+                                 {R"({"Id": 1.0})", false, 0},
+                                 {R"({"Id": 1e2})", false, 0},
+                                 {R"({"Id": "5"})", false, 0},
+                                 {R"({"Id": true})", false, 0},
+                                 {R"({"Id": null})", false, 0},
+                                 {R"({"Id": [5]})", false, 0},
+                                 {R"({})", false, 0},
+                                 {R"({"id": 5})", false, 0},          // scalar keys match exactly
+                                 {R"({"Id": 7, "Id": 8})", true, 7},  // the first exact member counts
+                             });
 }
 
 TEST (SimplePropertyLoad, ThirtyTwoBitIntegers)
 {
-    ExpectScalarLoads<int> ("Count", 77, {
-        {R"({"Count": 2147483647})", true, 2147483647},
-        {R"({"Count": -2147483648})", true, std::numeric_limits<int>::min ()},
-        {R"({"Count": 2147483648})", false, 0},
-        {R"({"Count": -2147483649})", false, 0},
-        {R"({"Count": 3.5})", false, 0},
-        {R"({"Count": "3"})", false, 0},
-        {R"({"Count": null})", false, 0},
-    });
+    ExpectScalarLoads<int> ("Count", 77,
+                            {
+                                {R"({"Count": 2147483647})", true, 2147483647},
+                                {R"({"Count": -2147483648})", true, std::numeric_limits<int>::min ()},
+                                {R"({"Count": 2147483648})", false, 0},
+                                {R"({"Count": -2147483649})", false, 0},
+                                {R"({"Count": 3.5})", false, 0},
+                                {R"({"Count": "3"})", false, 0},
+                                {R"({"Count": null})", false, 0},
+                            });
 }
 
 TEST (SimplePropertyLoad, UnsignedIntegers)
 {
-    ExpectScalarLoads<unsigned int> ("loopbackPort", 77u, {
-        {R"({"loopbackPort": 4294967295})", true, 4294967295u},
-        {R"({"loopbackPort": 0})", true, 0u},
-        {R"({"loopbackPort": -1})", false, 0u},
-        {R"({"loopbackPort": 4294967296})", false, 0u},
-        {R"({"loopbackPort": 2346.0})", false, 0u},
-        {R"({"LoopbackPort": 2346})", false, 0u},
-    });
+    ExpectScalarLoads<unsigned int> ("loopbackPort", 77u,
+                                     {
+                                         {R"({"loopbackPort": 4294967295})", true, 4294967295u},
+                                         {R"({"loopbackPort": 0})", true, 0u},
+                                         {R"({"loopbackPort": -1})", false, 0u},
+                                         {R"({"loopbackPort": 4294967296})", false, 0u},
+                                         {R"({"loopbackPort": 2346.0})", false, 0u},
+                                         {R"({"LoopbackPort": 2346})", false, 0u},
+                                     });
 }
 
 TEST (SimplePropertyLoad, BooleansAreOnlyTheLiterals)
 {
-    ExpectScalarLoads<bool> ("RestoreState", true, {
-        {R"({"RestoreState": false})", true, false},
-        {R"({"RestoreState": "false"})", false, false},
-        {R"({"RestoreState": 0})", false, false},
-        {R"({"RestoreState": null})", false, false},
-    });
-    ExpectScalarLoads<bool> ("RestoreState", false, {
-        {R"({"RestoreState": true})", true, true},
-        {R"({"RestoreState": "true"})", false, true},
-        {R"({"RestoreState": 1})", false, true},
-    });
+    ExpectScalarLoads<bool> ("RestoreState", true,
+                             {
+                                 {R"({"RestoreState": false})", true, false},
+                                 {R"({"RestoreState": "false"})", false, false},
+                                 {R"({"RestoreState": 0})", false, false},
+                                 {R"({"RestoreState": null})", false, false},
+                             });
+    ExpectScalarLoads<bool> ("RestoreState", false,
+                             {
+                                 {R"({"RestoreState": true})", true, true},
+                                 {R"({"RestoreState": "true"})", false, true},
+                                 {R"({"RestoreState": 1})", false, true},
+                             });
 }
 
 TEST (SimplePropertyLoad, DoublesReadEveryNumberIncludingWholeNumberLiterals)
 {
-    ExpectScalarLoads<double> ("X", 77.5, {
-        {R"({"X": 2})", true, 2.0},  // whole numbers arrive without a fraction
-        {R"({"X": -3})", true, -3.0},
-        {R"({"X": 2.0})", true, 2.0},
-        {R"({"X": 1e2})", true, 100.0},
-        {R"({"X": -0.25})", true, -0.25},
-        {R"({"X": 9223372036854775807})", true, 9223372036854775807.0},
-        {R"({"X": 18446744073709551616})", true, 18446744073709551616.0},
-        {R"({"X": "2.0"})", false, 0.0},
-        {R"({"X": true})", false, 0.0},
-        {R"({"X": null})", false, 0.0},
-        {R"({"x": 2.0})", false, 0.0},
-    });
+    ExpectScalarLoads<double> ("X", 77.5,
+                               {
+                                   {R"({"X": 2})", true, 2.0},  // whole numbers arrive without a fraction
+                                   {R"({"X": -3})", true, -3.0},
+                                   {R"({"X": 2.0})", true, 2.0},
+                                   {R"({"X": 1e2})", true, 100.0},
+                                   {R"({"X": -0.25})", true, -0.25},
+                                   {R"({"X": 9223372036854775807})", true, 9223372036854775807.0},
+                                   {R"({"X": 18446744073709551616})", true, 18446744073709551616.0},
+                                   {R"({"X": "2.0"})", false, 0.0},
+                                   {R"({"X": true})", false, 0.0},
+                                   {R"({"X": null})", false, 0.0},
+                                   {R"({"x": 2.0})", false, 0.0},
+                               });
 }
 
 TEST (SimplePropertyLoad, GuidsReadHostTextAndIgnoreEverythingElse)
@@ -189,15 +195,17 @@ TEST (SimplePropertyLoad, GuidsReadHostTextAndIgnoreEverythingElse)
     const API_Guid sentinel = APIGuidFromString ("{00000000-0000-0000-0000-0000000000AA}");
     ASSERT_NE (known, APINULLGuid);
     ASSERT_NE (sentinel, APINULLGuid);
-    ExpectScalarLoads<API_Guid> ("sphere", sentinel, {
-        {R"({"sphere": "6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B"})", true, known},
-        {R"({"sphere": "{6f2b8a4c-1d3e-4f50-8a6b-7c8d9e0f1a2b}"})", true, known},
-        {R"({"sphere": "no guid"})", true, APINULLGuid},  // any text sets what the host parser gives
-        {R"({"sphere": null})", false, APINULLGuid},
-        {R"({"sphere": 5})", false, APINULLGuid},
-        {R"({})", false, APINULLGuid},
-        {R"({"SPHERE": "6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B"})", false, APINULLGuid},
-    });
+    ExpectScalarLoads<API_Guid> (
+        "sphere", sentinel,
+        {
+            {R"({"sphere": "6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B"})", true, known},
+            {R"({"sphere": "{6f2b8a4c-1d3e-4f50-8a6b-7c8d9e0f1a2b}"})", true, known},
+            {R"({"sphere": "no guid"})", true, APINULLGuid},  // any text sets what the host parser gives
+            {R"({"sphere": null})", false, APINULLGuid},
+            {R"({"sphere": 5})", false, APINULLGuid},
+            {R"({})", false, APINULLGuid},
+            {R"({"SPHERE": "6F2B8A4C-1D3E-4F50-8A6B-7C8D9E0F1A2B"})", false, APINULLGuid},
+        });
 }
 
 TEST (SimplePropertyLoad, TextBecomesAbsentWhenItsMemberIsMissingNullOrMistyped)

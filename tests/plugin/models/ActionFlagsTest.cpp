@@ -71,7 +71,10 @@ struct PayloadCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const PayloadCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const PayloadCase& c)
+{
+    return out << c.name;
+}
 
 const PayloadCase payloadCases[] = {
     // Flags.
@@ -112,8 +115,8 @@ const PayloadCase payloadCases[] = {
      R"({"HubId":"h","ProjectId":2,"IssueId":3,"Filename":"/tmp/a b.pdf","Mimetype":"application/pdf"})",
      R"({"HubId":"h","ProjectId":2,"IssueId":3,"Filename":"/tmp/a b.pdf","Mimetype":"application/pdf"})"},
     // Answers around images and views.
-    {"EditedImageIsADataAddressBeforeViewId", EditedImage, "iVBORw0KGgo=",
-     R"({"base64":"data:image/png;base64, iVBORw0KGgo=","viewId":5})"},
+    {"EditedImageIsADataAddressBeforeViewId", EditedImage,
+     "iVBORw0KGgo=", R"({"base64":"data:image/png;base64, iVBORw0KGgo=","viewId":5})"},
     {"EditedImageKeysAreLowerCase", RoundTrip<response::ImageEdited>, R"({"Base64":"x","ViewId":5,"viewId":6})",
      R"({"viewId":6})"},
     {"NoViewsIsAnEmptyArray", ViewList, "[]", "[]"},
@@ -129,8 +132,7 @@ TEST_P (PagePayloads, WriteTheExpectedText)
     EXPECT_EQ (GetParam ().convert (GetParam ().input), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PagePayloads, testing::ValuesIn (payloadCases),
-                          CaseName<PayloadCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, PagePayloads, testing::ValuesIn (payloadCases), CaseName<PayloadCase>);
 
 }  // namespace
 }  // namespace velmora::tests

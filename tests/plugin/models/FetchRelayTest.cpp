@@ -33,9 +33,18 @@ response::FetchRequest Answer (bool withHeaders)
     return answer;
 }
 
-std::string AnswerWithoutHeaders (const std::string&) { return ToText (Answer (false)); }
-std::string AnswerWithoutHeadersAndNulls (const std::string&) { return ToText (Answer (false), false); }
-std::string AnswerWithHeaders (const std::string&) { return ToText (Answer (true)); }
+std::string AnswerWithoutHeaders (const std::string&)
+{
+    return ToText (Answer (false));
+}
+std::string AnswerWithoutHeadersAndNulls (const std::string&)
+{
+    return ToText (Answer (false), false);
+}
+std::string AnswerWithHeaders (const std::string&)
+{
+    return ToText (Answer (true));
+}
 
 struct RelayCase {
     const char* name;
@@ -44,7 +53,10 @@ struct RelayCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const RelayCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const RelayCase& c)
+{
+    return out << c.name;
+}
 
 const auto Request = RoundTrip<requests::FetchRequest>;
 
@@ -86,8 +98,7 @@ TEST_P (FetchRelay, WritesTheExpectedText)
     EXPECT_EQ (GetParam ().convert (GetParam ().input), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, FetchRelay, testing::ValuesIn (relayCases),
-                          CaseName<RelayCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, FetchRelay, testing::ValuesIn (relayCases), CaseName<RelayCase>);
 
 // Loading a dictionary from something other than an object must leave it empty, not crash.
 TEST (DynamicDictionaryLoad, IgnoresValuesThatAreNoObject)

@@ -35,9 +35,15 @@ std::vector<Member> Members (const std::string& json)
     return members;
 }
 
-bool operator== (const Member& a, const Member& b) { return a.name == b.name && a.value == b.value; }
+bool operator== (const Member& a, const Member& b)
+{
+    return a.name == b.name && a.value == b.value;
+}
 
-void PrintTo (const Member& m, std::ostream* out) { *out << m.name << "=" << m.value; }
+void PrintTo (const Member& m, std::ostream* out)
+{
+    *out << m.name << "=" << m.value;
+}
 
 TEST (ArchicadInfo, OperatingSystemFromUname)
 {
@@ -91,7 +97,10 @@ struct InfoCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const InfoCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const InfoCase& c)
+{
+    return out << c.name;
+}
 
 const InfoCase infoCases[] = {
     {"ArchicadInfoWrittenInItsOwnOrder", RoundTrip<ArchicadInfo>,
@@ -102,8 +111,8 @@ const InfoCase infoCases[] = {
      R"({"Expiration":"2024-03-05T14:07:09Z","RefreshToken":"r","Token":"t"})",
      R"({"Token":"t","RefreshToken":"r","Expiration":"2024-03-05T14:07:09Z"})"},
     {"TokenInfoWithoutExpiration", RoundTrip<AuthenticationTokenInfo>, R"({"Token":"t"})", R"({"Token":"t"})"},
-    {"TokenInfoExpirationAsNumberIsNotRead", RoundTrip<AuthenticationTokenInfo>, R"({"Token":"t","Expiration":1709647629})",
-     R"({"Token":"t"})"},
+    {"TokenInfoExpirationAsNumberIsNotRead", RoundTrip<AuthenticationTokenInfo>,
+     R"({"Token":"t","Expiration":1709647629})", R"({"Token":"t"})"},
 };
 
 class HostInfoText : public testing::TestWithParam<InfoCase> {};
@@ -113,8 +122,7 @@ TEST_P (HostInfoText, WritesTheExpectedText)
     EXPECT_EQ (GetParam ().convert (GetParam ().input), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, HostInfoText, testing::ValuesIn (infoCases),
-                          CaseName<InfoCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, HostInfoText, testing::ValuesIn (infoCases), CaseName<InfoCase>);
 
 }  // namespace
 }  // namespace velmora::tests

@@ -61,25 +61,31 @@ TEST_P (HubProjectText, WritesWhatWasRead)
 INSTANTIATE_TEST_SUITE_P (
     Records, HubProjectText,
     testing::Values (
-        TextCase {"Hub", &BuiltFromValue<Hub>,
-                  R"({"Id":"hub-1","Name":"Studio","CreationDate":"2023-11-30T10:00:00Z","Author":{"Id":1},"Image":{"ThumbnailUrl":"https://t"}})",
-                  R"({"Id":"hub-1","Name":"Studio","CreationDate":"2023-11-30T10:00:00Z","Author":{"Id":1},"Image":{"ThumbnailUrl":"https://t"}})"},
+        TextCase {
+            "Hub", &BuiltFromValue<Hub>,
+            R"({"Id":"hub-1","Name":"Studio","CreationDate":"2023-11-30T10:00:00Z","Author":{"Id":1},"Image":{"ThumbnailUrl":"https://t"}})",
+            R"({"Id":"hub-1","Name":"Studio","CreationDate":"2023-11-30T10:00:00Z","Author":{"Id":1},"Image":{"ThumbnailUrl":"https://t"}})"},
         TextCase {"HubIdNumberNotRead", &BuiltFromValue<Hub>, R"({"Id":5,"Name":"Studio"})", R"({"Name":"Studio"})"},
         TextCase {"ShortProject", &BuiltFromValue<ShortProject>,
                   R"({"Image":{"Url":"https://u"},"Name":"Tower","Id":7})",
                   R"({"Id":7,"Name":"Tower","Image":{"ThumbnailUrl":"https://u","Url":"https://u"}})"},
-        TextCase {"ShortProjectIdTextNotRead", &BuiltFromValue<ShortProject>, R"({"Id":"7","Name":"Tower"})", R"({"Name":"Tower"})"},
+        TextCase {"ShortProjectIdTextNotRead", &BuiltFromValue<ShortProject>, R"({"Id":"7","Name":"Tower"})",
+                  R"({"Name":"Tower"})"},
         TextCase {"ProjectWithEveryField", &BuiltFromValue<Project>, FullProject, FullProject},
-        TextCase {"ProjectIdTextNotRead", &BuiltFromValue<Project>, R"({"Id":"7","TotalIssues":3})", R"({"TotalIssues":3})"},
-        TextCase {"SettingsTeamAndTypeAfterMandatoryList", &BuiltFromValue<Project>, SettingsFlagsTogether, SettingsInOutputOrder},
-        TextCase {"CustomAttributeTextValuesFirstKindLast", &BuiltFromValue<Project>,
-                  R"({"ProjectCustomAttributes":[{"Type":"Text","ProjectCustomAttributeValues":[{"Id":1}],"ProjectCustomAttributeTextValues":["x"],"Name":"Note","Id":3}]})",
-                  R"({"ProjectCustomAttributes":[{"Id":3,"Name":"Note","ProjectCustomAttributeTextValues":["x"],"ProjectCustomAttributeValues":[{"Id":1}],"Type":"Text"}]})"},
+        TextCase {"ProjectIdTextNotRead", &BuiltFromValue<Project>, R"({"Id":"7","TotalIssues":3})",
+                  R"({"TotalIssues":3})"},
+        TextCase {"SettingsTeamAndTypeAfterMandatoryList", &BuiltFromValue<Project>, SettingsFlagsTogether,
+                  SettingsInOutputOrder},
+        TextCase {
+            "CustomAttributeTextValuesFirstKindLast", &BuiltFromValue<Project>,
+            R"({"ProjectCustomAttributes":[{"Type":"Text","ProjectCustomAttributeValues":[{"Id":1}],"ProjectCustomAttributeTextValues":["x"],"Name":"Note","Id":3}]})",
+            R"({"ProjectCustomAttributes":[{"Id":3,"Name":"Note","ProjectCustomAttributeTextValues":["x"],"ProjectCustomAttributeValues":[{"Id":1}],"Type":"Text"}]})"},
         TextCase {"ProjectWithoutSettings", &BuiltFromValue<Project>, R"({"Id":7})", R"({"Id":7})"},
-        TextCase {"ProjectWithoutSettingsWithNulls", &BuiltFromValue<Project, false>, R"({"Id":7})",
-                  R"({"Id":7,"Name":null,"CreationDate":null,"Author":null,"Image":null,"TotalIssues":null,"ProjectSettings":null,)"
-                  R"("IssuesGroups":[],"Disciplines":[],"Priorities":[],"Statuses":[],"Types":[],"Phases":[],"Zones":[],"Users":[],)"
-                  R"("Teams":[],"ProjectCustomAttributes":[],"ProjectSystemAttributeNames":[]})"}),
+        TextCase {
+            "ProjectWithoutSettingsWithNulls", &BuiltFromValue<Project, false>, R"({"Id":7})",
+            R"({"Id":7,"Name":null,"CreationDate":null,"Author":null,"Image":null,"TotalIssues":null,"ProjectSettings":null,)"
+            R"("IssuesGroups":[],"Disciplines":[],"Priorities":[],"Statuses":[],"Types":[],"Phases":[],"Zones":[],"Users":[],)"
+            R"("Teams":[],"ProjectCustomAttributes":[],"ProjectSystemAttributeNames":[]})"}),
     TextCaseName);
 
 TEST (ProjectRecord, ValueThatIsNoObjectGivesEmptyRecord)

@@ -19,8 +19,14 @@ using velmora::webmodels::requests::UpdateIssue;
 
 // ---- Form to request body. ----
 
-std::string CreateBody (const std::string& form) { return ToText (CreateIssue::ToPutModel (FromText<CreateIssue> (form))); }
-std::string UpdateBody (const std::string& form) { return ToText (UpdateIssue::ToPutModel (FromText<UpdateIssue> (form))); }
+std::string CreateBody (const std::string& form)
+{
+    return ToText (CreateIssue::ToPutModel (FromText<CreateIssue> (form)));
+}
+std::string UpdateBody (const std::string& form)
+{
+    return ToText (UpdateIssue::ToPutModel (FromText<UpdateIssue> (form)));
+}
 
 struct FormCase {
     const char* name;
@@ -29,7 +35,10 @@ struct FormCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const FormCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const FormCase& c)
+{
+    return out << c.name;
+}
 
 const std::string sharedFormFields =
     R"("Title":"Leak","Description":"Roof","Group":"Site","AssignedToUserId":8,"DueDate":"2024-05-01T09:30:00Z",)"
@@ -54,9 +63,9 @@ const FormCase formCases[] = {
     {"UpdateKeepsDefaultViewpoint", UpdateBody, R"({"DefaultViewpointId":7})", R"({"DefaultViewpointId":7})"},
     {"CreateCarriesCustomAttributes", CreateBody, R"({"CustomAttributes":[{"ProjectAttributeId":3,"Value":"v"}]})",
      R"({"CustomAttributes":[{"ProjectAttributeId":3,"Value":"v"}]})"},
-    {"UpdateDropsCustomAttributes", UpdateBody, R"({"CustomAttributes":[{"ProjectAttributeId":3,"Value":"v"}]})",
-     "{}"},
-    {"UpdateViewpointsToDeleteInOrder", UpdateBody, R"({"ViewpointToDelete":[4,9]})", R"({"ViewpointToDeleteId":[4,9]})"},
+    {"UpdateDropsCustomAttributes", UpdateBody, R"({"CustomAttributes":[{"ProjectAttributeId":3,"Value":"v"}]})", "{}"},
+    {"UpdateViewpointsToDeleteInOrder", UpdateBody, R"({"ViewpointToDelete":[4,9]})",
+     R"({"ViewpointToDeleteId":[4,9]})"},
     {"EmptyConfidentialityLeftOut", CreateBody, R"({"Confidentiality":[]})", "{}"},
     {"ConfidentialityBecomesTeamIds", UpdateBody, R"({"Confidentiality":[12]})",
      R"({"Confidentiality":{"TeamIds":[12]}})"},
@@ -65,8 +74,8 @@ const FormCase formCases[] = {
     {"EmptyDisciplinesLeftOut", UpdateBody, R"({"Disciplines":[],"Title":""})", R"({"Title":""})"},
     {"MalformedCreateFormGivesEmptyBody", CreateBody, R"({"Title":"A")", "{}"},
     {"MalformedUpdateFormGivesEmptyBody", UpdateBody, "null", "{}"},
-    {"MistypedMembersLeftOut", CreateBody, R"({"Title":5,"StatusId":"5","Disciplines":[1,"2",3],"DueDate":"2024-05-01"})",
-     R"({"Disciplines":[1,3]})"},
+    {"MistypedMembersLeftOut", CreateBody,
+     R"({"Title":5,"StatusId":"5","Disciplines":[1,"2",3],"DueDate":"2024-05-01"})", R"({"Disciplines":[1,3]})"},
 };
 
 class IssueFormToBody : public testing::TestWithParam<FormCase> {};
@@ -76,8 +85,7 @@ TEST_P (IssueFormToBody, WritesTheExpectedBody)
     EXPECT_EQ (GetParam ().convert (GetParam ().form), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, IssueFormToBody, testing::ValuesIn (formCases),
-                          CaseName<FormCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, IssueFormToBody, testing::ValuesIn (formCases), CaseName<FormCase>);
 
 // The forms themselves read back in declaration order; the stored edit state adds its own two
 // members after those of the update form.
@@ -101,7 +109,10 @@ struct EditCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const EditCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const EditCase& c)
+{
+    return out << c.name;
+}
 
 const EditCase editCases[] = {
     {"SparseIssueHasEveryMemberAsNull", R"({"Id":42,"Title":"Leak","Author":{"Id":3,"UserName":"ann"}})",
@@ -158,8 +169,7 @@ TEST_P (EditPageIssue, IsWrittenWithNulls)
     EXPECT_EQ (ToText (edit, false), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, EditPageIssue, testing::ValuesIn (editCases),
-                          CaseName<EditCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, EditPageIssue, testing::ValuesIn (editCases), CaseName<EditCase>);
 
 // The viewpoints travel whole and the edit record owns its copy of them.
 TEST (EditPageIssue, CarriesViewpointsWhole)

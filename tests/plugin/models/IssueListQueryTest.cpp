@@ -26,7 +26,10 @@ struct QueryCase {
     long page;             // the page asked of the service
 };
 
-std::ostream& operator<< (std::ostream& out, const QueryCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const QueryCase& c)
+{
+    return out << c.name;
+}
 
 const std::string allQueryFields =
     R"({"Hub":"hub-1","ProjectId":77,"Sort":"-CreationDate","Page":2,"AssignedToUserId":5,"PriorityId":6,)"
@@ -42,8 +45,7 @@ const QueryCase queryCases[] = {
     {"EmptyObjectSetsNoFilter", "{}", "{}", 1},
     {"MalformedTextGivesEmptyQuery", R"({"Page":3,)", "{}", 1},
     {"EveryFieldInDeclarationOrder", allQueryFields, allQueryFields, 2},
-    {"MembersInAnyOrderAreWrittenInDeclarationOrder",
-     R"({"Filters_TypeIds":[2],"Page":4,"Sort":"Title","Hub":"h"})",
+    {"MembersInAnyOrderAreWrittenInDeclarationOrder", R"({"Filters_TypeIds":[2],"Page":4,"Sort":"Title","Hub":"h"})",
      R"({"Hub":"h","Sort":"Title","Page":4,"Filters_TypeIds":[2]})", 4},
     {"MissingPageAsksForTheFirst", R"({"Sort":"Title","Filters_StatusIds":[1]})",
      R"({"Sort":"Title","Filters_StatusIds":[1]})", 1},
@@ -69,8 +71,7 @@ TEST_P (IssueListQueryRead, ReadsFieldsAndPage)
     EXPECT_EQ (query.RequestedPage (), GetParam ().page);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, IssueListQueryRead, testing::ValuesIn (queryCases),
-                          CaseName<QueryCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, IssueListQueryRead, testing::ValuesIn (queryCases), CaseName<QueryCase>);
 
 // ---- The result page: the service's answer and paging header, as the palette receives them. ----
 
@@ -83,7 +84,10 @@ struct ResultPageCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const ResultPageCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const ResultPageCase& c)
+{
+    return out << c.name;
+}
 
 const ResultPageCase resultPageCases[] = {
     {"NoIssuesLeavesIssuesOut", R"({"Page":1})", "[]", R"({"TotalCount":0,"TotalPages":0})", 25,
@@ -93,9 +97,8 @@ const ResultPageCase resultPageCases[] = {
      R"({"TotalCount":27,"TotalProjectIssues":40,"TotalPages":2,"NextLink":null})", 25,
      R"({"Issues":[{"Id":9,"Title":"B","Status":{"Id":1,"Name":"Open"}},{"Id":3,"Title":"A"}],)"
      R"("CurrentPage":2,"TotalPageCount":2,"RequestedPageSize":25,"ReturnedIssues":27})"},
-    {"QueryWithoutPageShowsTheFirst", R"({"Filters_Term":"x"})", R"([{"Id":1}])",
-     R"({"TotalCount":1,"TotalPages":1})", 10,
-     R"({"Issues":[{"Id":1}],"CurrentPage":1,"TotalPageCount":1,"RequestedPageSize":10,"ReturnedIssues":1})"},
+    {"QueryWithoutPageShowsTheFirst", R"({"Filters_Term":"x"})", R"([{"Id":1}])", R"({"TotalCount":1,"TotalPages":1})",
+     10, R"({"Issues":[{"Id":1}],"CurrentPage":1,"TotalPageCount":1,"RequestedPageSize":10,"ReturnedIssues":1})"},
     {"HeaderWithoutTotalsLeavesThemOut", R"({"Page":1})", R"([{"Id":1}])", "{}", 25,
      R"({"Issues":[{"Id":1}],"CurrentPage":1,"RequestedPageSize":25})"},
     {"AnotherProjectInTheQueryChangesNothing", R"({"Hub":"other","ProjectId":999,"Page":1})", R"([{"Id":4}])",
@@ -117,8 +120,7 @@ TEST_P (IssueListResultPage, IsWrittenAsThePaletteExpects)
     EXPECT_EQ (ToText (page), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, IssueListResultPage, testing::ValuesIn (resultPageCases),
-                          CaseName<ResultPageCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, IssueListResultPage, testing::ValuesIn (resultPageCases), CaseName<ResultPageCase>);
 
 // ---- The other two arguments of the palette. ----
 
@@ -129,7 +131,10 @@ struct SmallArgumentCase {
     std::string expected;  // GetProject read back, or the update body sent for the issue
 };
 
-std::ostream& operator<< (std::ostream& out, const SmallArgumentCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const SmallArgumentCase& c)
+{
+    return out << c.name;
+}
 
 const std::string fullIssue =
     R"({"Id":5,"Title":"T","AssignedTo":{"Id":7},"Priority":{"Id":2},"Status":{"Id":3},"Type":{"Id":4}})";
@@ -158,8 +163,7 @@ TEST_P (QuickUpdate, ReplacesOnlyPresentFields)
     EXPECT_EQ (ToText (body), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, QuickUpdate, testing::ValuesIn (quickUpdateCases),
-                          CaseName<SmallArgumentCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, QuickUpdate, testing::ValuesIn (quickUpdateCases), CaseName<SmallArgumentCase>);
 
 const SmallArgumentCase projectCases[] = {
     {"HubAndProject", "", R"({"ProjectId":12,"Hub":"hub-1"})", R"({"Hub":"hub-1","ProjectId":12})"},
@@ -174,8 +178,7 @@ TEST_P (ProjectArgument, ReadsHubAndProject)
     EXPECT_EQ (RoundTrip<GetProject> (GetParam ().argument), GetParam ().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ProjectArgument, testing::ValuesIn (projectCases),
-                          CaseName<SmallArgumentCase>);
+INSTANTIATE_TEST_SUITE_P (Cases, ProjectArgument, testing::ValuesIn (projectCases), CaseName<SmallArgumentCase>);
 
 }  // namespace
 }  // namespace velmora::tests

@@ -37,31 +37,38 @@ INSTANTIATE_TEST_SUITE_P (
     Records, IssueRecordText,
     testing::Values (
         TextCase {"IssueWithEveryField", &RoundTrip<Issue>, FullIssue, FullIssue},
-        TextCase {"IssueMembersInTableOrder", &RoundTrip<Issue>,
-                  R"({"Viewpoints":[],"Title":"T","Id":1,"DueDate":"2024-04-01T00:00:00Z","Priority":{"Color":"red","Order":2,"Name":"High","Id":6}})",
-                  R"({"Id":1,"Title":"T","DueDate":"2024-04-01T00:00:00Z","Priority":{"Id":6,"Name":"High","Order":2,"Color":"red"}})"},
-        TextCase {"DefaultIssueWithNulls", &RoundTripWithNulls<Issue>, "{}",
-                  R"({"Id":null,"ProjectId":null,"Title":null,"Number":null,"Description":null,"Group":null,)"
-                  R"("Author":null,"AssignedTo":null,"LastModificationAuthor":null,"LastModificationDate":null,)"
-                  R"("DueDate":null,"CreationDate":null,"ClosingDate":null,"DefaultViewpointId":null,"Disciplines":[],)"
-                  R"("ProjectPhase":null,"ProjectZone":null,"Priority":null,"Status":null,"Type":null,)"
-                  R"("Confidentiality":null,"NotifyList":null,"CustomAttributes":[],"CreationSource":null,"Viewpoints":[]})"},
-        TextCase {"NestedRecordWithNulls", &RoundTripWithNulls<NotifyList>, R"({"UsersToNotify":[{"Id":2}]})",
-                  R"({"TeamsToNotify":[],"UsersToNotify":[{"Id":2,"UserName":null,"Email":null,"FirstName":null,"LastName":null,"AvatarUrl":null}]})"},
-        TextCase {"UserIdBeyond32Bits", &RoundTrip<ShortUser>, R"({"Id":2147483648,"UserName":"x"})", R"({"UserName":"x"})"},
-        TextCase {"HubUser", &RoundTrip<HubUser>,
-                  R"({"User":{"Id":3,"UserName":"ann"},"Role":"Admin","LastWebLogin":"2024-03-05T14:07:09Z",)"
-                  R"("LastAddinLogin":"2024-03-06T08:00:00Z","LastHubProjectActivity":"2024-03-07T09:10:11Z","IsActivated":true})",
-                  R"({"User":{"Id":3,"UserName":"ann"},"Role":"Admin","LastWebLogin":"2024-03-05T14:07:09Z",)"
-                  R"("LastAddinLogin":"2024-03-06T08:00:00Z","LastHubProjectActivity":"2024-03-07T09:10:11Z","IsActivated":true})"},
-        TextCase {"ImageWithEveryField", &RoundTrip<Image>,
-                  R"({"ThumbnailUrl":"https://t","ThumbnailUrlExpiration":"2024-03-05T15:00:00Z","Id":"img-1","Name":"snap.png",)"
-                  R"("Size":2048,"Date":"2024-03-05T14:07:09Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})",
-                  R"({"ThumbnailUrl":"https://t","ThumbnailUrlExpiration":"2024-03-05T15:00:00Z","Id":"img-1","Name":"snap.png",)"
-                  R"("Size":2048,"Date":"2024-03-05T14:07:09Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})"},
-        TextCase {"ImageOffersFullImageAsThumbnail", &RoundTrip<Image>,
-                  R"({"Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})",
-                  R"({"ThumbnailUrl":"https://u","ThumbnailUrlExpiration":"2024-03-05T16:00:00Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})"},
+        TextCase {
+            "IssueMembersInTableOrder", &RoundTrip<Issue>,
+            R"({"Viewpoints":[],"Title":"T","Id":1,"DueDate":"2024-04-01T00:00:00Z","Priority":{"Color":"red","Order":2,"Name":"High","Id":6}})",
+            R"({"Id":1,"Title":"T","DueDate":"2024-04-01T00:00:00Z","Priority":{"Id":6,"Name":"High","Order":2,"Color":"red"}})"},
+        TextCase {
+            "DefaultIssueWithNulls", &RoundTripWithNulls<Issue>, "{}",
+            R"({"Id":null,"ProjectId":null,"Title":null,"Number":null,"Description":null,"Group":null,)"
+            R"("Author":null,"AssignedTo":null,"LastModificationAuthor":null,"LastModificationDate":null,)"
+            R"("DueDate":null,"CreationDate":null,"ClosingDate":null,"DefaultViewpointId":null,"Disciplines":[],)"
+            R"("ProjectPhase":null,"ProjectZone":null,"Priority":null,"Status":null,"Type":null,)"
+            R"("Confidentiality":null,"NotifyList":null,"CustomAttributes":[],"CreationSource":null,"Viewpoints":[]})"},
+        TextCase {
+            "NestedRecordWithNulls", &RoundTripWithNulls<NotifyList>, R"({"UsersToNotify":[{"Id":2}]})",
+            R"({"TeamsToNotify":[],"UsersToNotify":[{"Id":2,"UserName":null,"Email":null,"FirstName":null,"LastName":null,"AvatarUrl":null}]})"},
+        TextCase {"UserIdBeyond32Bits", &RoundTrip<ShortUser>, R"({"Id":2147483648,"UserName":"x"})",
+                  R"({"UserName":"x"})"},
+        TextCase {
+            "HubUser", &RoundTrip<HubUser>,
+            R"({"User":{"Id":3,"UserName":"ann"},"Role":"Admin","LastWebLogin":"2024-03-05T14:07:09Z",)"
+            R"("LastAddinLogin":"2024-03-06T08:00:00Z","LastHubProjectActivity":"2024-03-07T09:10:11Z","IsActivated":true})",
+            R"({"User":{"Id":3,"UserName":"ann"},"Role":"Admin","LastWebLogin":"2024-03-05T14:07:09Z",)"
+            R"("LastAddinLogin":"2024-03-06T08:00:00Z","LastHubProjectActivity":"2024-03-07T09:10:11Z","IsActivated":true})"},
+        TextCase {
+            "ImageWithEveryField", &RoundTrip<Image>,
+            R"({"ThumbnailUrl":"https://t","ThumbnailUrlExpiration":"2024-03-05T15:00:00Z","Id":"img-1","Name":"snap.png",)"
+            R"("Size":2048,"Date":"2024-03-05T14:07:09Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})",
+            R"({"ThumbnailUrl":"https://t","ThumbnailUrlExpiration":"2024-03-05T15:00:00Z","Id":"img-1","Name":"snap.png",)"
+            R"("Size":2048,"Date":"2024-03-05T14:07:09Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})"},
+        TextCase {
+            "ImageOffersFullImageAsThumbnail", &RoundTrip<Image>,
+            R"({"Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})",
+            R"({"ThumbnailUrl":"https://u","ThumbnailUrlExpiration":"2024-03-05T16:00:00Z","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})"},
         TextCase {"ImageKeepsItsOwnThumbnail", &RoundTrip<Image>,
                   R"({"ThumbnailUrl":"https://t","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})",
                   R"({"ThumbnailUrl":"https://t","Url":"https://u","UrlExpiration":"2024-03-05T16:00:00Z"})"},
@@ -70,33 +77,39 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase {"ImageOffersAddressWithoutExpiry", &RoundTrip<Image>, R"({"Url":"https://u"})",
                   R"({"ThumbnailUrl":"https://u","Url":"https://u"})"},
         TextCase {"PriorityOrderBetweenNameAndColor", &RoundTrip<ColorWithOrder>,
-                  R"({"Color":"red","Order":2,"Name":"High","Id":1})", R"({"Id":1,"Name":"High","Order":2,"Color":"red"})"},
+                  R"({"Color":"red","Order":2,"Name":"High","Id":1})",
+                  R"({"Id":1,"Name":"High","Order":2,"Color":"red"})"},
         TextCase {"StatusColourItemFirst", &RoundTrip<Status>,
                   R"({"TeamsAllowedForStatus":[{"Id":4,"Name":"Site"}],"Color":"c","Name":"Open","Id":1})",
                   R"({"Id":1,"Name":"Open","Color":"c","TeamsAllowedForStatus":[{"Id":4,"Name":"Site"}]})"},
         TextCase {"ConfidentialityTeamWithoutTeam", &RoundTrip<Confidentiality>,
-                  R"({"Teams":[{"Team":{"Id":4,"Name":"Site"}},{"Other":1}]})", R"({"Teams":[{"Team":{"Id":4,"Name":"Site"}},{}]})"},
-        TextCase {"CommentWithLineBreak", &RoundTrip<Comment>,
-                  R"({"Id":5,"Author":{"Id":1,"UserName":"ann"},"CreationDate":"2024-03-05T14:07:09Z","Comment":"Looks fine\nto me","UniqueId":"c-5"})",
-                  R"({"Id":5,"Author":{"Id":1,"UserName":"ann"},"CreationDate":"2024-03-05T14:07:09Z","Comment":"Looks fine\nto me","UniqueId":"c-5"})"},
+                  R"({"Teams":[{"Team":{"Id":4,"Name":"Site"}},{"Other":1}]})",
+                  R"({"Teams":[{"Team":{"Id":4,"Name":"Site"}},{}]})"},
+        TextCase {
+            "CommentWithLineBreak", &RoundTrip<Comment>,
+            R"({"Id":5,"Author":{"Id":1,"UserName":"ann"},"CreationDate":"2024-03-05T14:07:09Z","Comment":"Looks fine\nto me","UniqueId":"c-5"})",
+            R"({"Id":5,"Author":{"Id":1,"UserName":"ann"},"CreationDate":"2024-03-05T14:07:09Z","Comment":"Looks fine\nto me","UniqueId":"c-5"})"},
         TextCase {"AttachmentDatesAreNumbers", &RoundTrip<IssueAttachment>,
                   R"({"Id":1,"Name":"a.pdf","Date":1709647629,"Url":"https://f","UrlExpirationDate":1709651229})",
                   R"({"Id":1,"Name":"a.pdf","Date":1709647629,"Url":"https://f","UrlExpirationDate":1709651229})"},
         TextCase {"AttachmentDateTextNotRead", &RoundTrip<IssueAttachment>,
-                  R"({"Id":1,"Date":"2024-03-05T14:07:09Z","UrlExpirationDate":"2024-03-05T14:07:09Z"})", R"({"Id":1})"},
+                  R"({"Id":1,"Date":"2024-03-05T14:07:09Z","UrlExpirationDate":"2024-03-05T14:07:09Z"})",
+                  R"({"Id":1})"},
         TextCase {"History", &RoundTrip<History>,
                   R"({"ChangeSets":[{"Author":{"Id":1},"CreationDate":"2024-03-05T14:07:09Z","ChangeType":"Update",)"
                   R"("Changes":[{"NewValue":"Closed","OldValue":"Open","Property":"Status"}]}]})",
                   R"({"ChangeSets":[{"Author":{"Id":1},"CreationDate":"2024-03-05T14:07:09Z","ChangeType":"Update",)"
                   R"("Changes":[{"NewValue":"Closed","OldValue":"Open","Property":"Status"}]}]})"},
-        TextCase {"UploadedModel", &RoundTrip<Model>,
-                  R"({"Name":"Tower.ifc","Id":40,"Folder":{"Id":2,"Name":"Models"},"Disciplines":[{"Id":1,"Name":"Arch"}],)"
-                  R"("CurrentRevisionNumber":3,"LastModificationDate":"2024-03-05T14:07:09Z"})",
-                  R"({"LastModificationDate":"2024-03-05T14:07:09Z","CurrentRevisionNumber":3,"Disciplines":[{"Id":1,"Name":"Arch"}],)"
-                  R"("Id":40,"Name":"Tower.ifc","Folder":{"Id":2,"Name":"Models"}})"},
-        TextCase {"PagingHeader", &RoundTrip<XPagination>,
-                  R"({"TotalCount":120,"TotalProjectIssues":300,"TotalPages":5,"PrevLink":null,"NextLink":"https://api.example.com/issues?page=2"})",
-                  R"({"TotalCount":120,"TotalProjectIssues":300,"TotalPages":5,"NextLink":"https://api.example.com/issues?page=2"})"}),
+        TextCase {
+            "UploadedModel", &RoundTrip<Model>,
+            R"({"Name":"Tower.ifc","Id":40,"Folder":{"Id":2,"Name":"Models"},"Disciplines":[{"Id":1,"Name":"Arch"}],)"
+            R"("CurrentRevisionNumber":3,"LastModificationDate":"2024-03-05T14:07:09Z"})",
+            R"({"LastModificationDate":"2024-03-05T14:07:09Z","CurrentRevisionNumber":3,"Disciplines":[{"Id":1,"Name":"Arch"}],)"
+            R"("Id":40,"Name":"Tower.ifc","Folder":{"Id":2,"Name":"Models"}})"},
+        TextCase {
+            "PagingHeader", &RoundTrip<XPagination>,
+            R"({"TotalCount":120,"TotalProjectIssues":300,"TotalPages":5,"PrevLink":null,"NextLink":"https://api.example.com/issues?page=2"})",
+            R"({"TotalCount":120,"TotalProjectIssues":300,"TotalPages":5,"NextLink":"https://api.example.com/issues?page=2"})"}),
     TextCaseName);
 
 TEST (IssueRecord, ReadsEveryFieldIntoItsProperty)

@@ -34,9 +34,15 @@ struct PatchCase {
     std::string expected;
 };
 
-std::ostream& operator<< (std::ostream& out, const PatchCase& c) { return out << c.name; }
+std::ostream& operator<< (std::ostream& out, const PatchCase& c)
+{
+    return out << c.name;
+}
 
-std::string PatchCaseName (const testing::TestParamInfo<PatchCase>& param) { return param.param.name; }
+std::string PatchCaseName (const testing::TestParamInfo<PatchCase>& param)
+{
+    return param.param.name;
+}
 
 class PatchText : public testing::TestWithParam<PatchCase> {};
 
@@ -51,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P (
     Patches, PatchText,
     testing::Values (
         PatchCase {"NothingSet", [] (PatchIssues&) {}, R"({"Operations":[]})"},
-        PatchCase {"IdsOnly", [] (PatchIssues& p) { p.IssueIds.Set (GS::Array<long> {11, 12}); },
+        PatchCase {"IdsOnly",
+                   [] (PatchIssues& p) {
+                       p.IssueIds.Set (GS::Array<long> {11, 12});
+                   },
                    R"({"IssueIds":[11,12],"Operations":[]})"},
         PatchCase {"Phase", [] (PatchIssues& p) { p.Operations.PhaseId.Set (4); },
                    R"({"Operations":[{"op":"replace","path":"/PhaseId","value":4}]})"},
@@ -77,35 +86,36 @@ INSTANTIATE_TEST_SUITE_P (
                    },
                    R"({"Operations":[{"op":"replace","path":"/CustomAttributes","value":[)"
                    R"({"id":7,"type":"Predefined","Value":70},{"id":8,"type":"text","Value":"free"}]}]})"},
-        PatchCase {"EveryField",
-                   [] (PatchIssues& p) {
-                       // Set in reverse: the operations follow declaration order all the same.
-                       auto& o = p.Operations;
-                       o.CustomAttributes.Add (Predefined (7, 70));
-                       o.ZoneId.Set (10);
-                       o.TypeId.Set (9);
-                       o.TeamIds.Add (8);
-                       o.StatusId.Set (7);
-                       o.PhaseId.Set (6);
-                       o.PriorityId.Set (5);
-                       o.LabelIds.Add (4);
-                       o.Group.Set ("MEP");
-                       o.DueDate.Set (HostTime (2024, 3, 5, 14, 7, 9));
-                       o.AssignedToUserId.Set (2);
-                       p.IssueIds.Add (1);
-                   },
-                   R"({"IssueIds":[1],"Operations":[)"
-                   R"({"op":"replace","path":"/AssignedToUserId","value":2},)"
-                   R"({"op":"replace","path":"/DueDate","value":"2024-03-05T14:07:09Z"},)"
-                   R"({"op":"replace","path":"/Group","value":"MEP"},)"
-                   R"({"op":"replace","path":"/LabelIds","value":[4]},)"
-                   R"({"op":"replace","path":"/PriorityId","value":5},)"
-                   R"({"op":"replace","path":"/PhaseId","value":6},)"
-                   R"({"op":"replace","path":"/StatusId","value":7},)"
-                   R"({"op":"replace","path":"/TeamIds","value":[8]},)"
-                   R"({"op":"replace","path":"/TypeId","value":9},)"
-                   R"({"op":"replace","path":"/ZoneId","value":10},)"
-                   R"({"op":"replace","path":"/CustomAttributes","value":[{"id":7,"type":"Predefined","Value":70}]}]})"}),
+        PatchCase {
+            "EveryField",
+            [] (PatchIssues& p) {
+                // Set in reverse: the operations follow declaration order all the same.
+                auto& o = p.Operations;
+                o.CustomAttributes.Add (Predefined (7, 70));
+                o.ZoneId.Set (10);
+                o.TypeId.Set (9);
+                o.TeamIds.Add (8);
+                o.StatusId.Set (7);
+                o.PhaseId.Set (6);
+                o.PriorityId.Set (5);
+                o.LabelIds.Add (4);
+                o.Group.Set ("MEP");
+                o.DueDate.Set (HostTime (2024, 3, 5, 14, 7, 9));
+                o.AssignedToUserId.Set (2);
+                p.IssueIds.Add (1);
+            },
+            R"({"IssueIds":[1],"Operations":[)"
+            R"({"op":"replace","path":"/AssignedToUserId","value":2},)"
+            R"({"op":"replace","path":"/DueDate","value":"2024-03-05T14:07:09Z"},)"
+            R"({"op":"replace","path":"/Group","value":"MEP"},)"
+            R"({"op":"replace","path":"/LabelIds","value":[4]},)"
+            R"({"op":"replace","path":"/PriorityId","value":5},)"
+            R"({"op":"replace","path":"/PhaseId","value":6},)"
+            R"({"op":"replace","path":"/StatusId","value":7},)"
+            R"({"op":"replace","path":"/TeamIds","value":[8]},)"
+            R"({"op":"replace","path":"/TypeId","value":9},)"
+            R"({"op":"replace","path":"/ZoneId","value":10},)"
+            R"({"op":"replace","path":"/CustomAttributes","value":[{"id":7,"type":"Predefined","Value":70}]}]})"}),
     PatchCaseName);
 
 TEST (PatchIssuesRecord, DueDateTravelsAsTheDateTimeText)
@@ -135,8 +145,9 @@ TEST (PatchIssuesRecord, CopyCarriesTheOperations)
 // nothing, while a bare array fills every list of integers.
 TEST (PatchIssuesRecord, LoadReadsTheBareValue)
 {
-    EXPECT_EQ (RoundTrip<PatchIssues> (R"({"IssueIds":[11],"Operations":[{"op":"replace","path":"/StatusId","value":5}]})"),
-               R"({"Operations":[]})");
+    EXPECT_EQ (
+        RoundTrip<PatchIssues> (R"({"IssueIds":[11],"Operations":[{"op":"replace","path":"/StatusId","value":5}]})"),
+        R"({"Operations":[]})");
 
     const rapidjson::Document ids = ParseDocument ("[1,2]");
     PatchIssues patch;
@@ -147,11 +158,13 @@ TEST (PatchIssuesRecord, LoadReadsTheBareValue)
 
 TEST (PatchRequestRecord, ReadsBothValuesFromValueMember)
 {
-    const auto single = FromText<corvanta::models::PatchRequest<long>> (R"({"op":"replace","path":"/StatusId","value":5})");
+    const auto single =
+        FromText<corvanta::models::PatchRequest<long>> (R"({"op":"replace","path":"/StatusId","value":5})");
     EXPECT_EQ (single.value.Get (), 5);
     EXPECT_TRUE (single.values.Get ().IsEmpty ());
 
-    const auto list = FromText<corvanta::models::PatchRequest<long>> (R"({"op":"replace","path":"/LabelIds","value":[3,4]})");
+    const auto list =
+        FromText<corvanta::models::PatchRequest<long>> (R"({"op":"replace","path":"/LabelIds","value":[3,4]})");
     EXPECT_FALSE (list.value.HasValue ());
     EXPECT_EQ (list.values.Get (), (GS::Array<long> {3, 4}));
     EXPECT_EQ (ToText (list), R"({"op":"replace","path":"/LabelIds","value":[3,4]})");

@@ -37,45 +37,49 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase {"EmptyIssue", &IssueBody, "{}", "{}"},
         TextCase {"TitleAndAssignee", &IssueBody, R"({"AssignedTo":{"Id":7,"UserName":"bob"},"Title":"T"})",
                   R"({"Title":"T","AssignedToUserId":7})"},
-        TextCase {"EveryCarriedField", &IssueBody,
-                  R"({"Id":101,"ProjectId":7,"Number":12,"Title":"T","Description":"D","Group":"MEP","Author":{"Id":1},)"
-                  R"("AssignedTo":{"Id":2},"LastModificationAuthor":{"Id":1},"LastModificationDate":"2024-03-06T08:00:00Z",)"
-                  R"("DueDate":"2024-03-05T14:07:09Z","CreationDate":"2024-03-01T00:00:00Z","ClosingDate":"2024-05-01T00:00:00Z",)"
-                  R"("DefaultViewpointId":555,"Disciplines":[{"Id":3},{"Id":1},{"Id":2}],"ProjectPhase":{"Id":4},)"
-                  R"("ProjectZone":{"Id":5},"Priority":{"Id":6,"Order":1},"Status":{"Id":8,"TeamsAllowedForStatus":[{"Id":9}]},)"
-                  R"("Type":{"Id":10},"Confidentiality":{"Teams":[{"Team":{"Id":9}},{"Team":{"Id":4}}]},)"
-                  R"("NotifyList":{"TeamsToNotify":[{"Team":{"Id":9}}],"UsersToNotify":[{"Id":2},{"Id":-3}]},)"
-                  R"("CustomAttributes":[{"Id":11,"TextValue":"x"}],"CreationSource":"Web","Viewpoints":[{"Id":555}]})",
-                  R"({"Title":"T","Description":"D","Group":"MEP","AssignedToUserId":2,"DueDate":"2024-03-05T14:07:09Z",)"
-                  R"("DefaultViewpointId":555,"ProjectPhaseId":4,"ProjectZoneId":5,"PriorityId":6,"StatusId":8,"TypeId":10,)"
-                  R"("Disciplines":[3,1,2],"Confidentiality":{"TeamIds":[9,4]},"NotifyList":{"TeamsToNotify":[9],"UsersToNotify":[2,-3]}})"},
+        TextCase {
+            "EveryCarriedField", &IssueBody,
+            R"({"Id":101,"ProjectId":7,"Number":12,"Title":"T","Description":"D","Group":"MEP","Author":{"Id":1},)"
+            R"("AssignedTo":{"Id":2},"LastModificationAuthor":{"Id":1},"LastModificationDate":"2024-03-06T08:00:00Z",)"
+            R"("DueDate":"2024-03-05T14:07:09Z","CreationDate":"2024-03-01T00:00:00Z","ClosingDate":"2024-05-01T00:00:00Z",)"
+            R"("DefaultViewpointId":555,"Disciplines":[{"Id":3},{"Id":1},{"Id":2}],"ProjectPhase":{"Id":4},)"
+            R"("ProjectZone":{"Id":5},"Priority":{"Id":6,"Order":1},"Status":{"Id":8,"TeamsAllowedForStatus":[{"Id":9}]},)"
+            R"("Type":{"Id":10},"Confidentiality":{"Teams":[{"Team":{"Id":9}},{"Team":{"Id":4}}]},)"
+            R"("NotifyList":{"TeamsToNotify":[{"Team":{"Id":9}}],"UsersToNotify":[{"Id":2},{"Id":-3}]},)"
+            R"("CustomAttributes":[{"Id":11,"TextValue":"x"}],"CreationSource":"Web","Viewpoints":[{"Id":555}]})",
+            R"({"Title":"T","Description":"D","Group":"MEP","AssignedToUserId":2,"DueDate":"2024-03-05T14:07:09Z",)"
+            R"("DefaultViewpointId":555,"ProjectPhaseId":4,"ProjectZoneId":5,"PriorityId":6,"StatusId":8,"TypeId":10,)"
+            R"("Disciplines":[3,1,2],"Confidentiality":{"TeamIds":[9,4]},"NotifyList":{"TeamsToNotify":[9],"UsersToNotify":[2,-3]}})"},
         TextCase {"NoDisciplines", &IssueBody, R"({"Disciplines":[]})", "{}"},
         TextCase {"ConfidentialWithoutTeams", &IssueBody, R"({"Confidentiality":{"Teams":[]}})", "{}"},
         TextCase {"NotifyListWithoutEntries", &IssueBody, R"({"NotifyList":{}})", R"({"NotifyList":{}})"},
-        TextCase {"CustomAttributesNotCarried", &IssueBody, R"({"CustomAttributes":[{"Id":11,"TextValue":"x"}]})", "{}"},
+        TextCase {"CustomAttributesNotCarried", &IssueBody, R"({"CustomAttributes":[{"Id":11,"TextValue":"x"}]})",
+                  "{}"},
         // Entries whose id the answer lacks are left out rather than sent with an invented id.
-        TextCase {"EntriesWithoutIdLeftOut", &IssueBody,
-                  R"({"AssignedTo":{"UserName":"bob"},"ProjectPhase":{"Name":"Design"},"Status":{},"Priority":{"Order":1},)"
-                  R"("Disciplines":[{"Name":"Arch"},{"Id":3}],"NotifyList":{"TeamsToNotify":[{},{"Team":{}},{"Team":{"Id":9}}],)"
-                  R"("UsersToNotify":[{"UserName":"ann"},{"Id":2}]}})",
-                  R"({"Disciplines":[3],"NotifyList":{"TeamsToNotify":[9],"UsersToNotify":[2]}})"},
-        TextCase {"ConfidentialOnlyToUnknownTeams", &IssueBody, R"({"Confidentiality":{"Teams":[{},{"Team":{"Name":"Site"}}]}})",
-                  "{}"}),
+        TextCase {
+            "EntriesWithoutIdLeftOut", &IssueBody,
+            R"({"AssignedTo":{"UserName":"bob"},"ProjectPhase":{"Name":"Design"},"Status":{},"Priority":{"Order":1},)"
+            R"("Disciplines":[{"Name":"Arch"},{"Id":3}],"NotifyList":{"TeamsToNotify":[{},{"Team":{}},{"Team":{"Id":9}}],)"
+            R"("UsersToNotify":[{"UserName":"ann"},{"Id":2}]}})",
+            R"({"Disciplines":[3],"NotifyList":{"TeamsToNotify":[9],"UsersToNotify":[2]}})"},
+        TextCase {"ConfidentialOnlyToUnknownTeams", &IssueBody,
+                  R"({"Confidentiality":{"Teams":[{},{"Team":{"Name":"Site"}}]}})", "{}"}),
     TextCaseName);
 
 INSTANTIATE_TEST_SUITE_P (
     ViewpointToBody, RequestBodyText,
     testing::Values (
-        TextCase {"CameraViewStateAndPinpoint", &ViewpointBody,
-                  R"({"Id":555,"IssueId":101,"ViewType":"ThreeD","Image":{"Url":"https://u"},)"
-                  R"("PerspectiveCamera":{"CameraPosition":{"X":1.0,"Y":2.0,"Z":3.0},"FieldOfView":0.75},)"
-                  R"("OrthogonalCamera":{"Height":10.0},"Pinpoint":{"Name":"P","Position":{"X":4.0,"Y":5.0,"Z":6.0},"Element1":{"IfcGuid":"g"}},)"
-                  R"("Source":"AddIn","ViewName":"3D","ModelName":"Tower","Comments":[{"Id":1}],"ViewUniqueId":"v-1",)"
-                  R"("WasCreatedFromSheetInstance":true,"ViewStateSummary":{"ClipMode":"None"},)"
-                  R"("ViewState":{"SelectedElements":[{"IfcGuid":"s"}],"ClipMode":"None"}})",
-                  R"({"ViewType":"ThreeD","PerspectiveCamera":{"CameraPosition":{"X":1.0,"Y":2.0,"Z":3.0},"FieldOfView":0.75},)"
-                  R"("OrthogonalCamera":{"Height":10.0},"ViewpointViewState":{"SelectedElements":[{"IfcGuid":"s"}],"ClipMode":"None"},)"
-                  R"("ViewName":"3D","ModelName":"Tower","ManualLocation":{"X":4.0,"Y":5.0,"Z":6.0}})"},
+        TextCase {
+            "CameraViewStateAndPinpoint", &ViewpointBody,
+            R"({"Id":555,"IssueId":101,"ViewType":"ThreeD","Image":{"Url":"https://u"},)"
+            R"("PerspectiveCamera":{"CameraPosition":{"X":1.0,"Y":2.0,"Z":3.0},"FieldOfView":0.75},)"
+            R"("OrthogonalCamera":{"Height":10.0},"Pinpoint":{"Name":"P","Position":{"X":4.0,"Y":5.0,"Z":6.0},"Element1":{"IfcGuid":"g"}},)"
+            R"("Source":"AddIn","ViewName":"3D","ModelName":"Tower","Comments":[{"Id":1}],"ViewUniqueId":"v-1",)"
+            R"("WasCreatedFromSheetInstance":true,"ViewStateSummary":{"ClipMode":"None"},)"
+            R"("ViewState":{"SelectedElements":[{"IfcGuid":"s"}],"ClipMode":"None"}})",
+            R"({"ViewType":"ThreeD","PerspectiveCamera":{"CameraPosition":{"X":1.0,"Y":2.0,"Z":3.0},"FieldOfView":0.75},)"
+            R"("OrthogonalCamera":{"Height":10.0},"ViewpointViewState":{"SelectedElements":[{"IfcGuid":"s"}],"ClipMode":"None"},)"
+            R"("ViewName":"3D","ModelName":"Tower","ManualLocation":{"X":4.0,"Y":5.0,"Z":6.0}})"},
         TextCase {"PinpointWithoutPosition", &ViewpointBody, R"({"ViewType":"ThreeD","Pinpoint":{"Name":"P"}})",
                   R"({"ViewType":"ThreeD"})"},
         TextCase {"NoPinpoint", &ViewpointBody, R"({"ViewName":"3D"})", R"({"ViewName":"3D"})"}),
@@ -84,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P (
 // The two bodies the page forms read from JSON.
 INSTANTIATE_TEST_SUITE_P (
     FormParts, RequestBodyText,
-    testing::Values (
-        TextCase {"CustomAttribute", &RoundTrip<put::CustomAttribute>,
-                  R"({"Value":"x","ProjectAttributeValueIds":[4,null,"5",5],"ProjectAttributeId":3})",
-                  R"({"ProjectAttributeId":3,"ProjectAttributeValueIds":[4,5],"Value":"x"})"},
-        TextCase {"NotifyList", &RoundTrip<put::NotifyList>, R"({"UsersToNotify":[2],"TeamsToNotify":[9]})",
-                  R"({"TeamsToNotify":[9],"UsersToNotify":[2]})"}),
+    testing::Values (TextCase {"CustomAttribute", &RoundTrip<put::CustomAttribute>,
+                               R"({"Value":"x","ProjectAttributeValueIds":[4,null,"5",5],"ProjectAttributeId":3})",
+                               R"({"ProjectAttributeId":3,"ProjectAttributeValueIds":[4,5],"Value":"x"})"},
+                     TextCase {"NotifyList", &RoundTrip<put::NotifyList>,
+                               R"({"UsersToNotify":[2],"TeamsToNotify":[9]})",
+                               R"({"TeamsToNotify":[9],"UsersToNotify":[2]})"}),
     TextCaseName);
 
 TEST (IssueBody, DueDateIsTheDateTimeText)
@@ -112,7 +116,9 @@ TEST (IssueBody, SetFieldsAreWrittenInDeclarationOrder)
     attribute.ProjectAttributeValueIds.Add (12);
     body.CustomAttributes.Add (attribute);
     body.Title.Set ("T");
-    EXPECT_EQ (ToText (body), R"({"Title":"T","CustomAttributes":[{"ProjectAttributeId":11,"ProjectAttributeValueIds":[12]}],"ViewpointToDeleteId":[20,21]})");
+    EXPECT_EQ (
+        ToText (body),
+        R"({"Title":"T","CustomAttributes":[{"ProjectAttributeId":11,"ProjectAttributeValueIds":[12]}],"ViewpointToDeleteId":[20,21]})");
 }
 
 TEST (CommentBody, MentionsFollowTheText)

@@ -70,9 +70,15 @@ struct TextCase {
     std::string expected;
 };
 
-inline std::ostream& operator<< (std::ostream& out, const TextCase& c) { return out << c.name; }
+inline std::ostream& operator<< (std::ostream& out, const TextCase& c)
+{
+    return out << c.name;
+}
 
-inline std::string TextCaseName (const testing::TestParamInfo<TextCase>& info) { return info.param.name; }
+inline std::string TextCaseName (const testing::TestParamInfo<TextCase>& info)
+{
+    return info.param.name;
+}
 
 }  // namespace corvanta::tests
 

@@ -25,7 +25,8 @@ const std::string FullViewpoint =
     R"("ViewState":{"HiddenElements":[{"IfcGuid":"0hidden0000000000000000"}],"SelectedElements":[{"IfcGuid":"1selected000000000000000"}],)"
     R"("ClipMode":"ClippingPlanes","ClippingPlanes":[{"Location":{"X":0.0,"Y":0.0,"Z":1.0},"Direction":{"X":0.0,"Y":0.0,"Z":-1.0}}]}})";
 
-const std::string Box = R"({"Center":{"X":1.0,"Y":1.0,"Z":1.0},"Rotation":{"X":0.0,"Y":0.0,"Z":0.0},"Size":{"X":2.0,"Y":2.0,"Z":2.0}})";
+const std::string Box =
+    R"({"Center":{"X":1.0,"Y":1.0,"Z":1.0},"Rotation":{"X":0.0,"Y":0.0,"Z":0.0},"Size":{"X":2.0,"Y":2.0,"Z":2.0}})";
 const std::string Planes = R"([{"Location":{"X":0.0,"Y":0.0,"Z":1.0},"Direction":{"X":0.0,"Y":0.0,"Z":1.0}}])";
 
 class ViewpointText : public testing::TestWithParam<TextCase> {};
@@ -40,18 +41,22 @@ INSTANTIATE_TEST_SUITE_P (
     Records, ViewpointText,
     testing::Values (
         TextCase {"ViewpointWithEveryField", &RoundTrip<Viewpoint>, FullViewpoint, FullViewpoint},
-        TextCase {"DefaultViewpointWithNulls", &RoundTripWithNulls<Viewpoint>, "{}",
-                  R"({"Id":null,"IssueId":null,"ViewType":null,"Image":null,"PerspectiveCamera":null,"OrthogonalCamera":null,)"
-                  R"("Pinpoint":null,"Source":null,"ViewName":null,"ModelName":null,"Comments":[],"ViewUniqueId":null,)"
-                  R"("WasCreatedFromSheetInstance":null,"ViewStateSummary":null,"ViewState":null})"},
+        TextCase {
+            "DefaultViewpointWithNulls", &RoundTripWithNulls<Viewpoint>, "{}",
+            R"({"Id":null,"IssueId":null,"ViewType":null,"Image":null,"PerspectiveCamera":null,"OrthogonalCamera":null,)"
+            R"("Pinpoint":null,"Source":null,"ViewName":null,"ModelName":null,"Comments":[],"ViewUniqueId":null,)"
+            R"("WasCreatedFromSheetInstance":null,"ViewStateSummary":null,"ViewState":null})"},
         TextCase {"SummaryPlanesBeforeBox", &RoundTrip<ViewStateSummary>,
-                  R"({"HasSelectedElements":true,"SectionBox":)" + Box + R"(,"ClippingPlanes":)" + Planes + R"(,"ClipMode":"SectionBox"})",
-                  R"({"ClipMode":"SectionBox","ClippingPlanes":)" + Planes + R"(,"SectionBox":)" + Box + R"(,"HasSelectedElements":true})"},
-        TextCase {"ViewStateBoxBeforePlanes", &RoundTrip<Viewstate>,
-                  R"({"ClippingPlanes":)" + Planes + R"(,"SectionBox":)" + Box +
-                      R"(,"ClipMode":"SectionBox","SelectedElements":[{"IfcGuid":"b"}],"HiddenElements":[{"IfcGuid":"a"}]})",
-                  R"({"HiddenElements":[{"IfcGuid":"a"}],"SelectedElements":[{"IfcGuid":"b"}],"ClipMode":"SectionBox","SectionBox":)" +
-                      Box + R"(,"ClippingPlanes":)" + Planes + "}"},
+                  R"({"HasSelectedElements":true,"SectionBox":)" + Box + R"(,"ClippingPlanes":)" + Planes +
+                      R"(,"ClipMode":"SectionBox"})",
+                  R"({"ClipMode":"SectionBox","ClippingPlanes":)" + Planes + R"(,"SectionBox":)" + Box +
+                      R"(,"HasSelectedElements":true})"},
+        TextCase {
+            "ViewStateBoxBeforePlanes", &RoundTrip<Viewstate>,
+            R"({"ClippingPlanes":)" + Planes + R"(,"SectionBox":)" + Box +
+                R"(,"ClipMode":"SectionBox","SelectedElements":[{"IfcGuid":"b"}],"HiddenElements":[{"IfcGuid":"a"}]})",
+            R"({"HiddenElements":[{"IfcGuid":"a"}],"SelectedElements":[{"IfcGuid":"b"}],"ClipMode":"SectionBox","SectionBox":)" +
+                Box + R"(,"ClippingPlanes":)" + Planes + "}"},
         TextCase {"OrthogonalCameraAlone", &RoundTrip<Viewpoint>,
                   R"({"OrthogonalCamera":{"Width":20.0,"Height":10.0,"ViewToWorldScale":0.5}})",
                   R"({"OrthogonalCamera":{"ViewToWorldScale":0.5,"Height":10.0,"Width":20.0}})"}),

@@ -28,7 +28,7 @@ const testsupport::ScratchFolder& Prepared ()
     std::call_once (once, [] {
         StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (scratch.Path ().string ()));
         testsupport::WriteBytes (scratch / FileName,
-                               "{\"RefreshToken\":\"rt-old\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
+                                 "{\"RefreshToken\":\"rt-old\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
         setenv ("CORVANTA_API_HOST", "api.singleton.test", 1);
         setenv ("CORVANTA_CLIENT_SECRET", "Secret0fThisDeployment", 1);
         unsetenv ("CORVANTA_AUTH_HOST");

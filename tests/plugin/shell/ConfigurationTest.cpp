@@ -56,7 +56,8 @@ TEST (DeploymentDefaultsTest, HaveTheFormsTheirUsersNeedAndNoBuiltInSecret)
         EXPECT_TRUE (DeploymentSettings::IsPlainHostName (*host)) << host->ToUtf8 ();
     ASSERT_FALSE (d.webDomainSuffix.IsEmpty ());
     EXPECT_EQ (d.webDomainSuffix[0], u'.');
-    EXPECT_TRUE (DeploymentSettings::IsPlainHostName (d.webDomainSuffix.GetSubstring (1, d.webDomainSuffix.GetLength () - 1)));
+    EXPECT_TRUE (
+        DeploymentSettings::IsPlainHostName (d.webDomainSuffix.GetSubstring (1, d.webDomainSuffix.GetLength () - 1)));
     const std::string clientId = d.clientId.ToUtf8 ();
     EXPECT_EQ (clientId.size (), 32u);
     EXPECT_EQ (clientId.find_first_not_of ("0123456789abcdef"), std::string::npos);
@@ -112,8 +113,11 @@ TEST_F (DeploymentOverrideTest, EachVariableReplacesItsOwnValueOnly)
 
 TEST_F (DeploymentOverrideTest, EmptyVariablesKeepTheDefaults)
 {
-    const DeploymentSettings d = With ({{"CORVANTA_API_HOST", ""}, {"CORVANTA_AUTH_HOST", ""}, {"CORVANTA_WEB_HOST", ""},
-                                        {"CORVANTA_CLIENT_ID", ""}, {"CORVANTA_CLIENT_SECRET", ""}});
+    const DeploymentSettings d = With ({{"CORVANTA_API_HOST", ""},
+                                        {"CORVANTA_AUTH_HOST", ""},
+                                        {"CORVANTA_WEB_HOST", ""},
+                                        {"CORVANTA_CLIENT_ID", ""},
+                                        {"CORVANTA_CLIENT_SECRET", ""}});
     const DeploymentSettings defaults = DeploymentSettings::Defaults ();
     EXPECT_EQ (d.apiHost, defaults.apiHost);
     EXPECT_EQ (d.authHost, defaults.authHost);

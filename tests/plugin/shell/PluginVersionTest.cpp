@@ -37,8 +37,8 @@ TEST (PluginVersionTest, FallbackUntilGeneratedThenCorvantaDescriptionAndHostLat
         readers.emplace_back ([t, &whole] {
             for (int i = 0; i < 2000; ++i) {
                 const GS::UniString name = PluginVersion::getClientName ();
-                if (name == "Corvanta A Archicad 24" || name == "Corvanta BBBBBBBBBBBBBBBB Archicad 24"
-                    || name == "Corvanta 1.0  X-Injected: yes  Archicad 24")
+                if (name == "Corvanta A Archicad 24" || name == "Corvanta BBBBBBBBBBBBBBBB Archicad 24" ||
+                    name == "Corvanta 1.0  X-Injected: yes  Archicad 24")
                     ++whole[static_cast<std::size_t> (t)];
             }
         });

@@ -194,7 +194,8 @@ TEST_F (SettingsFileTest, WritesCompactJsonInDeclarationOrderThenOneNulAndNeverT
 
 TEST_F (SettingsFileTest, SignOutKeepsTheOtherKeysAndDropsTheToken)
 {
-    testsupport::WriteBytes (FilePath (), "{\"RefreshToken\":\"rt-9\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
+    testsupport::WriteBytes (FilePath (),
+                             "{\"RefreshToken\":\"rt-9\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
     const auto location = Locate ();
     UserConfiguration record = SettingsFile::Read (location.get ());
     ASSERT_TRUE (record.RefreshToken.HasValue ());

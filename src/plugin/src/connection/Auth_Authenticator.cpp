@@ -23,87 +23,95 @@ const char* const kDiscoveryFailure = "Failed to retrieve authentication informa
 
 using Form = GS::HashTable<GS::UniString, GS::Array<GS::UniString>>;
 
-void AddPair(Form& form, const char* name, const GS::UniString& value) {
-  GS::Array<GS::UniString> values;
-  values.Push(value);
-  form.Put(GS::UniString(name), values);
+void AddPair (Form& form, const char* name, const GS::UniString& value)
+{
+    GS::Array<GS::UniString> values;
+    values.Push (value);
+    form.Put (GS::UniString (name), values);
 }
 
 // A random (version 4) GUID text drawn from OpenSSL's CSPRNG; empty when it fails.
-GS::UniString RandomState() {
-  std::array<GS::UInt8, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
-    return GS::UniString();
-  bytes[6] = static_cast<GS::UInt8>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<GS::UInt8>((bytes[8] & 0x3F) | 0x80);
-  GS::Guid guid;
-  guid.SetBytes(bytes);
-  return guid.ToUniString();
+GS::UniString RandomState ()
+{
+    std::array<GS::UInt8, 16> bytes {};
+    if (RAND_bytes (bytes.data (), static_cast<int> (bytes.size ())) != 1)
+        return GS::UniString ();
+    bytes[6] = static_cast<GS::UInt8> ((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<GS::UInt8> ((bytes[8] & 0x3F) | 0x80);
+    GS::Guid guid;
+    guid.SetBytes (bytes);
+    return guid.ToUniString ();
 }
 
 // now + lifetime in 64 bits, clamped to the host's 32-bit time.
-int ValidityFrom(GSTime now, long lifetime) {
-  const std::int64_t end = static_cast<std::int64_t>(now) + static_cast<std::int64_t>(lifetime);
-  return static_cast<int>(std::clamp<std::int64_t>(end, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+int ValidityFrom (GSTime now, long lifetime)
+{
+    const std::int64_t end = static_cast<std::int64_t> (now) + static_cast<std::int64_t> (lifetime);
+    return static_cast<int> (
+        std::clamp<std::int64_t> (end, std::numeric_limits<int>::min (), std::numeric_limits<int>::max ()));
 }
 
-GS::UniString FirstQueryValue(const IO::URI::URI& uri, const char* key) {
-  const GS::Array<GS::UniString> values = uri.GetQueryParameterValues(GS::UniString(key));
-  return values.IsEmpty() ? GS::UniString() : values[0];
+GS::UniString FirstQueryValue (const IO::URI::URI& uri, const char* key)
+{
+    const GS::Array<GS::UniString> values = uri.GetQueryParameterValues (GS::UniString (key));
+    return values.IsEmpty () ? GS::UniString () : values[0];
 }
 
-} // namespace
+}  // namespace
 
 // ---- Challenge --------------------------------------------------------------------------------
 
-GS::Pair<GS::UniString, GS::UniString> Challenge::Generate(int byteCount) {
-  const std::string verifier = GenerateRandomCode(byteCount);
-  if (verifier.empty())
-    return {};
-  const GS::Array<unsigned char> digest = Sha256(verifier);
-  if (digest.IsEmpty())
-    return {};
-  return {GS::UniString(verifier), GS::UniString(EncodeB64_NoPadding(digest))};
+GS::Pair<GS::UniString, GS::UniString> Challenge::Generate (int byteCount)
+{
+    const std::string verifier = GenerateRandomCode (byteCount);
+    if (verifier.empty ())
+        return {};
+    const GS::Array<unsigned char> digest = Sha256 (verifier);
+    if (digest.IsEmpty ())
+        return {};
+    return {GS::UniString (verifier), GS::UniString (EncodeB64_NoPadding (digest))};
 }
 
-std::string Challenge::GenerateRandomCode(int byteCount) {
-  if (byteCount <= 0)
-    return std::string();
-  GS::Array<unsigned char> bytes;
-  bytes.SetSize(static_cast<GS::USize>(byteCount));
-  if (RAND_bytes(&bytes[0], byteCount) != 1)
-    return std::string();
-  return EncodeB64_NoPadding(bytes);
+std::string Challenge::GenerateRandomCode (int byteCount)
+{
+    if (byteCount <= 0)
+        return std::string ();
+    GS::Array<unsigned char> bytes;
+    bytes.SetSize (static_cast<GS::USize> (byteCount));
+    if (RAND_bytes (&bytes[0], byteCount) != 1)
+        return std::string ();
+    return EncodeB64_NoPadding (bytes);
 }
 
-std::string Challenge::EncodeB64_NoPadding(const GS::Array<unsigned char>& bytes) {
-  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  const GS::USize n = bytes.GetSize();
-  out.reserve((n * 8 + 5) / 6);
-  std::uint32_t bits = 0;
-  int held = 0;
-  for (GS::UIndex i = 0; i < n; ++i) {
-    bits = (bits << 8) | bytes[i];
-    held += 8;
-    while (held >= 6) {
-      held -= 6;
-      out += alphabet[(bits >> held) & 0x3F];
+std::string Challenge::EncodeB64_NoPadding (const GS::Array<unsigned char>& bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    const GS::USize n = bytes.GetSize ();
+    out.reserve ((n * 8 + 5) / 6);
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (GS::UIndex i = 0; i < n; ++i) {
+        bits = (bits << 8) | bytes[i];
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out += alphabet[(bits >> held) & 0x3F];
+        }
     }
-  }
-  if (held > 0)
-    out += alphabet[(bits << (6 - held)) & 0x3F];
-  return out;
+    if (held > 0)
+        out += alphabet[(bits << (6 - held)) & 0x3F];
+    return out;
 }
 
-GS::Array<unsigned char> Challenge::Sha256(const std::string& text) {
-  GS::Array<unsigned char> digest;
-  digest.SetSize(32);
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), &digest[0], &length, EVP_sha256(), nullptr) != 1 || length != 32)
-    return GS::Array<unsigned char>();
-  return digest;
+GS::Array<unsigned char> Challenge::Sha256 (const std::string& text)
+{
+    GS::Array<unsigned char> digest;
+    digest.SetSize (32);
+    unsigned int length = 0;
+    if (EVP_Digest (text.data (), text.size (), &digest[0], &length, EVP_sha256 (), nullptr) != 1 || length != 32)
+        return GS::Array<unsigned char> ();
+    return digest;
 }
 
 // ---- Authenticator ----------------------------------------------------------------------------
@@ -111,234 +119,253 @@ GS::Array<unsigned char> Challenge::Sha256(const std::string& text) {
 std::shared_ptr<Authenticator> Authenticator::instance;
 std::mutex Authenticator::instancelock;
 
-Authenticator::Authenticator() : clock([] { return TIGetTime(); }) {}
+Authenticator::Authenticator () : clock ([] { return TIGetTime (); }) {}
 
-std::shared_ptr<Authenticator> Authenticator::getInstance() {
-  // Always under the lock: reading the shared pointer while another thread stores it is a race.
-  std::lock_guard<std::mutex> lock(instancelock);
-  if (!instance)
-    instance = std::make_shared<Authenticator>();
-  return instance;
+std::shared_ptr<Authenticator> Authenticator::getInstance ()
+{
+    // Always under the lock: reading the shared pointer while another thread stores it is a race.
+    std::lock_guard<std::mutex> lock (instancelock);
+    if (!instance)
+        instance = std::make_shared<Authenticator> ();
+    return instance;
 }
 
-void Authenticator::SetClock(Clock newClock) {
-  std::lock_guard<std::mutex> lock(guard);
-  clock = std::move(newClock);
+void Authenticator::SetClock (Clock newClock)
+{
+    std::lock_guard<std::mutex> lock (guard);
+    clock = std::move (newClock);
 }
 
-void Authenticator::Initialise(const oauthConfig& configuration) {
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    config = configuration;
-  }
-  const GS::UniString address = configuration.oAuthEndpoint.HasValue() ? configuration.oAuthEndpoint.Get()
-                                                                         : GS::UniString();
-  const IO::URI::URI uri(address);
-  const auto answer = velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::wellKnow>().Get(uri, nullptr);
-  if (answer.getStatusCode() != 200)
-    throw GS::GSException(kDiscoveryFailure);
-  const auto document = answer.getResult();
-  std::lock_guard<std::mutex> lock(guard);
-  discovery = document.HasValue() ? document : GS::Optional<models::requests::wellKnow>(models::requests::wellKnow());
+void Authenticator::Initialise (const oauthConfig& configuration)
+{
+    {
+        std::lock_guard<std::mutex> lock (guard);
+        config = configuration;
+    }
+    const GS::UniString address =
+        configuration.oAuthEndpoint.HasValue () ? configuration.oAuthEndpoint.Get () : GS::UniString ();
+    const IO::URI::URI uri (address);
+    const auto answer =
+        velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::wellKnow> ().Get (uri, nullptr);
+    if (answer.getStatusCode () != 200)
+        throw GS::GSException (kDiscoveryFailure);
+    const auto document = answer.getResult ();
+    std::lock_guard<std::mutex> lock (guard);
+    discovery =
+        document.HasValue () ? document : GS::Optional<models::requests::wellKnow> (models::requests::wellKnow ());
 }
 
-GS::UniString Authenticator::RedirectAddress(const oauthConfig& configuration) {
-  const unsigned int port = configuration.loopbackPort.HasValue() ? configuration.loopbackPort.Get() : 0u;
-  return GS::UniString("http://127.0.0.1:") + GS::UniString(std::to_string(port));
+GS::UniString Authenticator::RedirectAddress (const oauthConfig& configuration)
+{
+    const unsigned int port = configuration.loopbackPort.HasValue () ? configuration.loopbackPort.Get () : 0u;
+    return GS::UniString ("http://127.0.0.1:") + GS::UniString (std::to_string (port));
 }
 
-GS::UniString Authenticator::GetLoginUrl() {
-  std::lock_guard<std::mutex> lock(guard);
-  if (!discovery.HasValue() || !discovery->authorization_endpoint.HasValue())
-    return GS::UniString();
+GS::UniString Authenticator::GetLoginUrl ()
+{
+    std::lock_guard<std::mutex> lock (guard);
+    if (!discovery.HasValue () || !discovery->authorization_endpoint.HasValue ())
+        return GS::UniString ();
 
-  const GS::UniString state = RandomState();
-  const auto pkce = Challenge::Generate(32);
-  if (state.IsEmpty() || pkce.first.IsEmpty())
-    return GS::UniString();
-  pendingState = state;
-  codeVerifier = pkce.first;
+    const GS::UniString state = RandomState ();
+    const auto pkce = Challenge::Generate (32);
+    if (state.IsEmpty () || pkce.first.IsEmpty ())
+        return GS::UniString ();
+    pendingState = state;
+    codeVerifier = pkce.first;
 
-  GS::UniString scopeText;
-  const GS::Array<GS::UniString>& scopeList = config.scopes.Get();
-  for (GS::UIndex i = 0; i < scopeList.GetSize(); ++i) {
-    if (i > 0)
-      scopeText += " ";
-    scopeText += scopeList[i];
-  }
+    GS::UniString scopeText;
+    const GS::Array<GS::UniString>& scopeList = config.scopes.Get ();
+    for (GS::UIndex i = 0; i < scopeList.GetSize (); ++i) {
+        if (i > 0)
+            scopeText += " ";
+        scopeText += scopeList[i];
+    }
 
-  IO::URI::URI uri(discovery->authorization_endpoint.Get());
-  uri.AddQueryParameterValue("response_type", "code");
-  uri.AddQueryParameterValue("scope", scopeText);
-  uri.AddQueryParameterValue("redirect_uri", RedirectAddress(config));
-  uri.AddQueryParameterValue("client_id", config.clientId.HasValue() ? config.clientId.Get() : GS::UniString());
-  uri.AddQueryParameterValue("state", state);
-  uri.AddQueryParameterValue("code_challenge", pkce.second);
-  uri.AddQueryParameterValue("code_challenge_method", "S256");
-  return uri.ToString();
+    IO::URI::URI uri (discovery->authorization_endpoint.Get ());
+    uri.AddQueryParameterValue ("response_type", "code");
+    uri.AddQueryParameterValue ("scope", scopeText);
+    uri.AddQueryParameterValue ("redirect_uri", RedirectAddress (config));
+    uri.AddQueryParameterValue ("client_id", config.clientId.HasValue () ? config.clientId.Get () : GS::UniString ());
+    uri.AddQueryParameterValue ("state", state);
+    uri.AddQueryParameterValue ("code_challenge", pkce.second);
+    uri.AddQueryParameterValue ("code_challenge_method", "S256");
+    return uri.ToString ();
 }
 
-bool Authenticator::HandleLoginResponse(const GS::UniString& rawUrl) {
-  const IO::URI::URI uri(rawUrl);
-  const GS::UniString code = FirstQueryValue(uri, "code");
-  const GS::UniString state = FirstQueryValue(uri, "state");
+bool Authenticator::HandleLoginResponse (const GS::UniString& rawUrl)
+{
+    const IO::URI::URI uri (rawUrl);
+    const GS::UniString code = FirstQueryValue (uri, "code");
+    const GS::UniString state = FirstQueryValue (uri, "state");
 
-  Endpoint endpoint;
-  GS::UniString verifier;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    if (!pendingState.HasValue() || !state.IsEqual(pendingState.Get(), GS::CaseSensitive))
-      return false;
-    // The state is spent: a reloaded page or a replayed redirect must not sign in again.
-    verifier = codeVerifier.HasValue() ? codeVerifier.Get() : GS::UniString();
-    pendingState.Clear();
-    codeVerifier.Clear();
-    endpoint = EndpointLocked();
-  }
+    Endpoint endpoint;
+    GS::UniString verifier;
+    {
+        std::lock_guard<std::mutex> lock (guard);
+        if (!pendingState.HasValue () || !state.IsEqual (pendingState.Get (), GS::CaseSensitive))
+            return false;
+        // The state is spent: a reloaded page or a replayed redirect must not sign in again.
+        verifier = codeVerifier.HasValue () ? codeVerifier.Get () : GS::UniString ();
+        pendingState.Clear ();
+        codeVerifier.Clear ();
+        endpoint = EndpointLocked ();
+    }
 
-  // The exchange runs without the lock so the main thread's queries are not held up by it.
-  const auto grant = Exchange(endpoint, code, verifier);
-  if (!grant.HasValue())
-    return false;
-  std::lock_guard<std::mutex> lock(guard);
-  heldToken = grant->token;
-  heldIdToken = grant->idToken;
-  return true;
-}
-
-GS::Optional<Token> Authenticator::ExchangeToken(const GS::UniString& code, const GS::UniString& verifier,
-                                                 const GS::UniString& /*sessionState*/) {
-  Endpoint endpoint;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    endpoint = EndpointLocked();
-  }
-  const auto grant = Exchange(endpoint, code, verifier);
-  if (!grant.HasValue())
-    return GS::NoValue;
-  return grant->token;
-}
-
-GS::Optional<Token> Authenticator::RetrieveToken() {
-  std::lock_guard<std::mutex> lock(guard);
-  RenewIfExpiredLocked();
-  return heldToken;
-}
-
-GS::UniString Authenticator::RetrieveIdToken() {
-  std::lock_guard<std::mutex> lock(guard);
-  RenewIfExpiredLocked();
-  return heldToken.HasValue() ? heldIdToken : GS::UniString();
-}
-
-GS::Optional<Token> Authenticator::TryRefresh(const Token& token) {
-  Endpoint endpoint;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    endpoint = EndpointLocked();
-  }
-  const auto grant = Refresh(endpoint, token);
-  if (!grant.HasValue())
-    return GS::NoValue;
-  return grant->token;
-}
-
-void Authenticator::ReleaseToken() {
-  std::lock_guard<std::mutex> lock(guard);
-  heldToken.Clear();
-  heldIdToken.Clear();
-}
-
-void Authenticator::RenewIfExpiredLocked() {
-  if (!heldToken.HasValue())
-    return;
-  const GSTime now = clock();
-  const Token& token = heldToken.Get();
-  if (token.validity.HasValue() && now < token.validity.Get())
-    return;
-  // Renewal stays under the lock: a second thread waits for this renewal instead of starting its own.
-  const auto grant = Refresh(EndpointLocked(), token);
-  if (!grant.HasValue()) {
-    heldToken.Clear();
-    heldIdToken.Clear();
-    return;
-  }
-  heldToken = grant->token;
-  // A renewal may come without a new ID token; the one of the sign-in still names the session.
-  if (!grant->idToken.IsEmpty())
+    // The exchange runs without the lock so the main thread's queries are not held up by it.
+    const auto grant = Exchange (endpoint, code, verifier);
+    if (!grant.HasValue ())
+        return false;
+    std::lock_guard<std::mutex> lock (guard);
+    heldToken = grant->token;
     heldIdToken = grant->idToken;
+    return true;
 }
 
-Authenticator::Endpoint Authenticator::EndpointLocked() const {
-  Endpoint endpoint;
-  if (discovery.HasValue() && discovery->token_endpoint.HasValue())
-    endpoint.tokenEndpoint = discovery->token_endpoint.Get();
-  endpoint.config = config;
-  endpoint.clock = clock;
-  return endpoint;
+GS::Optional<Token> Authenticator::ExchangeToken (const GS::UniString& code, const GS::UniString& verifier,
+                                                  const GS::UniString& /*sessionState*/)
+{
+    Endpoint endpoint;
+    {
+        std::lock_guard<std::mutex> lock (guard);
+        endpoint = EndpointLocked ();
+    }
+    const auto grant = Exchange (endpoint, code, verifier);
+    if (!grant.HasValue ())
+        return GS::NoValue;
+    return grant->token;
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::Exchange(const Endpoint& endpoint, const GS::UniString& code,
-                                                           const GS::UniString& verifier) {
-  const oauthConfig& cfg = endpoint.config;
-  Form form;
-  AddPair(form, "code", code);
-  AddPair(form, "client_id", cfg.clientId.HasValue() ? cfg.clientId.Get() : GS::UniString());
-  // A public client (no secret) must not send client_secret at all.
-  if (cfg.clientSecret.HasValue() && !cfg.clientSecret.Get().IsEmpty())
-    AddPair(form, "client_secret", cfg.clientSecret.Get());
-  AddPair(form, "redirect_uri", RedirectAddress(cfg));
-  AddPair(form, "grant_type", "authorization_code");
-  AddPair(form, "code_verifier", verifier);
-  return RequestGrant(endpoint, form, GS::UniString());
+GS::Optional<Token> Authenticator::RetrieveToken ()
+{
+    std::lock_guard<std::mutex> lock (guard);
+    RenewIfExpiredLocked ();
+    return heldToken;
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::Refresh(const Endpoint& endpoint, const Token& token) {
-  const oauthConfig& cfg = endpoint.config;
-  const GS::UniString refreshToken = token.refreshToken.HasValue() ? token.refreshToken.Get() : GS::UniString();
-  if (refreshToken.IsEmpty())
-    return GS::NoValue;
-  Form form;
-  AddPair(form, "refresh_token", refreshToken);
-  AddPair(form, "client_id", cfg.clientId.HasValue() ? cfg.clientId.Get() : GS::UniString());
-  AddPair(form, "grant_type", "refresh_token");
-  // A confidential client authenticates on renewal as it does on the code exchange.
-  if (cfg.clientSecret.HasValue() && !cfg.clientSecret.Get().IsEmpty())
-    AddPair(form, "client_secret", cfg.clientSecret.Get());
-  return RequestGrant(endpoint, form, refreshToken);
+GS::UniString Authenticator::RetrieveIdToken ()
+{
+    std::lock_guard<std::mutex> lock (guard);
+    RenewIfExpiredLocked ();
+    return heldToken.HasValue () ? heldIdToken : GS::UniString ();
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::RequestGrant(const Endpoint& endpoint, const Form& form,
-                                                               const GS::UniString& previousRefreshToken) {
-  if (endpoint.tokenEndpoint.IsEmpty())
-    return GS::NoValue;
-  const IO::URI::URI uri(endpoint.tokenEndpoint);
-  const auto answer =
-      velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::tokenResponse>().PostUrlForm(uri, form, nullptr);
-  if (answer.getStatusCode() != 200)
-    return GS::NoValue;
-  const auto reply = answer.getResult();
-  if (!reply.HasValue())
-    return GS::NoValue;
-  const models::requests::tokenResponse& r = reply.Get();
-  // Without an access token or a positive lifetime the answer is no token at all.
-  if (!r.access_token.HasValue() || r.access_token.Get().IsEmpty() || !r.expires_in.HasValue() ||
-      r.expires_in.Get() <= 0)
-    return GS::NoValue;
-
-  GS::UniString refreshToken = r.refresh_token.HasValue() ? r.refresh_token.Get() : GS::UniString();
-  // A renewal answer may omit the refresh token: the one just used stays valid.
-  if (refreshToken.IsEmpty())
-    refreshToken = previousRefreshToken;
-
-  Grant grant;
-  grant.token.bearerToken.Set(r.access_token.Get());
-  grant.token.refreshToken.Set(refreshToken);
-  grant.token.validity.Set(ValidityFrom(endpoint.clock(), r.expires_in.Get()));
-  if (r.id_token.HasValue())
-    grant.idToken = r.id_token.Get();
-  return grant;
+GS::Optional<Token> Authenticator::TryRefresh (const Token& token)
+{
+    Endpoint endpoint;
+    {
+        std::lock_guard<std::mutex> lock (guard);
+        endpoint = EndpointLocked ();
+    }
+    const auto grant = Refresh (endpoint, token);
+    if (!grant.HasValue ())
+        return GS::NoValue;
+    return grant->token;
 }
 
-} // namespace authentication
-} // namespace velmora
+void Authenticator::ReleaseToken ()
+{
+    std::lock_guard<std::mutex> lock (guard);
+    heldToken.Clear ();
+    heldIdToken.Clear ();
+}
+
+void Authenticator::RenewIfExpiredLocked ()
+{
+    if (!heldToken.HasValue ())
+        return;
+    const GSTime now = clock ();
+    const Token& token = heldToken.Get ();
+    if (token.validity.HasValue () && now < token.validity.Get ())
+        return;
+    // Renewal stays under the lock: a second thread waits for this renewal instead of starting its own.
+    const auto grant = Refresh (EndpointLocked (), token);
+    if (!grant.HasValue ()) {
+        heldToken.Clear ();
+        heldIdToken.Clear ();
+        return;
+    }
+    heldToken = grant->token;
+    // A renewal may come without a new ID token; the one of the sign-in still names the session.
+    if (!grant->idToken.IsEmpty ())
+        heldIdToken = grant->idToken;
+}
+
+Authenticator::Endpoint Authenticator::EndpointLocked () const
+{
+    Endpoint endpoint;
+    if (discovery.HasValue () && discovery->token_endpoint.HasValue ())
+        endpoint.tokenEndpoint = discovery->token_endpoint.Get ();
+    endpoint.config = config;
+    endpoint.clock = clock;
+    return endpoint;
+}
+
+GS::Optional<Authenticator::Grant> Authenticator::Exchange (const Endpoint& endpoint, const GS::UniString& code,
+                                                            const GS::UniString& verifier)
+{
+    const oauthConfig& cfg = endpoint.config;
+    Form form;
+    AddPair (form, "code", code);
+    AddPair (form, "client_id", cfg.clientId.HasValue () ? cfg.clientId.Get () : GS::UniString ());
+    // A public client (no secret) must not send client_secret at all.
+    if (cfg.clientSecret.HasValue () && !cfg.clientSecret.Get ().IsEmpty ())
+        AddPair (form, "client_secret", cfg.clientSecret.Get ());
+    AddPair (form, "redirect_uri", RedirectAddress (cfg));
+    AddPair (form, "grant_type", "authorization_code");
+    AddPair (form, "code_verifier", verifier);
+    return RequestGrant (endpoint, form, GS::UniString ());
+}
+
+GS::Optional<Authenticator::Grant> Authenticator::Refresh (const Endpoint& endpoint, const Token& token)
+{
+    const oauthConfig& cfg = endpoint.config;
+    const GS::UniString refreshToken = token.refreshToken.HasValue () ? token.refreshToken.Get () : GS::UniString ();
+    if (refreshToken.IsEmpty ())
+        return GS::NoValue;
+    Form form;
+    AddPair (form, "refresh_token", refreshToken);
+    AddPair (form, "client_id", cfg.clientId.HasValue () ? cfg.clientId.Get () : GS::UniString ());
+    AddPair (form, "grant_type", "refresh_token");
+    // A confidential client authenticates on renewal as it does on the code exchange.
+    if (cfg.clientSecret.HasValue () && !cfg.clientSecret.Get ().IsEmpty ())
+        AddPair (form, "client_secret", cfg.clientSecret.Get ());
+    return RequestGrant (endpoint, form, refreshToken);
+}
+
+GS::Optional<Authenticator::Grant> Authenticator::RequestGrant (const Endpoint& endpoint, const Form& form,
+                                                                const GS::UniString& previousRefreshToken)
+{
+    if (endpoint.tokenEndpoint.IsEmpty ())
+        return GS::NoValue;
+    const IO::URI::URI uri (endpoint.tokenEndpoint);
+    const auto answer =
+        velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::tokenResponse> ().PostUrlForm (uri, form,
+                                                                                                            nullptr);
+    if (answer.getStatusCode () != 200)
+        return GS::NoValue;
+    const auto reply = answer.getResult ();
+    if (!reply.HasValue ())
+        return GS::NoValue;
+    const models::requests::tokenResponse& r = reply.Get ();
+    // Without an access token or a positive lifetime the answer is no token at all.
+    if (!r.access_token.HasValue () || r.access_token.Get ().IsEmpty () || !r.expires_in.HasValue () ||
+        r.expires_in.Get () <= 0)
+        return GS::NoValue;
+
+    GS::UniString refreshToken = r.refresh_token.HasValue () ? r.refresh_token.Get () : GS::UniString ();
+    // A renewal answer may omit the refresh token: the one just used stays valid.
+    if (refreshToken.IsEmpty ())
+        refreshToken = previousRefreshToken;
+
+    Grant grant;
+    grant.token.bearerToken.Set (r.access_token.Get ());
+    grant.token.refreshToken.Set (refreshToken);
+    grant.token.validity.Set (ValidityFrom (endpoint.clock (), r.expires_in.Get ()));
+    if (r.id_token.HasValue ())
+        grant.idToken = r.id_token.Get ();
+    return grant;
+}
+
+}  // namespace authentication
+}  // namespace velmora

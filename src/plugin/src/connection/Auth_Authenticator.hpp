@@ -21,14 +21,14 @@ namespace authentication {
 // PKCE helpers (RFC 7636). Random material comes from OpenSSL's CSPRNG.
 class Challenge {
 public:
-  // (code verifier, S256 code challenge) from byteCount random bytes; both empty when the random
-  // source or the digest fails.
-  static GS::Pair<GS::UniString, GS::UniString> Generate(int byteCount);
-  // byteCount random bytes as unpadded base64url; empty when the random source fails.
-  static std::string GenerateRandomCode(int byteCount);
-  static std::string EncodeB64_NoPadding(const GS::Array<unsigned char>& bytes);
-  // SHA-256 of the text's bytes; empty on failure.
-  static GS::Array<unsigned char> Sha256(const std::string& text);
+    // (code verifier, S256 code challenge) from byteCount random bytes; both empty when the random
+    // source or the digest fails.
+    static GS::Pair<GS::UniString, GS::UniString> Generate (int byteCount);
+    // byteCount random bytes as unpadded base64url; empty when the random source fails.
+    static std::string GenerateRandomCode (int byteCount);
+    static std::string EncodeB64_NoPadding (const GS::Array<unsigned char>& bytes);
+    // SHA-256 of the text's bytes; empty on failure.
+    static GS::Array<unsigned char> Sha256 (const std::string& text);
 };
 
 // The sign-in engine. Every field below is guarded by one mutex, because the listener thread
@@ -36,80 +36,80 @@ public:
 // them; a renewal runs under that mutex so two threads never renew the same token.
 class Authenticator {
 public:
-  using Clock = std::function<GSTime()>;
+    using Clock = std::function<GSTime ()>;
 
-  Authenticator();
+    Authenticator ();
 
-  static std::shared_ptr<Authenticator> getInstance();
+    static std::shared_ptr<Authenticator> getInstance ();
 
-  // Keeps the configuration and fetches the discovery document; throws GS::GSException when the
-  // document cannot be fetched.
-  void Initialise(const oauthConfig& configuration);
+    // Keeps the configuration and fetches the discovery document; throws GS::GSException when the
+    // document cannot be fetched.
+    void Initialise (const oauthConfig& configuration);
 
-  // The authorization address with a fresh state and PKCE pair; empty text when no discovery
-  // document with an authorization endpoint is held or no random material could be drawn.
-  GS::UniString GetLoginUrl();
+    // The authorization address with a fresh state and PKCE pair; empty text when no discovery
+    // document with an authorization endpoint is held or no random material could be drawn.
+    GS::UniString GetLoginUrl ();
 
-  // The redirect's raw target (path and query). Exchanges the code when the state is the pending
-  // one; a state is accepted once. True when a new token was obtained.
-  bool HandleLoginResponse(const GS::UniString& rawUrl);
+    // The redirect's raw target (path and query). Exchanges the code when the state is the pending
+    // one; a state is accepted once. True when a new token was obtained.
+    bool HandleLoginResponse (const GS::UniString& rawUrl);
 
-  GS::Optional<Token> ExchangeToken(const GS::UniString& code, const GS::UniString& codeVerifier,
-                                    const GS::UniString& sessionState);
+    GS::Optional<Token> ExchangeToken (const GS::UniString& code, const GS::UniString& codeVerifier,
+                                       const GS::UniString& sessionState);
 
-  // The current token, renewed first when it has expired; empty when signed out (a failed renewal
-  // signs out).
-  GS::Optional<Token> RetrieveToken();
+    // The current token, renewed first when it has expired; empty when signed out (a failed renewal
+    // signs out).
+    GS::Optional<Token> RetrieveToken ();
 
-  // The ID token of the current sign-in (for the end-session request), renewing an expired token
-  // first like RetrieveToken; empty text when signed out or the provider sent none.
-  GS::UniString RetrieveIdToken();
+    // The ID token of the current sign-in (for the end-session request), renewing an expired token
+    // first like RetrieveToken; empty text when signed out or the provider sent none.
+    GS::UniString RetrieveIdToken ();
 
-  GS::Optional<Token> TryRefresh(const Token& token);
+    GS::Optional<Token> TryRefresh (const Token& token);
 
-  // Forgets the token and the ID token.
-  void ReleaseToken();
+    // Forgets the token and the ID token.
+    void ReleaseToken ();
 
-  // The time source for validity (host seconds); the host clock unless replaced.
-  void SetClock(Clock clock);
+    // The time source for validity (host seconds); the host clock unless replaced.
+    void SetClock (Clock clock);
 
 private:
-  // A token with the ID token that came with it.
-  struct Grant {
-    Token token;
-    GS::UniString idToken;
-  };
+    // A token with the ID token that came with it.
+    struct Grant {
+        Token token;
+        GS::UniString idToken;
+    };
 
-  // What a token request needs, copied under the lock so the exchange can run without it.
-  struct Endpoint {
-    GS::UniString tokenEndpoint;
+    // What a token request needs, copied under the lock so the exchange can run without it.
+    struct Endpoint {
+        GS::UniString tokenEndpoint;
+        oauthConfig config;
+        Clock clock;
+    };
+
+    Endpoint EndpointLocked () const;
+    static GS::Optional<Grant> RequestGrant (const Endpoint& endpoint,
+                                             const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
+                                             const GS::UniString& previousRefreshToken);
+    static GS::Optional<Grant> Exchange (const Endpoint& endpoint, const GS::UniString& code,
+                                         const GS::UniString& codeVerifier);
+    static GS::Optional<Grant> Refresh (const Endpoint& endpoint, const Token& token);
+    // RetrieveToken's work with the mutex held.
+    void RenewIfExpiredLocked ();
+    static GS::UniString RedirectAddress (const oauthConfig& config);
+
+    GS::Optional<models::requests::wellKnow> discovery;
+    GS::Optional<Token> heldToken;
     oauthConfig config;
+    GS::Optional<GS::UniString> codeVerifier;
+    GS::Optional<GS::UniString> pendingState;
+    GS::UniString heldIdToken;
     Clock clock;
-  };
+    mutable std::mutex guard;
 
-  Endpoint EndpointLocked() const;
-  static GS::Optional<Grant> RequestGrant(const Endpoint& endpoint,
-                                          const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
-                                          const GS::UniString& previousRefreshToken);
-  static GS::Optional<Grant> Exchange(const Endpoint& endpoint, const GS::UniString& code,
-                                      const GS::UniString& codeVerifier);
-  static GS::Optional<Grant> Refresh(const Endpoint& endpoint, const Token& token);
-  // RetrieveToken's work with the mutex held.
-  void RenewIfExpiredLocked();
-  static GS::UniString RedirectAddress(const oauthConfig& config);
-
-  GS::Optional<models::requests::wellKnow> discovery;
-  GS::Optional<Token> heldToken;
-  oauthConfig config;
-  GS::Optional<GS::UniString> codeVerifier;
-  GS::Optional<GS::UniString> pendingState;
-  GS::UniString heldIdToken;
-  Clock clock;
-  mutable std::mutex guard;
-
-  static std::shared_ptr<Authenticator> instance;
-  static std::mutex instancelock;
+    static std::shared_ptr<Authenticator> instance;
+    static std::mutex instancelock;
 };
 
-} // namespace authentication
-} // namespace velmora
+}  // namespace authentication
+}  // namespace velmora

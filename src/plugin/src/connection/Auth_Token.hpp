@@ -9,13 +9,13 @@ namespace authentication {
 
 class Token {
 public:
-  // The access token, sent as the "Bearer" credential.
-  Velmora::Json::SimpleProperty<GS::UniString> bearerToken{GS::UniString("bearerToken")};
-  // The refresh token used for renewal.
-  Velmora::Json::SimpleProperty<GS::UniString> refreshToken{GS::UniString("refreshToken")};
-  // Host time in seconds from which the token counts as expired.
-  Velmora::Json::SimpleProperty<int> validity{GS::UniString("validity")};
+    // The access token, sent as the "Bearer" credential.
+    Velmora::Json::SimpleProperty<GS::UniString> bearerToken {GS::UniString ("bearerToken")};
+    // The refresh token used for renewal.
+    Velmora::Json::SimpleProperty<GS::UniString> refreshToken {GS::UniString ("refreshToken")};
+    // Host time in seconds from which the token counts as expired.
+    Velmora::Json::SimpleProperty<int> validity {GS::UniString ("validity")};
 };
 
-} // namespace authentication
-} // namespace velmora
+}  // namespace authentication
+}  // namespace velmora

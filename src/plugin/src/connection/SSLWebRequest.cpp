@@ -18,253 +18,281 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-bool IsTokenChar(unsigned char c) {
-  return std::isalnum(c) != 0 || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+bool IsTokenChar (unsigned char c)
+{
+    return std::isalnum (c) != 0 || std::strchr ("!#$%&'*+-.^_`|~", c) != nullptr;
 }
 
 // Why the request cannot be put on the wire as given, or empty: nothing a caller passes may end
 // the request line or a header field early and smuggle in fields of its own.
-std::string InvalidRequestPart(const std::string& host, const std::string& target, const sessionX::Headers& headers) {
-  for (const char c : host) {
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '/') {
-      return ": host name holds a blank, control character or '/'";
+std::string InvalidRequestPart (const std::string& host, const std::string& target, const sessionX::Headers& headers)
+{
+    for (const char c : host) {
+        if (static_cast<unsigned char> (c) <= 0x20 || c == 0x7F || c == '/') {
+            return ": host name holds a blank, control character or '/'";
+        }
     }
-  }
-  for (const char c : target) {
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
-      return ": request target holds a blank or control character";
+    for (const char c : target) {
+        if (static_cast<unsigned char> (c) <= 0x20 || c == 0x7F) {
+            return ": request target holds a blank or control character";
+        }
     }
-  }
-  for (const auto& header : headers) {
-    const std::string& name = std::get<0>(header);
-    const std::string& value = std::get<1>(header);
-    bool nameOk = !name.empty();
-    for (const char c : name) {
-      nameOk = nameOk && IsTokenChar(static_cast<unsigned char>(c));
+    for (const auto& header : headers) {
+        const std::string& name = std::get<0> (header);
+        const std::string& value = std::get<1> (header);
+        bool nameOk = !name.empty ();
+        for (const char c : name) {
+            nameOk = nameOk && IsTokenChar (static_cast<unsigned char> (c));
+        }
+        if (!nameOk) {
+            return ": invalid header field name";
+        }
+        if (value.find_first_of (std::string ("\r\n\0", 3)) != std::string::npos) {
+            return ": header field value holds a line break or NUL";
+        }
     }
-    if (!nameOk) {
-      return ": invalid header field name";
-    }
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-      return ": header field value holds a line break or NUL";
-    }
-  }
-  return std::string();
+    return std::string ();
 }
 
-} // namespace
+}  // namespace
 
 namespace detail {
 
-void load_root_certificates(asio::ssl::context& ctx, boost::system::error_code& ec) {
-  const std::string& bundle = velmora::httpClient::tls::RootBundle();
-  ctx.add_certificate_authority(asio::buffer(bundle.data(), bundle.size()), ec);
+void load_root_certificates (asio::ssl::context& ctx, boost::system::error_code& ec)
+{
+    const std::string& bundle = velmora::httpClient::tls::RootBundle ();
+    ctx.add_certificate_authority (asio::buffer (bundle.data (), bundle.size ()), ec);
 }
 
-} // namespace detail
+}  // namespace detail
 
-void load_root_certificates(asio::ssl::context& ctx) {
-  boost::system::error_code ec;
-  detail::load_root_certificates(ctx, ec);
-  if (ec) {
-    throw boost::system::system_error{ec};
-  }
-}
-
-sessionX::sessionX(asio::io_context& ioc, asio::ssl::context& ctx)
-    : resolver_(ioc), stream_(ioc, ctx), timeout_(velmora::httpClient::tls::NetworkTimeout()), resolveTimer_(ioc) {}
-
-void sessionX::run(char const* host, char const* port, char const* target, int version, http::verb verb,
-                   const char* body, unsigned long length, Headers headers) {
-  verb_ = verb;
-  host_ = host;
-
-  const std::string invalid = InvalidRequestPart(host_, target, headers);
-  if (!invalid.empty()) {
-    status_ = -1;
-    result_ = "failed to build request" + invalid;
-    DBPrintf("HTTPS %s %s: %s\n", std::string(http::to_string(verb_)).c_str(), host_.c_str(), result_.c_str());
-    return;
-  }
-
-  const beast::error_code peerError = velmora::httpClient::tls::ExpectPeer(stream_.native_handle(), host_);
-  if (peerError) {
-    status_ = -1;
-    result_ = peerError.message();
-    DBPrintf("HTTPS %s %s: server name refused: %s\n", std::string(http::to_string(verb_)).c_str(), host_.c_str(),
-             result_.c_str());
-    return;
-  }
-
-  request_.version(version);
-  request_.method(verb);
-  request_.target(target);
-  request_.set(http::field::host, host);
-  request_.set(http::field::user_agent, "Archicad Beta");
-  request_.body().assign(body != nullptr ? body : "", body != nullptr ? length : 0);
-  for (const auto& header : headers) {
-    request_.insert(std::get<0>(header), std::get<1>(header));
-  }
-  request_.prepare_payload();
-
-  resolveTimer_.expires_after(timeout_);
-  resolveTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-    if (!ec) {
-      self->resolveTimedOut_ = true;
-      self->resolver_.cancel();
+void load_root_certificates (asio::ssl::context& ctx)
+{
+    boost::system::error_code ec;
+    detail::load_root_certificates (ctx, ec);
+    if (ec) {
+        throw boost::system::system_error {ec};
     }
-  });
-  resolver_.async_resolve(host, port, beast::bind_front_handler(&sessionX::on_resolve, shared_from_this()));
 }
 
-void sessionX::armTimer() {
-  beast::get_lowest_layer(stream_).expires_after(timeout_);
+sessionX::sessionX (asio::io_context& ioc, asio::ssl::context& ctx)
+    : resolver_ (ioc), stream_ (ioc, ctx), timeout_ (velmora::httpClient::tls::NetworkTimeout ()), resolveTimer_ (ioc)
+{}
+
+void sessionX::run (char const* host, char const* port, char const* target, int version, http::verb verb,
+                    const char* body, unsigned long length, Headers headers)
+{
+    verb_ = verb;
+    host_ = host;
+
+    const std::string invalid = InvalidRequestPart (host_, target, headers);
+    if (!invalid.empty ()) {
+        status_ = -1;
+        result_ = "failed to build request" + invalid;
+        DBPrintf ("HTTPS %s %s: %s\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (),
+                  result_.c_str ());
+        return;
+    }
+
+    const beast::error_code peerError = velmora::httpClient::tls::ExpectPeer (stream_.native_handle (), host_);
+    if (peerError) {
+        status_ = -1;
+        result_ = peerError.message ();
+        DBPrintf ("HTTPS %s %s: server name refused: %s\n", std::string (http::to_string (verb_)).c_str (),
+                  host_.c_str (), result_.c_str ());
+        return;
+    }
+
+    request_.version (version);
+    request_.method (verb);
+    request_.target (target);
+    request_.set (http::field::host, host);
+    request_.set (http::field::user_agent, "Archicad Beta");
+    request_.body ().assign (body != nullptr ? body : "", body != nullptr ? length : 0);
+    for (const auto& header : headers) {
+        request_.insert (std::get<0> (header), std::get<1> (header));
+    }
+    request_.prepare_payload ();
+
+    resolveTimer_.expires_after (timeout_);
+    resolveTimer_.async_wait ([self = shared_from_this ()] (beast::error_code ec) {
+        if (!ec) {
+            self->resolveTimedOut_ = true;
+            self->resolver_.cancel ();
+        }
+    });
+    resolver_.async_resolve (host, port, beast::bind_front_handler (&sessionX::on_resolve, shared_from_this ()));
 }
 
-void sessionX::on_resolve(beast::error_code ec, tcp::resolver::results_type results) {
-  resolveTimer_.cancel();
-  if (resolveTimedOut_) {
-    ec = beast::error::timeout;
-  }
-  if (ec) {
-    return fail("failed to resolve url", ec);
-  }
-  armTimer();
-  beast::get_lowest_layer(stream_).async_connect(results,
-                                                 beast::bind_front_handler(&sessionX::on_connect, shared_from_this()));
+void sessionX::armTimer ()
+{
+    beast::get_lowest_layer (stream_).expires_after (timeout_);
 }
 
-void sessionX::on_connect(beast::error_code ec, tcp::resolver::results_type::endpoint_type) {
-  if (ec) {
-    return fail("failed to connect url", ec);
-  }
-  armTimer();
-  stream_.async_handshake(asio::ssl::stream_base::client,
-                          beast::bind_front_handler(&sessionX::on_handshake, shared_from_this()));
+void sessionX::on_resolve (beast::error_code ec, tcp::resolver::results_type results)
+{
+    resolveTimer_.cancel ();
+    if (resolveTimedOut_) {
+        ec = beast::error::timeout;
+    }
+    if (ec) {
+        return fail ("failed to resolve url", ec);
+    }
+    armTimer ();
+    beast::get_lowest_layer (stream_).async_connect (
+        results, beast::bind_front_handler (&sessionX::on_connect, shared_from_this ()));
 }
 
-void sessionX::on_handshake(beast::error_code ec) {
-  if (ec) {
-    return fail("failed on ssl handshake ", ec);
-  }
-  armTimer();
-  http::async_write(stream_, request_, beast::bind_front_handler(&sessionX::on_write, shared_from_this()));
+void sessionX::on_connect (beast::error_code ec, tcp::resolver::results_type::endpoint_type)
+{
+    if (ec) {
+        return fail ("failed to connect url", ec);
+    }
+    armTimer ();
+    stream_.async_handshake (asio::ssl::stream_base::client,
+                             beast::bind_front_handler (&sessionX::on_handshake, shared_from_this ()));
 }
 
-void sessionX::on_write(beast::error_code ec, std::size_t) {
-  if (ec) {
-    return fail("failed to write to socket", ec);
-  }
-  armTimer();
-  http::async_read(stream_, buffer_, response_, beast::bind_front_handler(&sessionX::on_read, shared_from_this()));
+void sessionX::on_handshake (beast::error_code ec)
+{
+    if (ec) {
+        return fail ("failed on ssl handshake ", ec);
+    }
+    armTimer ();
+    http::async_write (stream_, request_, beast::bind_front_handler (&sessionX::on_write, shared_from_this ()));
 }
 
-void sessionX::on_read(beast::error_code ec, std::size_t) {
-  if (ec) {
-    return fail("failed to read response", ec);
-  }
-  status_ = response_.result_int();
-  // The status line only: bodies and header fields carry tokens and must stay out of any log.
-  DBPrintf("HTTPS %s %s: %d\n", std::string(http::to_string(verb_)).c_str(), host_.c_str(), status_);
-  result_ = response_.body();
-  responseHeaders_.clear();
-  for (const auto& field : response_) {
-    responseHeaders_.emplace_back(std::string(field.name_string()), std::string(field.value()));
-  }
-
-  beast::error_code ignored;
-  beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
-  beast::get_lowest_layer(stream_).close();
-  stream_.async_shutdown(beast::bind_front_handler(&sessionX::on_shutdown, shared_from_this()));
+void sessionX::on_write (beast::error_code ec, std::size_t)
+{
+    if (ec) {
+        return fail ("failed to write to socket", ec);
+    }
+    armTimer ();
+    http::async_read (stream_, buffer_, response_, beast::bind_front_handler (&sessionX::on_read, shared_from_this ()));
 }
 
-void sessionX::on_shutdown(beast::error_code ec) {
-  if (ec == asio::error::eof) {
-    ec = {};
-  }
-  // The answer is complete: whatever the shutdown reports changes nothing.
+void sessionX::on_read (beast::error_code ec, std::size_t)
+{
+    if (ec) {
+        return fail ("failed to read response", ec);
+    }
+    status_ = response_.result_int ();
+    // The status line only: bodies and header fields carry tokens and must stay out of any log.
+    DBPrintf ("HTTPS %s %s: %d\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (), status_);
+    result_ = response_.body ();
+    responseHeaders_.clear ();
+    for (const auto& field : response_) {
+        responseHeaders_.emplace_back (std::string (field.name_string ()), std::string (field.value ()));
+    }
+
+    beast::error_code ignored;
+    beast::get_lowest_layer (stream_).socket ().shutdown (tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer (stream_).close ();
+    stream_.async_shutdown (beast::bind_front_handler (&sessionX::on_shutdown, shared_from_this ()));
 }
 
-void sessionX::fail(const char* what, beast::error_code ec) {
-  status_ = -1;
-  result_ = std::string(what) + ec.message();
-  const std::string reason = velmora::httpClient::tls::VerifyFailure(stream_.native_handle());
-  DBPrintf("HTTPS %s %s: %s%s%s\n", std::string(http::to_string(verb_)).c_str(), host_.c_str(), result_.c_str(),
-           reason.empty() ? "" : "; certificate: ", reason.c_str());
+void sessionX::on_shutdown (beast::error_code ec)
+{
+    if (ec == asio::error::eof) {
+        ec = {};
+    }
+    // The answer is complete: whatever the shutdown reports changes nothing.
 }
 
-std::tuple<std::string, int> sessionX::get_Result() const {
-  return {result_, status_};
+void sessionX::fail (const char* what, beast::error_code ec)
+{
+    status_ = -1;
+    result_ = std::string (what) + ec.message ();
+    const std::string reason = velmora::httpClient::tls::VerifyFailure (stream_.native_handle ());
+    DBPrintf ("HTTPS %s %s: %s%s%s\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (), result_.c_str (),
+              reason.empty () ? "" : "; certificate: ", reason.c_str ());
 }
 
-std::tuple<std::string, int, sessionX::Headers> sessionX::get_ResultWithHeaders() const {
-  return {result_, status_, responseHeaders_};
+std::tuple<std::string, int> sessionX::get_Result () const
+{
+    return {result_, status_};
 }
 
-SSLWebRequest::SSLWebRequest(std::string host, std::string target, std::string port, int version)
-    : host_(std::move(host)), target_(std::move(target)), port_(std::move(port)), version_(version) {}
-
-void SSLWebRequest::SetHeader(std::string name, std::string value) {
-  headers_.emplace_back(std::move(name), std::move(value));
+std::tuple<std::string, int, sessionX::Headers> sessionX::get_ResultWithHeaders () const
+{
+    return {result_, status_, responseHeaders_};
 }
 
-std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange(http::verb verb,
-                                                                               const std::string& body) const {
-  asio::io_context ioc;
-  asio::ssl::context ctx{asio::ssl::context::tls_client};
-  load_root_certificates(ctx);
-  velmora::httpClient::tls::ConfigureVerification(ctx);
+SSLWebRequest::SSLWebRequest (std::string host, std::string target, std::string port, int version)
+    : host_ (std::move (host)), target_ (std::move (target)), port_ (std::move (port)), version_ (version)
+{}
 
-  auto session = std::make_shared<sessionX>(ioc, ctx);
-  session->run(host_.c_str(), port_.c_str(), target_.c_str(), version_, verb, body.data(), body.size(), headers_);
-  ioc.run();
-  return session->get_ResultWithHeaders();
+void SSLWebRequest::SetHeader (std::string name, std::string value)
+{
+    headers_.emplace_back (std::move (name), std::move (value));
 }
 
-std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Get() const {
-  return Exchange(http::verb::get, std::string());
+std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange (http::verb verb,
+                                                                              const std::string& body) const
+{
+    asio::io_context ioc;
+    asio::ssl::context ctx {asio::ssl::context::tls_client};
+    load_root_certificates (ctx);
+    velmora::httpClient::tls::ConfigureVerification (ctx);
+
+    auto session = std::make_shared<sessionX> (ioc, ctx);
+    session->run (host_.c_str (), port_.c_str (), target_.c_str (), version_, verb, body.data (), body.size (),
+                  headers_);
+    ioc.run ();
+    return session->get_ResultWithHeaders ();
 }
 
-std::tuple<std::string, int> SSLWebRequest::Post(std::string body) const {
-  const auto answer = Exchange(http::verb::post, body);
-  return {std::get<0>(answer), std::get<1>(answer)};
+std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Get () const
+{
+    return Exchange (http::verb::get, std::string ());
 }
 
-std::tuple<std::string, int> SSLWebRequest::Put(std::string body) const {
-  const auto answer = Exchange(http::verb::put, body);
-  return {std::get<0>(answer), std::get<1>(answer)};
+std::tuple<std::string, int> SSLWebRequest::Post (std::string body) const
+{
+    const auto answer = Exchange (http::verb::post, body);
+    return {std::get<0> (answer), std::get<1> (answer)};
 }
 
-std::tuple<std::string, int> SSLWebRequest::Patch(std::string body) const {
-  const auto answer = Exchange(http::verb::patch, body);
-  return {std::get<0>(answer), std::get<1>(answer)};
+std::tuple<std::string, int> SSLWebRequest::Put (std::string body) const
+{
+    const auto answer = Exchange (http::verb::put, body);
+    return {std::get<0> (answer), std::get<1> (answer)};
 }
 
-std::tuple<std::string, int> SSLWebRequest::Delete() const {
-  const auto answer = Exchange(http::verb::delete_, std::string());
-  return {std::get<0>(answer), std::get<1>(answer)};
+std::tuple<std::string, int> SSLWebRequest::Patch (std::string body) const
+{
+    const auto answer = Exchange (http::verb::patch, body);
+    return {std::get<0> (answer), std::get<1> (answer)};
+}
+
+std::tuple<std::string, int> SSLWebRequest::Delete () const
+{
+    const auto answer = Exchange (http::verb::delete_, std::string ());
+    return {std::get<0> (answer), std::get<1> (answer)};
 }
 
 namespace velmora {
 namespace httpClient {
 
-SSLWebRequest MakeTypedWebRequest(const IO::URI::URI& address, const velmora::authentication::Token* token) {
-  SSLWebRequest request(address.GetHost().ToUtf8(), address.GetPathAndQuery().ToUtf8(), "443", 11);
-  if (token != nullptr) {
-    request.SetHeader("Authorization", "Bearer " + token->bearerToken.Get().ToUtf8());
-  }
-  return request;
-}
-
-std::string EncodeUrlForm(const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form) {
-  IO::URI::URI pairs;
-  for (const auto& entry : form) {
-    if (!entry.value.IsEmpty()) {
-      pairs.AddQueryParameterValue(entry.key, entry.value[0]);
+SSLWebRequest MakeTypedWebRequest (const IO::URI::URI& address, const velmora::authentication::Token* token)
+{
+    SSLWebRequest request (address.GetHost ().ToUtf8 (), address.GetPathAndQuery ().ToUtf8 (), "443", 11);
+    if (token != nullptr) {
+        request.SetHeader ("Authorization", "Bearer " + token->bearerToken.Get ().ToUtf8 ());
     }
-  }
-  return pairs.GetRawQuery().ToUtf8();
+    return request;
 }
 
-} // namespace httpClient
-} // namespace velmora
+std::string EncodeUrlForm (const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form)
+{
+    IO::URI::URI pairs;
+    for (const auto& entry : form) {
+        if (!entry.value.IsEmpty ()) {
+            pairs.AddQueryParameterValue (entry.key, entry.value[0]);
+        }
+    }
+    return pairs.GetRawQuery ().ToUtf8 ();
+}
+
+}  // namespace httpClient
+}  // namespace velmora

@@ -29,54 +29,54 @@
 
 // Adds the compiled-in root bundle to the context as certificate authorities; throws
 // boost::system::system_error with the library's error when that fails.
-void load_root_certificates(boost::asio::ssl::context& ctx);
+void load_root_certificates (boost::asio::ssl::context& ctx);
 
 namespace detail {
 // As above, reporting failure through ec only.
-void load_root_certificates(boost::asio::ssl::context& ctx, boost::system::error_code& ec);
-} // namespace detail
+void load_root_certificates (boost::asio::ssl::context& ctx, boost::system::error_code& ec);
+}  // namespace detail
 
 // The state of one exchange. Every pending step holds a reference, so the object lives until its
 // last step has completed.
 class sessionX : public std::enable_shared_from_this<sessionX> {
 public:
-  using Headers = std::vector<std::tuple<std::string, std::string>>;
+    using Headers = std::vector<std::tuple<std::string, std::string>>;
 
-  sessionX(boost::asio::io_context& ioc, boost::asio::ssl::context& ctx);
+    sessionX (boost::asio::io_context& ioc, boost::asio::ssl::context& ctx);
 
-  // Builds the request and starts resolving; the steps run when the caller runs the I/O context.
-  void run(char const* host, char const* port, char const* target, int version, boost::beast::http::verb verb,
-           const char* body, unsigned long length, Headers headers);
+    // Builds the request and starts resolving; the steps run when the caller runs the I/O context.
+    void run (char const* host, char const* port, char const* target, int version, boost::beast::http::verb verb,
+              const char* body, unsigned long length, Headers headers);
 
-  void on_resolve(boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type results);
-  void on_connect(boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type::endpoint_type endpoint);
-  void on_handshake(boost::beast::error_code ec);
-  void on_write(boost::beast::error_code ec, std::size_t bytesTransferred);
-  void on_read(boost::beast::error_code ec, std::size_t bytesTransferred);
-  void on_shutdown(boost::beast::error_code ec);
+    void on_resolve (boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type results);
+    void on_connect (boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type::endpoint_type endpoint);
+    void on_handshake (boost::beast::error_code ec);
+    void on_write (boost::beast::error_code ec, std::size_t bytesTransferred);
+    void on_read (boost::beast::error_code ec, std::size_t bytesTransferred);
+    void on_shutdown (boost::beast::error_code ec);
 
-  std::tuple<std::string, int> get_Result() const;
-  std::tuple<std::string, int, Headers> get_ResultWithHeaders() const;
+    std::tuple<std::string, int> get_Result () const;
+    std::tuple<std::string, int, Headers> get_ResultWithHeaders () const;
 
 private:
-  // Ends the exchange: status -1, result text = what followed directly by the error's message.
-  void fail(const char* what, boost::beast::error_code ec);
-  void armTimer();
+    // Ends the exchange: status -1, result text = what followed directly by the error's message.
+    void fail (const char* what, boost::beast::error_code ec);
+    void armTimer ();
 
-  boost::asio::ip::tcp::resolver resolver_;
-  boost::asio::ssl::stream<boost::beast::tcp_stream> stream_;
-  boost::beast::flat_buffer buffer_;
-  boost::beast::http::request<boost::beast::http::string_body> request_;
-  boost::beast::http::response<boost::beast::http::string_body> response_;
-  std::string result_;
-  int status_ = -1;
-  Headers responseHeaders_;
-  boost::beast::http::verb verb_ = boost::beast::http::verb::get;
+    boost::asio::ip::tcp::resolver resolver_;
+    boost::asio::ssl::stream<boost::beast::tcp_stream> stream_;
+    boost::beast::flat_buffer buffer_;
+    boost::beast::http::request<boost::beast::http::string_body> request_;
+    boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::string result_;
+    int status_ = -1;
+    Headers responseHeaders_;
+    boost::beast::http::verb verb_ = boost::beast::http::verb::get;
 
-  std::string host_;
-  std::chrono::milliseconds timeout_;
-  boost::asio::steady_timer resolveTimer_;
-  bool resolveTimedOut_ = false;
+    std::string host_;
+    std::chrono::milliseconds timeout_;
+    boost::asio::steady_timer resolveTimer_;
+    bool resolveTimedOut_ = false;
 };
 
 // One HTTPS request description; each exchange operation opens a new connection and leaves the
@@ -84,27 +84,27 @@ private:
 // a trusted root and name the host; every network wait is bounded (NetworkTimeout in TlsTrust.hpp).
 class SSLWebRequest {
 public:
-  using Headers = sessionX::Headers;
+    using Headers = sessionX::Headers;
 
-  SSLWebRequest(std::string host, std::string target, std::string port, int version);
+    SSLWebRequest (std::string host, std::string target, std::string port, int version);
 
-  // Appends a header field; a repeated name is appended again.
-  void SetHeader(std::string name, std::string value);
+    // Appends a header field; a repeated name is appended again.
+    void SetHeader (std::string name, std::string value);
 
-  std::tuple<std::string, int, Headers> Get() const;
-  std::tuple<std::string, int> Post(std::string body) const;
-  std::tuple<std::string, int> Put(std::string body) const;
-  std::tuple<std::string, int> Patch(std::string body) const;
-  std::tuple<std::string, int> Delete() const;
+    std::tuple<std::string, int, Headers> Get () const;
+    std::tuple<std::string, int> Post (std::string body) const;
+    std::tuple<std::string, int> Put (std::string body) const;
+    std::tuple<std::string, int> Patch (std::string body) const;
+    std::tuple<std::string, int> Delete () const;
 
 private:
-  std::tuple<std::string, int, Headers> Exchange(boost::beast::http::verb verb, const std::string& body) const;
+    std::tuple<std::string, int, Headers> Exchange (boost::beast::http::verb verb, const std::string& body) const;
 
-  std::string host_;
-  std::string target_;
-  std::string port_;
-  int version_;
-  Headers headers_;
+    std::string host_;
+    std::string target_;
+    std::string port_;
+    int version_;
+    Headers headers_;
 };
 
 namespace velmora {
@@ -113,49 +113,52 @@ namespace httpClient {
 template <typename T>
 class jsonSSLWebRequestResponse {
 public:
-  jsonSSLWebRequestResponse(int status, const T& record) : status_(status), result_(record) {}
+    jsonSSLWebRequestResponse (int status, const T& record) : status_ (status), result_ (record) {}
 
-  int getStatusCode() const { return status_; }
-  GS::Optional<T> getResult() const { return result_; }
+    int getStatusCode () const { return status_; }
+    GS::Optional<T> getResult () const { return result_; }
 
 private:
-  int status_;
-  GS::Optional<T> result_;
+    int status_;
+    GS::Optional<T> result_;
 };
 
 // An HTTPS request to address's host on port 443 with HTTP/1.1 (the address's scheme and port are
 // not used), with "Authorization: Bearer ..." when token is given.
-SSLWebRequest MakeTypedWebRequest(const IO::URI::URI& address, const velmora::authentication::Token* token);
+SSLWebRequest MakeTypedWebRequest (const IO::URI::URI& address, const velmora::authentication::Token* token);
 // The url-encoded form body: each key with the first of its values, in the table's order; a key
 // without values is left out.
-std::string EncodeUrlForm(const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form);
+std::string EncodeUrlForm (const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form);
 
 template <typename T>
 class jsonSslSingleObjectWebRequest {
 public:
-  // GET; the answer (whatever its status) is read into a T.
-  jsonSSLWebRequestResponse<T> Get(const IO::URI::URI& address, const velmora::authentication::Token* token) const {
-    const SSLWebRequest request = MakeTypedWebRequest(address, token);
-    const auto answer = request.Get();
-    return Typed(std::get<0>(answer), std::get<1>(answer));
-  }
+    // GET; the answer (whatever its status) is read into a T.
+    jsonSSLWebRequestResponse<T> Get (const IO::URI::URI& address, const velmora::authentication::Token* token) const
+    {
+        const SSLWebRequest request = MakeTypedWebRequest (address, token);
+        const auto answer = request.Get ();
+        return Typed (std::get<0> (answer), std::get<1> (answer));
+    }
 
-  // POST of the url-encoded form; the answer (whatever its status) is read into a T.
-  jsonSSLWebRequestResponse<T> PostUrlForm(const IO::URI::URI& address,
-                                           const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
-                                           const velmora::authentication::Token* token) const {
-    SSLWebRequest request = MakeTypedWebRequest(address, token);
-    request.SetHeader("Content-Type", "application/x-www-form-urlencoded");
-    request.SetHeader("Accept", "*/*");
-    const auto answer = request.Post(EncodeUrlForm(form));
-    return Typed(std::get<0>(answer), std::get<1>(answer));
-  }
+    // POST of the url-encoded form; the answer (whatever its status) is read into a T.
+    jsonSSLWebRequestResponse<T> PostUrlForm (const IO::URI::URI& address,
+                                              const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
+                                              const velmora::authentication::Token* token) const
+    {
+        SSLWebRequest request = MakeTypedWebRequest (address, token);
+        request.SetHeader ("Content-Type", "application/x-www-form-urlencoded");
+        request.SetHeader ("Accept", "*/*");
+        const auto answer = request.Post (EncodeUrlForm (form));
+        return Typed (std::get<0> (answer), std::get<1> (answer));
+    }
 
 private:
-  static jsonSSLWebRequestResponse<T> Typed(const std::string& text, int status) {
-    return jsonSSLWebRequestResponse<T>(status, Velmora::Json::Converter<T>::FromString(text.c_str()));
-  }
+    static jsonSSLWebRequestResponse<T> Typed (const std::string& text, int status)
+    {
+        return jsonSSLWebRequestResponse<T> (status, Velmora::Json::Converter<T>::FromString (text.c_str ()));
+    }
 };
 
-} // namespace httpClient
-} // namespace velmora
+}  // namespace httpClient
+}  // namespace velmora

@@ -28,223 +28,235 @@ namespace {
 // The process-wide state of the one listener. Every field is read and written under mutex; the
 // signals have their own locking.
 struct ServerState {
-  std::mutex mutex;
-  std::unique_ptr<std::thread> runningServerThread;
-  qVserverImpl* owner = nullptr;
-  bool threadEnded = false;  // the server thread has returned (only after a start failure)
-  bool startFailed = false;
-  std::shared_ptr<asio::io_context> ioc;
-  std::shared_ptr<listener> deltaListener;
-  boost::signals2::signal<void(const std::string&)> onStartError;
-  boost::signals2::signal<void()> goTerminate;
+    std::mutex mutex;
+    std::unique_ptr<std::thread> runningServerThread;
+    qVserverImpl* owner = nullptr;
+    bool threadEnded = false;  // the server thread has returned (only after a start failure)
+    bool startFailed = false;
+    std::shared_ptr<asio::io_context> ioc;
+    std::shared_ptr<listener> deltaListener;
+    boost::signals2::signal<void (const std::string&)> onStartError;
+    boost::signals2::signal<void ()> goTerminate;
 
-  // A listener still running when the process ends (never stopped) is stopped here: a joinable
-  // thread destroyed at exit would abort the process.
-  ~ServerState() {
-    if (runningServerThread && runningServerThread->joinable()) {
-      goTerminate();
-      runningServerThread->join();
+    // A listener still running when the process ends (never stopped) is stopped here: a joinable
+    // thread destroyed at exit would abort the process.
+    ~ServerState ()
+    {
+        if (runningServerThread && runningServerThread->joinable ()) {
+            goTerminate ();
+            runningServerThread->join ();
+        }
     }
-  }
 };
 
-ServerState& State() {
-  static ServerState state;
-  return state;
+ServerState& State ()
+{
+    static ServerState state;
+    return state;
 }
 
 // Runs the loop until it is stopped; an exception that escapes a completion handler is reported
 // and the loop goes on serving.
-void RunLoop(asio::io_context& loop) {
-  for (;;) {
-    try {
-      loop.run();
-      return;
-    } catch (const std::exception& e) {
-      DBPrintf("sign-in listener: %s\n", e.what());
-    } catch (...) {
-      DBPrintf("sign-in listener: unknown exception\n");
+void RunLoop (asio::io_context& loop)
+{
+    for (;;) {
+        try {
+            loop.run ();
+            return;
+        } catch (const std::exception& e) {
+            DBPrintf ("sign-in listener: %s\n", e.what ());
+        } catch (...) {
+            DBPrintf ("sign-in listener: unknown exception\n");
+        }
     }
-  }
 }
 
-void runit(qVserverImpl* server, int threads, int port, SessionLimits limits) {
-  ServerState& state = State();
-  std::shared_ptr<asio::io_context> loop;
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    loop = state.ioc;
-  }
-
-  std::string reported;
-  std::shared_ptr<listener> deltaListener;
-  if (port < 0 || port > 65535) {
-    // Taken as a 16-bit number, it would silently become another port.
-    reported = "failed to Bind to the server address";
-  } else {
-    deltaListener = std::make_shared<listener>(
-        *loop, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), server,
-        limits, [&reported](const std::string& text) { reported = text; });
-  }
-
-  if (!deltaListener || !deltaListener->initialised()) {
-    state.onStartError(reported);
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.startFailed = true;
-    state.threadEnded = true;
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.deltaListener = deltaListener;
-  }
-  deltaListener->run();
-
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < threads; ++i) {
-    helpers.emplace_back([loop] { RunLoop(*loop); });
-  }
-  RunLoop(*loop);
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
-
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.deltaListener.reset();
-}
-
-} // namespace
-
-bool IqVserver::SetConfiguration(serverConfiguration newConfiguration) {
-  configuration = std::make_unique<serverConfiguration>(newConfiguration);
-  return true;
-}
-
-qVserverImpl::~qVserverImpl() {
-  bool mine = false;
-  {
-    ServerState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    mine = state.owner == this && state.runningServerThread != nullptr;
-  }
-  if (mine) {
-    StopServer();
-  }
-}
-
-bool qVserverImpl::StartServer(std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> newHandler) {
-  {
-    std::lock_guard<std::mutex> lock(handlerMutex);
-    handler = std::move(newHandler);
-  }
-
-  ServerState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  if (state.runningServerThread) {
-    if (!state.threadEnded) {
-      return false;
+void runit (qVserverImpl* server, int threads, int port, SessionLimits limits)
+{
+    ServerState& state = State ();
+    std::shared_ptr<asio::io_context> loop;
+    {
+        std::lock_guard<std::mutex> lock (state.mutex);
+        loop = state.ioc;
     }
-    // The last start failed and its thread has returned: collect it and start anew.
-    state.runningServerThread->join();
-    state.runningServerThread.reset();
-  }
 
-  const serverConfiguration settings = configuration ? *configuration : serverConfiguration();
-  const int threads = settings.getThreadCount() > 1 ? settings.getThreadCount() : 1;
-  const int portNumber = settings.getPortNumber();
-
-  state.onStartError.disconnect_all_slots();
-  state.onStartError.connect([onError](const std::string& text) {
-    if (onError && *onError) {
-      (*onError)(text);
+    std::string reported;
+    std::shared_ptr<listener> deltaListener;
+    if (port < 0 || port > 65535) {
+        // Taken as a 16-bit number, it would silently become another port.
+        reported = "failed to Bind to the server address";
+    } else {
+        deltaListener = std::make_shared<listener> (
+            *loop, asio::ip::tcp::endpoint (asio::ip::address_v4::loopback (), static_cast<unsigned short> (port)),
+            server, limits, [&reported] (const std::string& text) { reported = text; });
     }
-  });
 
-  state.ioc = std::make_shared<asio::io_context>(threads);
-  state.goTerminate.disconnect_all_slots();
-  state.goTerminate.connect([weakLoop = std::weak_ptr<asio::io_context>(state.ioc)] {
-    if (const auto loop = weakLoop.lock()) {
-      loop->stop();
+    if (!deltaListener || !deltaListener->initialised ()) {
+        state.onStartError (reported);
+        std::lock_guard<std::mutex> lock (state.mutex);
+        state.startFailed = true;
+        state.threadEnded = true;
+        return;
     }
-  });
-
-  const SessionLimits limits{getRequestTimeout(), settings.getRequestSize()};
-  state.owner = this;
-  state.threadEnded = false;
-  state.startFailed = false;
-  state.runningServerThread =
-      std::make_unique<std::thread>(runit, this, threads, portNumber, limits);
-  return true;
-}
-
-bool qVserverImpl::StopServer() {
-  ServerState& state = State();
-  std::unique_ptr<std::thread> thread;
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.runningServerThread) {
-      return false;
+    {
+        std::lock_guard<std::mutex> lock (state.mutex);
+        state.deltaListener = deltaListener;
     }
-    state.goTerminate();
-    thread = std::move(state.runningServerThread);
-  }
-  thread->join();
+    deltaListener->run ();
 
-  std::lock_guard<std::mutex> lock(state.mutex);
-  const bool wasServing = !state.startFailed;
-  state.ioc.reset();
-  state.deltaListener.reset();
-  state.owner = nullptr;
-  state.threadEnded = false;
-  state.startFailed = false;
-  return wasServing;
-}
-
-void qVserverImpl::SetRequestTimeout(std::chrono::milliseconds timeout) {
-  requestTimeoutMs.store(timeout.count() > 0 ? static_cast<long long>(timeout.count()) : kDefaultRequestTimeout.count());
-}
-
-std::chrono::milliseconds qVserverImpl::getRequestTimeout() const {
-  return std::chrono::milliseconds(requestTimeoutMs.load());
-}
-
-std::shared_ptr<IqVserver::RequestHandler> qVserverImpl::currentHandler() const {
-  std::lock_guard<std::mutex> lock(handlerMutex);
-  return handler;
-}
-
-http::response<http::string_body> qVserverImpl::handle_request(const http::request<http::string_body>& req) {
-  const std::string target(req.target());
-  const ParsedTarget parsed = parseUrlArgumentDefinition(target);
-
-  RoutedHttpRequest routed;
-  routed.SetRawUrl(target);
-  routed.SetHttpMethod(std::string(req.method_string()));
-  routed.SetArguments(parsed.arguments);
-  if (req.find(http::field::content_length) != req.end()) {
-    std::string body = req.body();
-    routed.SetBody(body.data(), body.size());
-  }
-
-  const std::shared_ptr<RequestHandler> current = currentHandler();
-  if (current && *current) {
-    try {
-      (*current)(routed);
-    } catch (const std::exception& e) {
-      DBPrintf("sign-in listener: request handler failed: %s\n", e.what());
-    } catch (...) {
-      DBPrintf("sign-in listener: request handler failed\n");
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        helpers.emplace_back ([loop] { RunLoop (*loop); });
     }
-  }
+    RunLoop (*loop);
+    for (std::thread& helper : helpers) {
+        helper.join ();
+    }
 
-  http::response<http::string_body> answer{http::status::ok, req.version()};
-  answer.set(http::field::server, "rIvuzode v4");
-  answer.set(http::field::content_type, "text/html");
-  answer.body() = kAuthLoopPage;
-  answer.keep_alive(req.keep_alive());
-  answer.prepare_payload();
-  return answer;
+    std::lock_guard<std::mutex> lock (state.mutex);
+    state.deltaListener.reset ();
 }
 
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace
+
+bool IqVserver::SetConfiguration (serverConfiguration newConfiguration)
+{
+    configuration = std::make_unique<serverConfiguration> (newConfiguration);
+    return true;
+}
+
+qVserverImpl::~qVserverImpl ()
+{
+    bool mine = false;
+    {
+        ServerState& state = State ();
+        std::lock_guard<std::mutex> lock (state.mutex);
+        mine = state.owner == this && state.runningServerThread != nullptr;
+    }
+    if (mine) {
+        StopServer ();
+    }
+}
+
+bool qVserverImpl::StartServer (std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> newHandler)
+{
+    {
+        std::lock_guard<std::mutex> lock (handlerMutex);
+        handler = std::move (newHandler);
+    }
+
+    ServerState& state = State ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    if (state.runningServerThread) {
+        if (!state.threadEnded) {
+            return false;
+        }
+        // The last start failed and its thread has returned: collect it and start anew.
+        state.runningServerThread->join ();
+        state.runningServerThread.reset ();
+    }
+
+    const serverConfiguration settings = configuration ? *configuration : serverConfiguration ();
+    const int threads = settings.getThreadCount () > 1 ? settings.getThreadCount () : 1;
+    const int portNumber = settings.getPortNumber ();
+
+    state.onStartError.disconnect_all_slots ();
+    state.onStartError.connect ([onError] (const std::string& text) {
+        if (onError && *onError) {
+            (*onError) (text);
+        }
+    });
+
+    state.ioc = std::make_shared<asio::io_context> (threads);
+    state.goTerminate.disconnect_all_slots ();
+    state.goTerminate.connect ([weakLoop = std::weak_ptr<asio::io_context> (state.ioc)] {
+        if (const auto loop = weakLoop.lock ()) {
+            loop->stop ();
+        }
+    });
+
+    const SessionLimits limits {getRequestTimeout (), settings.getRequestSize ()};
+    state.owner = this;
+    state.threadEnded = false;
+    state.startFailed = false;
+    state.runningServerThread = std::make_unique<std::thread> (runit, this, threads, portNumber, limits);
+    return true;
+}
+
+bool qVserverImpl::StopServer ()
+{
+    ServerState& state = State ();
+    std::unique_ptr<std::thread> thread;
+    {
+        std::lock_guard<std::mutex> lock (state.mutex);
+        if (!state.runningServerThread) {
+            return false;
+        }
+        state.goTerminate ();
+        thread = std::move (state.runningServerThread);
+    }
+    thread->join ();
+
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const bool wasServing = !state.startFailed;
+    state.ioc.reset ();
+    state.deltaListener.reset ();
+    state.owner = nullptr;
+    state.threadEnded = false;
+    state.startFailed = false;
+    return wasServing;
+}
+
+void qVserverImpl::SetRequestTimeout (std::chrono::milliseconds timeout)
+{
+    requestTimeoutMs.store (timeout.count () > 0 ? static_cast<long long> (timeout.count ())
+                                                 : kDefaultRequestTimeout.count ());
+}
+
+std::chrono::milliseconds qVserverImpl::getRequestTimeout () const
+{
+    return std::chrono::milliseconds (requestTimeoutMs.load ());
+}
+
+std::shared_ptr<IqVserver::RequestHandler> qVserverImpl::currentHandler () const
+{
+    std::lock_guard<std::mutex> lock (handlerMutex);
+    return handler;
+}
+
+http::response<http::string_body> qVserverImpl::handle_request (const http::request<http::string_body>& req)
+{
+    const std::string target (req.target ());
+    const ParsedTarget parsed = parseUrlArgumentDefinition (target);
+
+    RoutedHttpRequest routed;
+    routed.SetRawUrl (target);
+    routed.SetHttpMethod (std::string (req.method_string ()));
+    routed.SetArguments (parsed.arguments);
+    if (req.find (http::field::content_length) != req.end ()) {
+        std::string body = req.body ();
+        routed.SetBody (body.data (), body.size ());
+    }
+
+    const std::shared_ptr<RequestHandler> current = currentHandler ();
+    if (current && *current) {
+        try {
+            (*current) (routed);
+        } catch (const std::exception& e) {
+            DBPrintf ("sign-in listener: request handler failed: %s\n", e.what ());
+        } catch (...) {
+            DBPrintf ("sign-in listener: request handler failed\n");
+        }
+    }
+
+    http::response<http::string_body> answer {http::status::ok, req.version ()};
+    answer.set (http::field::server, "rIvuzode v4");
+    answer.set (http::field::content_type, "text/html");
+    answer.body () = kAuthLoopPage;
+    answer.keep_alive (req.keep_alive ());
+    answer.prepare_payload ();
+    return answer;
+}
+
+}  // namespace riVuzode
+}  // namespace velmora

@@ -20,19 +20,19 @@ namespace riVuzode {
 
 class IqVserver {
 public:
-  using ErrorCallback = std::function<void(const std::string&)>;
-  using RequestHandler = std::function<void(const IRoutedHttpRequest&)>;
+    using ErrorCallback = std::function<void (const std::string&)>;
+    using RequestHandler = std::function<void (const IRoutedHttpRequest&)>;
 
-  virtual ~IqVserver() = default;
+    virtual ~IqVserver () = default;
 
-  virtual bool StartServer(std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> handler) = 0;
-  virtual bool StopServer() = 0;
+    virtual bool StartServer (std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> handler) = 0;
+    virtual bool StopServer () = 0;
 
-  // Replaces the configuration by a copy of the given one; answers true.
-  bool SetConfiguration(serverConfiguration configuration);
+    // Replaces the configuration by a copy of the given one; answers true.
+    bool SetConfiguration (serverConfiguration configuration);
 
 protected:
-  std::unique_ptr<serverConfiguration> configuration;
+    std::unique_ptr<serverConfiguration> configuration;
 };
 
 // At most one listener runs in the process. It binds 127.0.0.1 only (the identity provider
@@ -40,45 +40,45 @@ protected:
 // the host's process), and keeps serving when the handler throws.
 class qVserverImpl : public IqVserver {
 public:
-  static constexpr std::chrono::milliseconds kDefaultRequestTimeout{1200 * 1000};
+    static constexpr std::chrono::milliseconds kDefaultRequestTimeout {1200 * 1000};
 
-  qVserverImpl() = default;
-  // Stops the listener when this object runs it.
-  ~qVserverImpl() override;
+    qVserverImpl () = default;
+    // Stops the listener when this object runs it.
+    ~qVserverImpl () override;
 
-  qVserverImpl(const qVserverImpl&) = delete;
-  qVserverImpl& operator=(const qVserverImpl&) = delete;
+    qVserverImpl (const qVserverImpl&) = delete;
+    qVserverImpl& operator= (const qVserverImpl&) = delete;
 
-  // Stores handler (a running listener uses it from its next request on) and, unless a listener
-  // already runs, starts one on a thread of its own and answers true. A start-up failure ("failed
-  // to open the acceptor", "failed to set_option", "failed to Bind to the server address", "failed
-  // to Start listening for connections") reaches onError on that thread; StartServer may then be
-  // called again. Without SetConfiguration the defaults of serverConfiguration apply.
-  bool StartServer(std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> handler) override;
-  // Stops the running listener and waits for its threads; false when none was running. Not to be
-  // called from the request handler.
-  bool StopServer() override;
+    // Stores handler (a running listener uses it from its next request on) and, unless a listener
+    // already runs, starts one on a thread of its own and answers true. A start-up failure ("failed
+    // to open the acceptor", "failed to set_option", "failed to Bind to the server address", "failed
+    // to Start listening for connections") reaches onError on that thread; StartServer may then be
+    // called again. Without SetConfiguration the defaults of serverConfiguration apply.
+    bool StartServer (std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> handler) override;
+    // Stops the running listener and waits for its threads; false when none was running. Not to be
+    // called from the request handler.
+    bool StopServer () override;
 
-  // How long a request may take to arrive in full, and its answer to leave, from the moment the
-  // listener starts reading it; 1200 s unless set (tests use less).
-  void SetRequestTimeout(std::chrono::milliseconds timeout);
-  std::chrono::milliseconds getRequestTimeout() const;
+    // How long a request may take to arrive in full, and its answer to leave, from the moment the
+    // listener starts reading it; 1200 s unless set (tests use less).
+    void SetRequestTimeout (std::chrono::milliseconds timeout);
+    std::chrono::milliseconds getRequestTimeout () const;
 
-  // Builds the request object from req, calls the handler on the calling thread (an exception it
-  // throws goes to the debug output) and answers the page.
-  boost::beast::http::response<boost::beast::http::string_body> handle_request(
-      const boost::beast::http::request<boost::beast::http::string_body>& req);
+    // Builds the request object from req, calls the handler on the calling thread (an exception it
+    // throws goes to the debug output) and answers the page.
+    boost::beast::http::response<boost::beast::http::string_body> handle_request (
+        const boost::beast::http::request<boost::beast::http::string_body>& req);
 
 private:
-  std::shared_ptr<RequestHandler> currentHandler() const;
+    std::shared_ptr<RequestHandler> currentHandler () const;
 
-  mutable std::mutex handlerMutex;
-  std::shared_ptr<RequestHandler> handler;
-  std::atomic<long long> requestTimeoutMs{kDefaultRequestTimeout.count()};
+    mutable std::mutex handlerMutex;
+    std::shared_ptr<RequestHandler> handler;
+    std::atomic<long long> requestTimeoutMs {kDefaultRequestTimeout.count ()};
 };
 
 // The page that every request receives.
 extern const char* const kAuthLoopPage;
 
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace riVuzode
+}  // namespace velmora

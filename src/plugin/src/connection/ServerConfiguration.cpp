@@ -3,20 +3,23 @@
 namespace velmora {
 namespace riVuzode {
 
-int serverConfiguration::setThreadCount(int count) {
-  threadCount = count;
-  return threadCount;
+int serverConfiguration::setThreadCount (int count)
+{
+    threadCount = count;
+    return threadCount;
 }
 
-int serverConfiguration::setPortNumber(int port) {
-  portNumber = port;
-  return portNumber;
+int serverConfiguration::setPortNumber (int port)
+{
+    portNumber = port;
+    return portNumber;
 }
 
-unsigned int serverConfiguration::setRequestSize(unsigned int size) {
-  requestSize = size;
-  return requestSize;
+unsigned int serverConfiguration::setRequestSize (unsigned int size)
+{
+    requestSize = size;
+    return requestSize;
 }
 
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace riVuzode
+}  // namespace velmora

@@ -6,21 +6,21 @@ namespace riVuzode {
 
 class serverConfiguration {
 public:
-  int getThreadCount() const { return threadCount; }
-  int getPortNumber() const { return portNumber; }
-  // The largest request body accepted; a longer request ends its connection without an answer.
-  unsigned int getRequestSize() const { return requestSize; }
+    int getThreadCount () const { return threadCount; }
+    int getPortNumber () const { return portNumber; }
+    // The largest request body accepted; a longer request ends its connection without an answer.
+    unsigned int getRequestSize () const { return requestSize; }
 
-  // Each setter answers the new value.
-  int setThreadCount(int count);
-  int setPortNumber(int port);
-  unsigned int setRequestSize(unsigned int size);
+    // Each setter answers the new value.
+    int setThreadCount (int count);
+    int setPortNumber (int port);
+    unsigned int setRequestSize (unsigned int size);
 
 private:
-  int threadCount = 1;
-  int portNumber = 2345;
-  unsigned int requestSize = 524288;
+    int threadCount = 1;
+    int portNumber = 2345;
+    unsigned int requestSize = 524288;
 };
 
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace riVuzode
+}  // namespace velmora

@@ -16,129 +16,144 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = boost::asio::ip::tcp;
 
-listener::listener(asio::io_context& ioc, const tcp::endpoint& endpoint, qVserverImpl* server, SessionLimits limits,
-                   const std::function<void(const std::string&)>& report)
-    : ioc_(ioc), acceptor_(asio::make_strand(ioc)), server_(server), limits_(limits) {
-  beast::error_code ec;
-  acceptor_.open(endpoint.protocol(), ec);
-  if (ec) {
-    report("failed to open the acceptor");
-    return;
-  }
-  // Reuse lets the listener start again at once after a stop, while connections it closed wait
-  // out their TIME_WAIT; a port that another program listens on still refuses the bind.
-  acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
-  if (ec) {
-    report("failed to set_option");
-    return;
-  }
-  acceptor_.bind(endpoint, ec);
-  if (ec) {
-    acceptor_.close(ec);
-    report("failed to Bind to the server address");
-    return;
-  }
-  acceptor_.listen(128, ec);
-  if (ec) {
-    report("failed to Start listening for connections");
-    return;
-  }
-  initialised_ = true;
+listener::listener (asio::io_context& ioc, const tcp::endpoint& endpoint, qVserverImpl* server, SessionLimits limits,
+                    const std::function<void (const std::string&)>& report)
+    : ioc_ (ioc), acceptor_ (asio::make_strand (ioc)), server_ (server), limits_ (limits)
+{
+    beast::error_code ec;
+    acceptor_.open (endpoint.protocol (), ec);
+    if (ec) {
+        report ("failed to open the acceptor");
+        return;
+    }
+    // Reuse lets the listener start again at once after a stop, while connections it closed wait
+    // out their TIME_WAIT; a port that another program listens on still refuses the bind.
+    acceptor_.set_option (asio::socket_base::reuse_address (true), ec);
+    if (ec) {
+        report ("failed to set_option");
+        return;
+    }
+    acceptor_.bind (endpoint, ec);
+    if (ec) {
+        acceptor_.close (ec);
+        report ("failed to Bind to the server address");
+        return;
+    }
+    acceptor_.listen (128, ec);
+    if (ec) {
+        report ("failed to Start listening for connections");
+        return;
+    }
+    initialised_ = true;
 }
 
-listener::~listener() {
-  if (acceptor_.is_open()) {
+listener::~listener ()
+{
+    if (acceptor_.is_open ()) {
+        beast::error_code ignored;
+        acceptor_.cancel (ignored);
+        acceptor_.close (ignored);
+    }
+}
+
+void listener::run ()
+{
+    do_accept ();
+}
+
+void listener::do_accept ()
+{
+    acceptor_.async_accept (asio::make_strand (ioc_),
+                            beast::bind_front_handler (&listener::on_accept, shared_from_this ()));
+}
+
+void listener::on_accept (beast::error_code ec, tcp::socket socket)
+{
+    if (!ec) {
+        std::make_shared<http_session> (std::move (socket), server_, limits_)->run ();
+    }
+    // A closed acceptor would fail again at once, for ever.
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open ()) {
+        return;
+    }
+    do_accept ();
+}
+
+http_session::http_session (tcp::socket&& socket, qVserverImpl* server, SessionLimits limits)
+    : stream_ (std::move (socket)), server_ (server), limits_ (limits)
+{}
+
+void http_session::run ()
+{
+    asio::dispatch (stream_.get_executor (), beast::bind_front_handler (&http_session::do_read, shared_from_this ()));
+}
+
+void http_session::do_read ()
+{
+    parser_.emplace ();
+    parser_->header_limit (SessionLimits::kHeaderLimit);
+    parser_->body_limit (limits_.bodyLimit);
+    stream_.expires_after (limits_.requestTimeout);
+    http::async_read (stream_, buffer_, *parser_,
+                      beast::bind_front_handler (&http_session::on_read, shared_from_this ()));
+}
+
+void http_session::on_read (beast::error_code ec, std::size_t)
+{
+    if (ec == http::error::end_of_stream) {
+        return do_close ();
+    }
+    if (ec) {
+        // A time-out, an over-long or malformed request: the connection ends without an answer.
+        return;
+    }
+    queue_answer (server_->handle_request (parser_->get ()));
+    if (queue_.size () < kQueueLimit) {
+        do_read ();
+    }
+}
+
+void http_session::queue_answer (Answer&& answer)
+{
+    queue_.push_back (std::make_shared<Answer> (std::move (answer)));
+    if (queue_.size () == 1) {
+        do_write ();
+    }
+}
+
+void http_session::do_write ()
+{
+    const std::shared_ptr<Answer> answer = queue_.front ();
+    stream_.expires_after (limits_.requestTimeout);
+    http::async_write (stream_, *answer,
+                       [self = shared_from_this (), answer] (beast::error_code ec, std::size_t bytes) {
+                           self->on_write (answer->need_eof (), ec, bytes);
+                       });
+}
+
+void http_session::on_write (bool close, beast::error_code ec, std::size_t)
+{
+    if (ec) {
+        return;
+    }
+    if (close) {
+        return do_close ();
+    }
+    const bool wasFull = queue_.size () == kQueueLimit;
+    queue_.pop_front ();
+    if (!queue_.empty ()) {
+        do_write ();
+    }
+    if (wasFull) {
+        do_read ();
+    }
+}
+
+void http_session::do_close ()
+{
     beast::error_code ignored;
-    acceptor_.cancel(ignored);
-    acceptor_.close(ignored);
-  }
+    stream_.socket ().shutdown (tcp::socket::shutdown_send, ignored);
 }
 
-void listener::run() {
-  do_accept();
-}
-
-void listener::do_accept() {
-  acceptor_.async_accept(asio::make_strand(ioc_), beast::bind_front_handler(&listener::on_accept, shared_from_this()));
-}
-
-void listener::on_accept(beast::error_code ec, tcp::socket socket) {
-  if (!ec) {
-    std::make_shared<http_session>(std::move(socket), server_, limits_)->run();
-  }
-  // A closed acceptor would fail again at once, for ever.
-  if (ec == asio::error::operation_aborted || !acceptor_.is_open()) {
-    return;
-  }
-  do_accept();
-}
-
-http_session::http_session(tcp::socket&& socket, qVserverImpl* server, SessionLimits limits)
-    : stream_(std::move(socket)), server_(server), limits_(limits) {}
-
-void http_session::run() {
-  asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&http_session::do_read, shared_from_this()));
-}
-
-void http_session::do_read() {
-  parser_.emplace();
-  parser_->header_limit(SessionLimits::kHeaderLimit);
-  parser_->body_limit(limits_.bodyLimit);
-  stream_.expires_after(limits_.requestTimeout);
-  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&http_session::on_read, shared_from_this()));
-}
-
-void http_session::on_read(beast::error_code ec, std::size_t) {
-  if (ec == http::error::end_of_stream) {
-    return do_close();
-  }
-  if (ec) {
-    // A time-out, an over-long or malformed request: the connection ends without an answer.
-    return;
-  }
-  queue_answer(server_->handle_request(parser_->get()));
-  if (queue_.size() < kQueueLimit) {
-    do_read();
-  }
-}
-
-void http_session::queue_answer(Answer&& answer) {
-  queue_.push_back(std::make_shared<Answer>(std::move(answer)));
-  if (queue_.size() == 1) {
-    do_write();
-  }
-}
-
-void http_session::do_write() {
-  const std::shared_ptr<Answer> answer = queue_.front();
-  stream_.expires_after(limits_.requestTimeout);
-  http::async_write(stream_, *answer,
-                    [self = shared_from_this(), answer](beast::error_code ec, std::size_t bytes) {
-                      self->on_write(answer->need_eof(), ec, bytes);
-                    });
-}
-
-void http_session::on_write(bool close, beast::error_code ec, std::size_t) {
-  if (ec) {
-    return;
-  }
-  if (close) {
-    return do_close();
-  }
-  const bool wasFull = queue_.size() == kQueueLimit;
-  queue_.pop_front();
-  if (!queue_.empty()) {
-    do_write();
-  }
-  if (wasFull) {
-    do_read();
-  }
-}
-
-void http_session::do_close() {
-  beast::error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-}
-
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace riVuzode
+}  // namespace velmora

@@ -23,58 +23,58 @@ class qVserverImpl;
 
 // What a connection accepts and how long it waits.
 struct SessionLimits {
-  std::chrono::milliseconds requestTimeout;
-  std::uint64_t bodyLimit;
-  static constexpr std::uint32_t kHeaderLimit = 8192;
+    std::chrono::milliseconds requestTimeout;
+    std::uint64_t bodyLimit;
+    static constexpr std::uint32_t kHeaderLimit = 8192;
 };
 
 // Accepts connections on one endpoint, each on a strand of its own.
 class listener : public std::enable_shared_from_this<listener> {
 public:
-  // Opens, binds and listens; the first failure goes to report and leaves the listener
-  // uninitialised.
-  listener(boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, qVserverImpl* server,
-           SessionLimits limits, const std::function<void(const std::string&)>& report);
-  ~listener();
+    // Opens, binds and listens; the first failure goes to report and leaves the listener
+    // uninitialised.
+    listener (boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, qVserverImpl* server,
+              SessionLimits limits, const std::function<void (const std::string&)>& report);
+    ~listener ();
 
-  bool initialised() const { return initialised_; }
-  void run();
+    bool initialised () const { return initialised_; }
+    void run ();
 
 private:
-  void do_accept();
-  void on_accept(boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
+    void do_accept ();
+    void on_accept (boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& ioc_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  qVserverImpl* server_;
-  SessionLimits limits_;
-  bool initialised_ = false;
+    boost::asio::io_context& ioc_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    qVserverImpl* server_;
+    SessionLimits limits_;
+    bool initialised_ = false;
 };
 
 // One accepted connection: reads requests, answers each in order (up to 8 answers waiting).
 class http_session : public std::enable_shared_from_this<http_session> {
 public:
-  http_session(boost::asio::ip::tcp::socket&& socket, qVserverImpl* server, SessionLimits limits);
-  void run();
+    http_session (boost::asio::ip::tcp::socket&& socket, qVserverImpl* server, SessionLimits limits);
+    void run ();
 
 private:
-  static constexpr std::size_t kQueueLimit = 8;
-  using Answer = boost::beast::http::response<boost::beast::http::string_body>;
+    static constexpr std::size_t kQueueLimit = 8;
+    using Answer = boost::beast::http::response<boost::beast::http::string_body>;
 
-  void do_read();
-  void on_read(boost::beast::error_code ec, std::size_t bytesTransferred);
-  void queue_answer(Answer&& answer);
-  void do_write();
-  void on_write(bool close, boost::beast::error_code ec, std::size_t bytesTransferred);
-  void do_close();
+    void do_read ();
+    void on_read (boost::beast::error_code ec, std::size_t bytesTransferred);
+    void queue_answer (Answer&& answer);
+    void do_write ();
+    void on_write (bool close, boost::beast::error_code ec, std::size_t bytesTransferred);
+    void do_close ();
 
-  boost::beast::tcp_stream stream_;
-  boost::beast::flat_buffer buffer_;
-  std::deque<std::shared_ptr<Answer>> queue_;
-  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-  qVserverImpl* server_;
-  SessionLimits limits_;
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::deque<std::shared_ptr<Answer>> queue_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    qVserverImpl* server_;
+    SessionLimits limits_;
 };
 
-} // namespace riVuzode
-} // namespace velmora
+}  // namespace riVuzode
+}  // namespace velmora

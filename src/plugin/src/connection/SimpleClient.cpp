@@ -17,150 +17,159 @@ constexpr GS::UInt32 kRelayRedirections = 20;
 // The host reads text bodies laid out to the end of the channel.
 constexpr GS::Int32 kWholeChannel = GS::IBinaryChannelUtilities::ToEndOfChannel;
 
-} // namespace
+}  // namespace
 
 struct SimpleClient::Call {
-  Call(const GS::UniString& address_, HTTP::MessageHeader::Method::Id method_) : address(address_), method(method_) {}
+    Call (const GS::UniString& address_, HTTP::MessageHeader::Method::Id method_) : address (address_), method (method_)
+    {}
 
-  const GS::UniString& address;
-  const Pairs* queryParameters = nullptr;
-  bool sendStoredHeaders = true;
-  const Pairs* furtherHeaders = nullptr;
-  const char* body = nullptr;  // no body when null
-  GS::UInt32 bodyLength = 0;
-  bool followRedirections = false;
-  Pairs* responseHeaders = nullptr;  // filled when given
-  bool closeGracefully = false;
-  HTTP::MessageHeader::Method::Id method;
+    const GS::UniString& address;
+    const Pairs* queryParameters = nullptr;
+    bool sendStoredHeaders = true;
+    const Pairs* furtherHeaders = nullptr;
+    const char* body = nullptr;  // no body when null
+    GS::UInt32 bodyLength = 0;
+    bool followRedirections = false;
+    Pairs* responseHeaders = nullptr;  // filled when given
+    bool closeGracefully = false;
+    HTTP::MessageHeader::Method::Id method;
 };
 
-SimpleClient::SimpleClient() {
-  velmora::httpClient::tls::ShareBundleWithHostClient();
+SimpleClient::SimpleClient ()
+{
+    velmora::httpClient::tls::ShareBundleWithHostClient ();
 }
 
-void SimpleClient::setToken(const GS::UniString& newToken) {
-  if (newToken == token) {
-    return;
-  }
-  headers.Clear();
-  headers.Push(GS::Pair<GS::UniString, GS::UniString>("Authorization", "Bearer " + newToken));
-  token = newToken;
+void SimpleClient::setToken (const GS::UniString& newToken)
+{
+    if (newToken == token) {
+        return;
+    }
+    headers.Clear ();
+    headers.Push (GS::Pair<GS::UniString, GS::UniString> ("Authorization", "Bearer " + newToken));
+    token = newToken;
 }
 
-SimpleClient::Result SimpleClient::GetStringRespone(const GS::UniString& address,
-                                                    const HTTP::MessageHeader::Method::Id& method) {
-  return GetStringRespone(address, Pairs(), method);
+SimpleClient::Result SimpleClient::GetStringRespone (const GS::UniString& address,
+                                                     const HTTP::MessageHeader::Method::Id& method)
+{
+    return GetStringRespone (address, Pairs (), method);
 }
 
-SimpleClient::Result SimpleClient::GetStringRespone(const GS::UniString& address, const Pairs& queryParameters,
-                                                    const HTTP::MessageHeader::Method::Id& method) {
-  Call call(address, method);
-  call.queryParameters = &queryParameters;
-  return Perform(call);
+SimpleClient::Result SimpleClient::GetStringRespone (const GS::UniString& address, const Pairs& queryParameters,
+                                                     const HTTP::MessageHeader::Method::Id& method)
+{
+    Call call (address, method);
+    call.queryParameters = &queryParameters;
+    return Perform (call);
 }
 
-SimpleClient::Result SimpleClient::GetStringResponeWithResultHeaders(const GS::UniString& address,
-                                                                     const Pairs& queryParameters, Pairs& headersInOut,
-                                                                     const HTTP::MessageHeader::Method::Id& method) {
-  const Pairs requestHeaders = headersInOut;
-  Call call(address, method);
-  call.queryParameters = &queryParameters;
-  call.furtherHeaders = &requestHeaders;
-  call.responseHeaders = &headersInOut;
-  return Perform(call);
+SimpleClient::Result SimpleClient::GetStringResponeWithResultHeaders (const GS::UniString& address,
+                                                                      const Pairs& queryParameters, Pairs& headersInOut,
+                                                                      const HTTP::MessageHeader::Method::Id& method)
+{
+    const Pairs requestHeaders = headersInOut;
+    Call call (address, method);
+    call.queryParameters = &queryParameters;
+    call.furtherHeaders = &requestHeaders;
+    call.responseHeaders = &headersInOut;
+    return Perform (call);
 }
 
-SimpleClient::Result SimpleClient::GetStringResponeSendData(const GS::UniString& address, const char* data,
-                                                            GS::Int64 length, const GS::UniString& contentType,
-                                                            const HTTP::MessageHeader::Method::Id& method) {
-  // The host takes the length as an unsigned 32-bit count: a longer body would go out cut short
-  // under a wrong Content-Length.
-  if (length < 0 || length > static_cast<GS::Int64>(UINT32_MAX) || (data == nullptr && length > 0)) {
-    throw GS::IllegalArgumentException("request body length out of range");
-  }
-  const Pairs contentTypeHeader{GS::Pair<GS::UniString, GS::UniString>("Content-Type", contentType)};
-  Call call(address, method);
-  call.furtherHeaders = &contentTypeHeader;
-  call.body = data != nullptr ? data : "";
-  call.bodyLength = static_cast<GS::UInt32>(length);
-  call.closeGracefully = true;
-  return Perform(call);
+SimpleClient::Result SimpleClient::GetStringResponeSendData (const GS::UniString& address, const char* data,
+                                                             GS::Int64 length, const GS::UniString& contentType,
+                                                             const HTTP::MessageHeader::Method::Id& method)
+{
+    // The host takes the length as an unsigned 32-bit count: a longer body would go out cut short
+    // under a wrong Content-Length.
+    if (length < 0 || length > static_cast<GS::Int64> (UINT32_MAX) || (data == nullptr && length > 0)) {
+        throw GS::IllegalArgumentException ("request body length out of range");
+    }
+    const Pairs contentTypeHeader {GS::Pair<GS::UniString, GS::UniString> ("Content-Type", contentType)};
+    Call call (address, method);
+    call.furtherHeaders = &contentTypeHeader;
+    call.body = data != nullptr ? data : "";
+    call.bodyLength = static_cast<GS::UInt32> (length);
+    call.closeGracefully = true;
+    return Perform (call);
 }
 
-SimpleClient::Result SimpleClient::GetStringResponeSendDataWithResultHeadersNoAuth(
+SimpleClient::Result SimpleClient::GetStringResponeSendDataWithResultHeadersNoAuth (
     const GS::UniString& address, const Pairs& queryParameters, Pairs& headersInOut, const GS::UniString& body,
-    const HTTP::MessageHeader::Method::Id& method) {
-  const Pairs requestHeaders = headersInOut;
-  const std::string bodyBytes = body.ToUtf8();
-  if (bodyBytes.size() > UINT32_MAX) {
-    throw GS::IllegalArgumentException("request body length out of range");
-  }
-  Call call(address, method);
-  call.queryParameters = &queryParameters;
-  call.sendStoredHeaders = false;
-  call.furtherHeaders = &requestHeaders;
-  if (!bodyBytes.empty()) {
-    call.body = bodyBytes.data();
-    call.bodyLength = static_cast<GS::UInt32>(bodyBytes.size());
-  }
-  call.followRedirections = true;
-  call.responseHeaders = &headersInOut;
-  return Perform(call);
+    const HTTP::MessageHeader::Method::Id& method)
+{
+    const Pairs requestHeaders = headersInOut;
+    const std::string bodyBytes = body.ToUtf8 ();
+    if (bodyBytes.size () > UINT32_MAX) {
+        throw GS::IllegalArgumentException ("request body length out of range");
+    }
+    Call call (address, method);
+    call.queryParameters = &queryParameters;
+    call.sendStoredHeaders = false;
+    call.furtherHeaders = &requestHeaders;
+    if (!bodyBytes.empty ()) {
+        call.body = bodyBytes.data ();
+        call.bodyLength = static_cast<GS::UInt32> (bodyBytes.size ());
+    }
+    call.followRedirections = true;
+    call.responseHeaders = &headersInOut;
+    return Perform (call);
 }
 
-SimpleClient::Result SimpleClient::Perform(const Call& call) {
-  IO::URI::URI uri(call.address);
-  if (call.queryParameters != nullptr) {
-    for (const auto& pair : *call.queryParameters) {
-      uri.AddQueryParameterValue(pair.first, pair.second);
+SimpleClient::Result SimpleClient::Perform (const Call& call)
+{
+    IO::URI::URI uri (call.address);
+    if (call.queryParameters != nullptr) {
+        for (const auto& pair : *call.queryParameters) {
+            uri.AddQueryParameterValue (pair.first, pair.second);
+        }
     }
-  }
 
-  HTTP::Client::ClientConnection connection(uri);
-  HTTP::Client::Request request(call.method, uri, HTTP::MessageHeader::HTTPVersion::Version11);
-  HTTP::Client::Response response;
-  if (call.followRedirections) {
-    connection.SetMaximumRedirection(kRelayRedirections);
-  }
-  connection.Connect();
-
-  HTTP::MessageHeader::HeaderFieldCollection& fields = request.GetRequestHeaderFieldCollection();
-  fields.Add(HTTP::MessageHeader::HeaderFieldName::UserAgent, velmora::services::PluginVersion::getClientName());
-  if (call.sendStoredHeaders) {
-    for (const auto& pair : headers) {
-      fields.Add(pair.first, pair.second);
+    HTTP::Client::ClientConnection connection (uri);
+    HTTP::Client::Request request (call.method, uri, HTTP::MessageHeader::HTTPVersion::Version11);
+    HTTP::Client::Response response;
+    if (call.followRedirections) {
+        connection.SetMaximumRedirection (kRelayRedirections);
     }
-  }
-  if (call.furtherHeaders != nullptr) {
-    for (const auto& pair : *call.furtherHeaders) {
-      fields.Add(pair.first, pair.second);
+    connection.Connect ();
+
+    HTTP::MessageHeader::HeaderFieldCollection& fields = request.GetRequestHeaderFieldCollection ();
+    fields.Add (HTTP::MessageHeader::HeaderFieldName::UserAgent, velmora::services::PluginVersion::getClientName ());
+    if (call.sendStoredHeaders) {
+        for (const auto& pair : headers) {
+            fields.Add (pair.first, pair.second);
+        }
     }
-  }
-
-  if (call.body != nullptr) {
-    connection.Send(request, call.body, call.bodyLength);
-  } else {
-    connection.Send(request);
-  }
-
-  GS::IBinaryChannel& bodyChannel = connection.BeginReceive(response);
-  GS::IChannelX channel(bodyChannel, GS::GetNetworkByteOrderIProtocolX());
-  const GS::UniString body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8(channel, kWholeChannel, false, false);
-  const Result result(response.GetStatusCode(), body);
-
-  if (call.responseHeaders != nullptr) {
-    const HTTP::MessageHeader::HeaderFieldCollection& received = response.GetResponseHeaderFieldCollection();
-    call.responseHeaders->Clear();
-    for (const auto& field : received.GetHeaderFields()) {
-      call.responseHeaders->Push(GS::Pair<GS::UniString, GS::UniString>(
-          field.GetName(), received.GetHeaderValue(field.GetName(), ",")));
+    if (call.furtherHeaders != nullptr) {
+        for (const auto& pair : *call.furtherHeaders) {
+            fields.Add (pair.first, pair.second);
+        }
     }
-  }
 
-  connection.FinishReceive();
-  connection.Close(call.closeGracefully);
-  return result;
+    if (call.body != nullptr) {
+        connection.Send (request, call.body, call.bodyLength);
+    } else {
+        connection.Send (request);
+    }
+
+    GS::IBinaryChannel& bodyChannel = connection.BeginReceive (response);
+    GS::IChannelX channel (bodyChannel, GS::GetNetworkByteOrderIProtocolX ());
+    const GS::UniString body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8 (channel, kWholeChannel, false, false);
+    const Result result (response.GetStatusCode (), body);
+
+    if (call.responseHeaders != nullptr) {
+        const HTTP::MessageHeader::HeaderFieldCollection& received = response.GetResponseHeaderFieldCollection ();
+        call.responseHeaders->Clear ();
+        for (const auto& field : received.GetHeaderFields ()) {
+            call.responseHeaders->Push (GS::Pair<GS::UniString, GS::UniString> (
+                field.GetName (), received.GetHeaderValue (field.GetName (), ",")));
+        }
+    }
+
+    connection.FinishReceive ();
+    connection.Close (call.closeGracefully);
+    return result;
 }
 
-} // namespace httpclient
-} // namespace velmora
+}  // namespace httpclient
+}  // namespace velmora

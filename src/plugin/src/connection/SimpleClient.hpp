@@ -14,37 +14,37 @@ namespace httpclient {
 // a time-out) passes to the caller unchanged. Every status is a result, handed back with its body.
 class SimpleClient {
 public:
-  using Pairs = GS::Array<GS::Pair<GS::UniString, GS::UniString>>;
-  using Result = GS::Pair<int, GS::UniString>;
+    using Pairs = GS::Array<GS::Pair<GS::UniString, GS::UniString>>;
+    using Result = GS::Pair<int, GS::UniString>;
 
-  SimpleClient();
+    SimpleClient ();
 
-  // A token other than the stored one replaces the stored headers by the single pair
-  // ("Authorization", "Bearer " + token); the same token again changes nothing.
-  void setToken(const GS::UniString& token);
+    // A token other than the stored one replaces the stored headers by the single pair
+    // ("Authorization", "Bearer " + token); the same token again changes nothing.
+    void setToken (const GS::UniString& token);
 
-  Result GetStringRespone(const GS::UniString& address, const HTTP::MessageHeader::Method::Id& method);
-  Result GetStringRespone(const GS::UniString& address, const Pairs& queryParameters,
-                          const HTTP::MessageHeader::Method::Id& method);
-  // Sends headers after the stored ones; on return headers holds the response's header fields.
-  Result GetStringResponeWithResultHeaders(const GS::UniString& address, const Pairs& queryParameters, Pairs& headers,
-                                           const HTTP::MessageHeader::Method::Id& method);
-  // Sends length bytes of data with the given Content-Type.
-  Result GetStringResponeSendData(const GS::UniString& address, const char* data, GS::Int64 length,
-                                  const GS::UniString& contentType, const HTTP::MessageHeader::Method::Id& method);
-  // Without the stored headers; headers are sent and replaced by the response's; the body is sent
-  // as UTF-8 when not empty; at most 20 redirections are followed.
-  Result GetStringResponeSendDataWithResultHeadersNoAuth(const GS::UniString& address, const Pairs& queryParameters,
-                                                         Pairs& headers, const GS::UniString& body,
-                                                         const HTTP::MessageHeader::Method::Id& method);
+    Result GetStringRespone (const GS::UniString& address, const HTTP::MessageHeader::Method::Id& method);
+    Result GetStringRespone (const GS::UniString& address, const Pairs& queryParameters,
+                             const HTTP::MessageHeader::Method::Id& method);
+    // Sends headers after the stored ones; on return headers holds the response's header fields.
+    Result GetStringResponeWithResultHeaders (const GS::UniString& address, const Pairs& queryParameters,
+                                              Pairs& headers, const HTTP::MessageHeader::Method::Id& method);
+    // Sends length bytes of data with the given Content-Type.
+    Result GetStringResponeSendData (const GS::UniString& address, const char* data, GS::Int64 length,
+                                     const GS::UniString& contentType, const HTTP::MessageHeader::Method::Id& method);
+    // Without the stored headers; headers are sent and replaced by the response's; the body is sent
+    // as UTF-8 when not empty; at most 20 redirections are followed.
+    Result GetStringResponeSendDataWithResultHeadersNoAuth (const GS::UniString& address, const Pairs& queryParameters,
+                                                            Pairs& headers, const GS::UniString& body,
+                                                            const HTTP::MessageHeader::Method::Id& method);
 
 private:
-  struct Call;
-  Result Perform(const Call& call);
+    struct Call;
+    Result Perform (const Call& call);
 
-  Pairs headers;
-  GS::UniString token;
+    Pairs headers;
+    GS::UniString token;
 };
 
-} // namespace httpclient
-} // namespace velmora
+}  // namespace httpclient
+}  // namespace velmora

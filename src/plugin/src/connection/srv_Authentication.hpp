@@ -15,22 +15,22 @@ namespace authentication {
 // one request) or signing out when the renewal fails.
 class CorvantaAuthenticator {
 public:
-  static std::shared_ptr<CorvantaAuthenticator> getInstance();
+    static std::shared_ptr<CorvantaAuthenticator> getInstance ();
 
-  bool IsAuthenticated() const;
-  GS::UniString getToken();
-  GS::Optional<int> getTokenExpiration();
-  GS::UniString getRefreshToken();
+    bool IsAuthenticated () const;
+    GS::UniString getToken ();
+    GS::Optional<int> getTokenExpiration ();
+    GS::UniString getRefreshToken ();
 
-  // Ends the session at the identity provider (end-session endpoint with the ID token as hint) and
-  // forgets the tokens whatever the answer. True when the provider answered 200.
-  bool Logout();
+    // Ends the session at the identity provider (end-session endpoint with the ID token as hint) and
+    // forgets the tokens whatever the answer. True when the provider answered 200.
+    bool Logout ();
 
 private:
-  static std::shared_ptr<CorvantaAuthenticator> instance;
-  static std::mutex instancelock;
+    static std::shared_ptr<CorvantaAuthenticator> instance;
+    static std::mutex instancelock;
 };
 
-} // namespace authentication
-} // namespace services
-} // namespace velmora
+}  // namespace authentication
+}  // namespace services
+}  // namespace velmora

@@ -8,53 +8,63 @@ namespace velmora {
 namespace services {
 namespace corvantaPaths {
 
-GS::UniString Segment(const GS::UniString& identifier) {
-  if (identifier == "." || identifier == "..") {
-    GS::UniString dots;
-    for (GS::UIndex i = 0; i < identifier.GetLength(); ++i) {
-      dots += "%2E";
+GS::UniString Segment (const GS::UniString& identifier)
+{
+    if (identifier == "." || identifier == "..") {
+        GS::UniString dots;
+        for (GS::UIndex i = 0; i < identifier.GetLength (); ++i) {
+            dots += "%2E";
+        }
+        return dots;
     }
-    return dots;
-  }
-  return IO::URI::URI::EncodeComponent(identifier);
+    return IO::URI::URI::EncodeComponent (identifier);
 }
 
-GS::UniString Segment(long identifier) {
-  return GS::UniString(std::to_string(identifier));
+GS::UniString Segment (long identifier)
+{
+    return GS::UniString (std::to_string (identifier));
 }
 
-GS::UniString Hubs() {
-  return GS::UniString("/v3/hubs");
+GS::UniString Hubs ()
+{
+    return GS::UniString ("/v3/hubs");
 }
 
-GS::UniString Hub(const GS::UniString& hub) {
-  return Hubs() + "/" + Segment(hub);
+GS::UniString Hub (const GS::UniString& hub)
+{
+    return Hubs () + "/" + Segment (hub);
 }
 
-GS::UniString Project(const GS::UniString& hub, long project) {
-  return Hub(hub) + "/projects/" + Segment(project);
+GS::UniString Project (const GS::UniString& hub, long project)
+{
+    return Hub (hub) + "/projects/" + Segment (project);
 }
 
-GS::UniString Issues(const GS::UniString& hub, long project) {
-  return Project(hub, project) + "/Issues";
+GS::UniString Issues (const GS::UniString& hub, long project)
+{
+    return Project (hub, project) + "/Issues";
 }
 
-GS::UniString Issue(const GS::UniString& hub, long project, long issue) {
-  return Issues(hub, project) + "/" + Segment(issue);
+GS::UniString Issue (const GS::UniString& hub, long project, long issue)
+{
+    return Issues (hub, project) + "/" + Segment (issue);
 }
 
-GS::UniString Viewpoints(const GS::UniString& hub, long project, long issue) {
-  return Issue(hub, project, issue) + "/Viewpoints";
+GS::UniString Viewpoints (const GS::UniString& hub, long project, long issue)
+{
+    return Issue (hub, project, issue) + "/Viewpoints";
 }
 
-GS::UniString Viewpoint(const GS::UniString& hub, long project, long issue, long viewpoint) {
-  return Viewpoints(hub, project, issue) + "/" + Segment(viewpoint);
+GS::UniString Viewpoint (const GS::UniString& hub, long project, long issue, long viewpoint)
+{
+    return Viewpoints (hub, project, issue) + "/" + Segment (viewpoint);
 }
 
-GS::UniString Models(const GS::UniString& hub, long project) {
-  return Project(hub, project) + "/Models";
+GS::UniString Models (const GS::UniString& hub, long project)
+{
+    return Project (hub, project) + "/Models";
 }
 
-} // namespace corvantaPaths
-} // namespace services
-} // namespace velmora
+}  // namespace corvantaPaths
+}  // namespace services
+}  // namespace velmora

@@ -55,9 +55,8 @@ public:
     {
         if (!reader)
             return;
-        LoadMatchingMembers (object, [this, &reader] (const rapidjson::Value& element) {
-            list.Push (reader (&element));
-        });
+        LoadMatchingMembers (object,
+                             [this, &reader] (const rapidjson::Value& element) { list.Push (reader (&element)); });
     }
 
     virtual void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,

@@ -27,13 +27,27 @@ public:
     bool Int64 (int64_t i) { return document.Int64 (i); }
     bool Uint64 (uint64_t u) { return document.Uint64 (u); }
     bool Double (double d) { return document.Double (d); }
-    bool RawNumber (const char* text, rapidjson::SizeType length, bool copy) { return document.RawNumber (text, length, copy); }
-    bool String (const char* text, rapidjson::SizeType length, bool copy) { return document.String (text, length, copy); }
+    bool RawNumber (const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return document.RawNumber (text, length, copy);
+    }
+    bool String (const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return document.String (text, length, copy);
+    }
     bool Key (const char* text, rapidjson::SizeType length, bool copy) { return document.Key (text, length, copy); }
     bool StartObject () { return Enter () && document.StartObject (); }
-    bool EndObject (rapidjson::SizeType count) { --depth; return document.EndObject (count); }
+    bool EndObject (rapidjson::SizeType count)
+    {
+        --depth;
+        return document.EndObject (count);
+    }
     bool StartArray () { return Enter () && document.StartArray (); }
-    bool EndArray (rapidjson::SizeType count) { --depth; return document.EndArray (count); }
+    bool EndArray (rapidjson::SizeType count)
+    {
+        --depth;
+        return document.EndArray (count);
+    }
 
 private:
     bool Enter () { return ++depth <= MaxNestingDepth; }
@@ -112,7 +126,8 @@ bool ParseJsonInPlace (char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag> generator {rapidjson::InsituStringStream (bytes)};
+    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag> generator {
+        rapidjson::InsituStringStream (bytes)};
     return Populate (generator, document);
 }
 

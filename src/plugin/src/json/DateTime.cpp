@@ -176,8 +176,8 @@ void StoreTime (rapidjson::Value* object, Allocator* allocator, const GS::UniStr
         return;
     if (object == nullptr || allocator == nullptr || !object->IsObject ())
         return;
-    rapidjson::Value member = value.HasValue () ? MakeString (FormatIsoDateTime (value.Get ()), *allocator)
-                                                : rapidjson::Value ();
+    rapidjson::Value member =
+        value.HasValue () ? MakeString (FormatIsoDateTime (value.Get ()), *allocator) : rapidjson::Value ();
     AppendMember (object, key, member, *allocator);
 }
 

@@ -70,7 +70,8 @@ bool FirstAsciiDiffers (const rapidjson::Value& name, const char* keyUtf8, std::
         return false;
     const char a = name.GetString ()[0];
     const char b = keyUtf8[0];
-    return static_cast<unsigned char> (a) < 0x80 && static_cast<unsigned char> (b) < 0x80 && LowerAscii (a) != LowerAscii (b);
+    return static_cast<unsigned char> (a) < 0x80 && static_cast<unsigned char> (b) < 0x80 &&
+           LowerAscii (a) != LowerAscii (b);
 }
 
 const rapidjson::Value* FindExact (const rapidjson::Value* object, const char* keyUtf8, std::size_t size)

@@ -16,7 +16,10 @@ void IssueAttachmentFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void IssueAttachment::LoadFromJsonValue (const rapidjson::Value* value) { IssueAttachmentFields (*this, Load {value}); }
+void IssueAttachment::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    IssueAttachmentFields (*this, Load {value});
+}
 void IssueAttachment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IssueAttachmentFields (*this, Store {object, allocator, writeNulls});

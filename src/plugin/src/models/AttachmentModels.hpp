@@ -15,7 +15,8 @@ public:
     Velmora::Json::SimpleProperty<int> UrlExpirationDate {"UrlExpirationDate"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

@@ -35,19 +35,28 @@ void TeamFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void IdName::LoadFromJsonValue (const rapidjson::Value* value) { IdNameFields (*this, Load {value}); }
+void IdName::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    IdNameFields (*this, Load {value});
+}
 void IdName::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IdNameFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ColorItem::LoadFromJsonValue (const rapidjson::Value* value) { ColorItemFields (*this, Load {value}); }
+void ColorItem::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ColorItemFields (*this, Load {value});
+}
 void ColorItem::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ColorItemFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ColorWithOrder::LoadFromJsonValue (const rapidjson::Value* value) { ColorWithOrderFields (*this, Load {value}); }
+void ColorWithOrder::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ColorWithOrderFields (*this, Load {value});
+}
 void ColorWithOrder::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ColorWithOrderFields (*this, Store {object, allocator, writeNulls});
@@ -65,7 +74,10 @@ void Status::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocat
     TeamsAllowedForStatus.StoreWithinJsonObject (object, allocator, writeNulls);
 }
 
-void Team::LoadFromJsonValue (const rapidjson::Value* value) { TeamFields (*this, Load {value}); }
+void Team::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    TeamFields (*this, Load {value});
+}
 void Team::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     TeamFields (*this, Store {object, allocator, writeNulls});

@@ -16,7 +16,10 @@ void CommentFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void Comment::LoadFromJsonValue (const rapidjson::Value* value) { CommentFields (*this, Load {value}); }
+void Comment::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    CommentFields (*this, Load {value});
+}
 void Comment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     CommentFields (*this, Store {object, allocator, writeNulls});

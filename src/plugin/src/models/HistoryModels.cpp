@@ -28,19 +28,28 @@ void HistoryFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void Change::LoadFromJsonValue (const rapidjson::Value* value) { ChangeFields (*this, Load {value}); }
+void Change::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ChangeFields (*this, Load {value});
+}
 void Change::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ChangeFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ChangeSet::LoadFromJsonValue (const rapidjson::Value* value) { ChangeSetFields (*this, Load {value}); }
+void ChangeSet::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ChangeSetFields (*this, Load {value});
+}
 void ChangeSet::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ChangeSetFields (*this, Store {object, allocator, writeNulls});
 }
 
-void History::LoadFromJsonValue (const rapidjson::Value* value) { HistoryFields (*this, Load {value}); }
+void History::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    HistoryFields (*this, Load {value});
+}
 void History::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     HistoryFields (*this, Store {object, allocator, writeNulls});

@@ -17,8 +17,7 @@ void AuthenticationTokenInfo::LoadFromJsonValue (const rapidjson::Value* value)
 }
 
 void AuthenticationTokenInfo::StoreWithinJsonObject (rapidjson::Value* object,
-                                                     rapidjson::MemoryPoolAllocator<>* allocator,
-                                                     bool writeNulls) const
+                                                     rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const
 {
     Token.StoreWithinJsonObject (object, allocator, writeNulls);
     RefreshToken.StoreWithinJsonObject (object, allocator, writeNulls);

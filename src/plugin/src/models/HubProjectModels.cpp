@@ -62,7 +62,10 @@ Hub::Hub (const rapidjson::Value* value)
         LoadFromJsonValue (value);
 }
 
-void Hub::LoadFromJsonValue (const rapidjson::Value* value) { HubFields (*this, Load {value}); }
+void Hub::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    HubFields (*this, Load {value});
+}
 void Hub::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     HubFields (*this, Store {object, allocator, writeNulls});
@@ -74,7 +77,10 @@ ShortProject::ShortProject (const rapidjson::Value* value)
         LoadFromJsonValue (value);
 }
 
-void ShortProject::LoadFromJsonValue (const rapidjson::Value* value) { ShortProjectFields (*this, Load {value}); }
+void ShortProject::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ShortProjectFields (*this, Load {value});
+}
 void ShortProject::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ShortProjectFields (*this, Store {object, allocator, writeNulls});
@@ -84,7 +90,8 @@ void ProjectCustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
 {
     ProjectCustomAttributeFields (*this, Load {value});
 }
-void ProjectCustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+void ProjectCustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator,
+                                                    bool writeNulls) const
 {
     ProjectCustomAttributeFields (*this, Store {object, allocator, writeNulls});
 }
@@ -115,7 +122,10 @@ Project::Project (const rapidjson::Value* value)
         LoadFromJsonValue (value);
 }
 
-void Project::LoadFromJsonValue (const rapidjson::Value* value) { ProjectFields (*this, Load {value}); }
+void Project::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ProjectFields (*this, Load {value});
+}
 void Project::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ProjectFields (*this, Store {object, allocator, writeNulls});

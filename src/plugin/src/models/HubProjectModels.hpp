@@ -26,7 +26,8 @@ public:
     explicit Hub (const rapidjson::Value* value);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class ShortProject : public Velmora::Json::BaseObject {
@@ -41,7 +42,8 @@ public:
     explicit ShortProject (const rapidjson::Value* value);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // Written as "Id", "Name", "ProjectCustomAttributeTextValues", "ProjectCustomAttributeValues", "Type".
@@ -54,7 +56,8 @@ public:
     Velmora::Json::ArrayProperty<GS::UniString> ProjectCustomAttributeTextValues {"ProjectCustomAttributeTextValues"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class ProjectSystemAttributeNameTranslation : public Velmora::Json::BaseObject {
@@ -63,7 +66,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> Name {"Name"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class ProjectSystemAttributeName : public Velmora::Json::BaseObject {
@@ -72,7 +76,8 @@ public:
     Velmora::Json::ArrayProperty<ProjectSystemAttributeNameTranslation> Translations {"Translations"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // A full project; only ever made from a service answer, so it has no default constructor.
@@ -95,12 +100,14 @@ public:
     Velmora::Json::ArrayProperty<ShortUser> Users {"Users"};
     Velmora::Json::ArrayProperty<IdName> Teams {"Teams"};
     Velmora::Json::ArrayProperty<ProjectCustomAttribute> ProjectCustomAttributes {"ProjectCustomAttributes"};
-    Velmora::Json::ArrayProperty<ProjectSystemAttributeName> ProjectSystemAttributeNames {"ProjectSystemAttributeNames"};
+    Velmora::Json::ArrayProperty<ProjectSystemAttributeName> ProjectSystemAttributeNames {
+        "ProjectSystemAttributeNames"};
 
     explicit Project (const rapidjson::Value* value);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

@@ -13,14 +13,15 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> Id {"Id"};
     Velmora::Json::SimpleProperty<GS::UniString> Name {"Name"};
     Velmora::Json::SimpleProperty<long> Size {"Size"};
-    Velmora::Json::SimpleProperty<int> Date {"Date"};                    // date-time
+    Velmora::Json::SimpleProperty<int> Date {"Date"};  // date-time
     Velmora::Json::SimpleProperty<GS::UniString> Url {"Url"};
     Velmora::Json::SimpleProperty<int> UrlExpiration {"UrlExpiration"};  // date-time
 
     // After loading, an image without a thumbnail of its own offers its full image's address and
     // expiry as the thumbnail's.
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

@@ -135,8 +135,7 @@ void EditIssueStoreState::LoadFromJsonValue (const rapidjson::Value* value)
     State.LoadFromJsonObject (value);
 }
 
-void EditIssueStoreState::StoreWithinJsonObject (rapidjson::Value* object,
-                                                 rapidjson::MemoryPoolAllocator<>* allocator,
+void EditIssueStoreState::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                                  bool writeNulls) const
 {
     UpdateIssue::StoreWithinJsonObject (object, allocator, writeNulls);

@@ -34,7 +34,8 @@ public:
     Velmora::Json::ArrayProperty<long> Disciplines {"Disciplines"};
     Velmora::Json::ArrayProperty<long> Confidentiality {"Confidentiality"};
     Velmora::Json::SimpleProperty<corvanta::models::requests::put::NotifyList> NotifyList {"NotifyList"};
-    Velmora::Json::ArrayProperty<corvanta::models::requests::put::CustomAttribute> CustomAttributes {"CustomAttributes"};
+    Velmora::Json::ArrayProperty<corvanta::models::requests::put::CustomAttribute> CustomAttributes {
+        "CustomAttributes"};
     Velmora::Json::ArrayProperty<GS::UniString> Views {"Views"};
 };
 
@@ -62,7 +63,8 @@ public:
     Velmora::Json::ArrayProperty<long> Disciplines {"Disciplines"};
     Velmora::Json::ArrayProperty<long> Confidentiality {"Confidentiality"};
     Velmora::Json::SimpleProperty<corvanta::models::requests::put::NotifyList> NotifyList {"NotifyList"};
-    Velmora::Json::ArrayProperty<corvanta::models::requests::put::CustomAttribute> CustomAttributes {"CustomAttributes"};
+    Velmora::Json::ArrayProperty<corvanta::models::requests::put::CustomAttribute> CustomAttributes {
+        "CustomAttributes"};
     Velmora::Json::ArrayProperty<long> ViewpointToDelete {"ViewpointToDelete"};
 };
 

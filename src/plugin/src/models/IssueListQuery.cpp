@@ -68,8 +68,8 @@ long GetIssues::RequestedPage () const
 }
 
 ResponseIssues ResponseIssues::FromServicePage (const GS::Array<corvanta::models::Issue>& issues,
-                                                const corvanta::models::XPagination& paging,
-                                                long currentPage, long pageSize)
+                                                const corvanta::models::XPagination& paging, long currentPage,
+                                                long pageSize)
 {
     ResponseIssues page;
     page.Issues.Set (issues);

@@ -53,8 +53,8 @@ public:
     // The page for the service's answer: its issues, the page asked for, the page size used and
     // the paging header's totals. A total the header lacks stays absent and is left out.
     static ResponseIssues FromServicePage (const GS::Array<corvanta::models::Issue>& issues,
-                                           const corvanta::models::XPagination& paging,
-                                           long currentPage, long pageSize);
+                                           const corvanta::models::XPagination& paging, long currentPage,
+                                           long pageSize);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,

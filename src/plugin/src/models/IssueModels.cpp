@@ -31,32 +31,44 @@ void IssueFields (Record& r, Visit&& visit)
 {
     visit (r.Id, r.ProjectId, r.Title, r.Number, r.Description, r.Group, r.Author, r.AssignedTo,
            r.LastModificationAuthor, AsDateTime (r.LastModificationDate), AsDateTime (r.DueDate),
-           AsDateTime (r.CreationDate), AsDateTime (r.ClosingDate), r.DefaultViewpointId, r.Disciplines,
-           r.ProjectPhase, r.ProjectZone, r.Priority, r.Status, r.Type, r.Confidentiality, r.NotifyList,
-           r.CustomAttributes, r.CreationSource, r.Viewpoints);
+           AsDateTime (r.CreationDate), AsDateTime (r.ClosingDate), r.DefaultViewpointId, r.Disciplines, r.ProjectPhase,
+           r.ProjectZone, r.Priority, r.Status, r.Type, r.Confidentiality, r.NotifyList, r.CustomAttributes,
+           r.CreationSource, r.Viewpoints);
 }
 
 }  // namespace
 
-void Confidentiality::LoadFromJsonValue (const rapidjson::Value* value) { ConfidentialityFields (*this, Load {value}); }
+void Confidentiality::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ConfidentialityFields (*this, Load {value});
+}
 void Confidentiality::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ConfidentialityFields (*this, Store {object, allocator, writeNulls});
 }
 
-void NotifyList::LoadFromJsonValue (const rapidjson::Value* value) { NotifyListFields (*this, Load {value}); }
+void NotifyList::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    NotifyListFields (*this, Load {value});
+}
 void NotifyList::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     NotifyListFields (*this, Store {object, allocator, writeNulls});
 }
 
-void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value) { CustomAttributeFields (*this, Load {value}); }
+void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    CustomAttributeFields (*this, Load {value});
+}
 void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     CustomAttributeFields (*this, Store {object, allocator, writeNulls});
 }
 
-void Issue::LoadFromJsonValue (const rapidjson::Value* value) { IssueFields (*this, Load {value}); }
+void Issue::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    IssueFields (*this, Load {value});
+}
 void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IssueFields (*this, Store {object, allocator, writeNulls});

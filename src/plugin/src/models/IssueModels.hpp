@@ -15,7 +15,8 @@ public:
     Velmora::Json::ArrayProperty<Team> Teams {"Teams"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class NotifyList : public Velmora::Json::BaseObject {
@@ -24,7 +25,8 @@ public:
     Velmora::Json::ArrayProperty<ShortUser> UsersToNotify {"UsersToNotify"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // The value an issue holds for one custom attribute of its project.
@@ -37,7 +39,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> TextValue {"TextValue"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class Issue : public Velmora::Json::BaseObject {
@@ -69,7 +72,8 @@ public:
     Velmora::Json::ArrayProperty<Viewpoint> Viewpoints {"Viewpoints"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

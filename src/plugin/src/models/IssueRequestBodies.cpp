@@ -76,19 +76,28 @@ void AddTeamIds (const GS::Array<models::Team>& teams, Velmora::Json::ArrayPrope
 
 }  // namespace
 
-void Confidentiality::LoadFromJsonValue (const rapidjson::Value* value) { ConfidentialityFields (*this, Load {value}); }
+void Confidentiality::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ConfidentialityFields (*this, Load {value});
+}
 void Confidentiality::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ConfidentialityFields (*this, Store {object, allocator, writeNulls});
 }
 
-void NotifyList::LoadFromJsonValue (const rapidjson::Value* value) { NotifyListFields (*this, Load {value}); }
+void NotifyList::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    NotifyListFields (*this, Load {value});
+}
 void NotifyList::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     NotifyListFields (*this, Store {object, allocator, writeNulls});
 }
 
-void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value) { CustomAttributeFields (*this, Load {value}); }
+void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    CustomAttributeFields (*this, Load {value});
+}
 void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     CustomAttributeFields (*this, Store {object, allocator, writeNulls});
@@ -126,7 +135,10 @@ Issue::Issue (const models::Issue& issue)
     }
 }
 
-void Issue::LoadFromJsonValue (const rapidjson::Value* value) { IssueFields (*this, Load {value}); }
+void Issue::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    IssueFields (*this, Load {value});
+}
 void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IssueFields (*this, Store {object, allocator, writeNulls});

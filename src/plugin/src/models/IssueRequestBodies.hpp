@@ -13,7 +13,8 @@ public:
     Velmora::Json::ArrayProperty<long> TeamIds {"TeamIds"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // Also the notify list of the page's issue forms.
@@ -23,7 +24,8 @@ public:
     Velmora::Json::ArrayProperty<long> UsersToNotify {"UsersToNotify"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // Also the custom attribute list element of the page's issue forms.
@@ -34,7 +36,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> Value {"Value"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class Issue : public Velmora::Json::BaseObject {
@@ -62,7 +65,8 @@ public:
     explicit Issue (const models::Issue& issue);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models::requests::put

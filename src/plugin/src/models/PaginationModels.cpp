@@ -16,7 +16,10 @@ void XPaginationFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void XPagination::LoadFromJsonValue (const rapidjson::Value* value) { XPaginationFields (*this, Load {value}); }
+void XPagination::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    XPaginationFields (*this, Load {value});
+}
 void XPagination::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     XPaginationFields (*this, Store {object, allocator, writeNulls});

@@ -97,7 +97,8 @@ void PatchIssuesOperations::LoadFromJsonValue (const rapidjson::Value* value)
     CustomAttributes.LoadFromJsonValue (value);
 }
 
-void PatchIssuesOperations::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+void PatchIssuesOperations::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator,
+                                                   bool writeNulls) const
 {
     OperationWriter writer (allocator, writeNulls);
     writer.Single (AssignedToUserId);

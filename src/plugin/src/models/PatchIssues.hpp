@@ -25,7 +25,8 @@ public:
         values.LoadFromJsonObject (object);
     }
 
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override
     {
         op.StoreWithinJsonObject (object, allocator, writeNulls);
         path.StoreWithinJsonObject (object, allocator, writeNulls);
@@ -46,7 +47,8 @@ public:
     Velmora::Json::SimpleProperty<long> PredefinedValue {"Value"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // The new values. Each property's key is the path its operation names, never a member name; its
@@ -69,7 +71,8 @@ public:
     // Reads each field from the bare value handed in (not from a member of it); nothing in the
     // system reads a patch back.
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // Written as "IssueIds" (left out when empty with writeNulls false) and then "Operations".
@@ -79,7 +82,8 @@ public:
     PatchIssuesOperations Operations;
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace requests::patch

@@ -24,8 +24,7 @@ void ProjectSettingsFields (Record& r, Visit&& visit)
            r.IssueMandatoryAttributesZone, r.IssueMandatoryAttributesPhase, r.IssueMandatoryAttributesAssignedTo,
            r.IssueMandatoryAttributesPriority, r.IssueMandatoryAttributesLabel, r.IssueMandatoryAttributesIssueGroup,
            r.IssueMandatoryAttributesDueDate, r.IssueMandatoryAttributesNotify, r.IssueMandatoryAttributesStatus,
-           r.IssueMandatoryCustomAttributeId,
-           r.IssueMandatoryAttributesTeam, r.IssueMandatoryAttributesType,
+           r.IssueMandatoryCustomAttributeId, r.IssueMandatoryAttributesTeam, r.IssueMandatoryAttributesType,
            r.DefaultProjectCustomAttributes);
 }
 
@@ -41,7 +40,10 @@ void ProjectSettingsCustomAttributeDefault::StoreWithinJsonObject (rapidjson::Va
     ProjectSettingsCustomAttributeDefaultFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ProjectSettings::LoadFromJsonValue (const rapidjson::Value* value) { ProjectSettingsFields (*this, Load {value}); }
+void ProjectSettings::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ProjectSettingsFields (*this, Load {value});
+}
 void ProjectSettings::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ProjectSettingsFields (*this, Store {object, allocator, writeNulls});

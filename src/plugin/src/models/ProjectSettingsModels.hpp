@@ -13,7 +13,8 @@ public:
     Velmora::Json::SimpleProperty<long> CustomAttributeValueId {"CustomAttributeValueId"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // Written with the team and type flags after "IssueMandatoryCustomAttributeId".
@@ -41,10 +42,12 @@ public:
     Velmora::Json::SimpleProperty<bool> IssueMandatoryAttributesTeam {"IssueMandatoryAttributesTeam"};
     Velmora::Json::SimpleProperty<bool> IssueMandatoryAttributesType {"IssueMandatoryAttributesType"};
     Velmora::Json::ArrayProperty<long> IssueMandatoryCustomAttributeId {"IssueMandatoryCustomAttributeId"};
-    Velmora::Json::ArrayProperty<ProjectSettingsCustomAttributeDefault> DefaultProjectCustomAttributes {"DefaultProjectCustomAttributes"};
+    Velmora::Json::ArrayProperty<ProjectSettingsCustomAttributeDefault> DefaultProjectCustomAttributes {
+        "DefaultProjectCustomAttributes"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

@@ -29,19 +29,28 @@ void SheetFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void Model::LoadFromJsonValue (const rapidjson::Value* value) { ModelFields (*this, Load {value}); }
+void Model::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ModelFields (*this, Load {value});
+}
 void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ModelFields (*this, Store {object, allocator, writeNulls});
 }
 
-void SectionDefinition::LoadFromJsonValue (const rapidjson::Value* value) { SectionDefinitionFields (*this, Load {value}); }
+void SectionDefinition::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    SectionDefinitionFields (*this, Load {value});
+}
 void SectionDefinition::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     SectionDefinitionFields (*this, Store {object, allocator, writeNulls});
 }
 
-void Sheet::LoadFromJsonValue (const rapidjson::Value* value) { SheetFields (*this, Load {value}); }
+void Sheet::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    SheetFields (*this, Load {value});
+}
 void Sheet::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     SheetFields (*this, Store {object, allocator, writeNulls});

@@ -16,7 +16,10 @@ void ModelFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void Model::LoadFromJsonValue (const rapidjson::Value* value) { ModelFields (*this, Load {value}); }
+void Model::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ModelFields (*this, Load {value});
+}
 void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ModelFields (*this, Store {object, allocator, writeNulls});

@@ -23,13 +23,19 @@ void HubUserFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void ShortUser::LoadFromJsonValue (const rapidjson::Value* value) { ShortUserFields (*this, Load {value}); }
+void ShortUser::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ShortUserFields (*this, Load {value});
+}
 void ShortUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ShortUserFields (*this, Store {object, allocator, writeNulls});
 }
 
-void HubUser::LoadFromJsonValue (const rapidjson::Value* value) { HubUserFields (*this, Load {value}); }
+void HubUser::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    HubUserFields (*this, Load {value});
+}
 void HubUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     HubUserFields (*this, Store {object, allocator, writeNulls});

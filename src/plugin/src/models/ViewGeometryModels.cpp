@@ -71,61 +71,91 @@ Xyz::Xyz (double x, double y, double z)
     Z.Set (z);
 }
 
-void Xyz::LoadFromJsonValue (const rapidjson::Value* value) { XyzFields (*this, Load {value}); }
+void Xyz::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    XyzFields (*this, Load {value});
+}
 void Xyz::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     XyzFields (*this, Store {object, allocator, writeNulls});
 }
 
-void PerspectiveCamera::LoadFromJsonValue (const rapidjson::Value* value) { PerspectiveCameraFields (*this, Load {value}); }
+void PerspectiveCamera::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    PerspectiveCameraFields (*this, Load {value});
+}
 void PerspectiveCamera::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     PerspectiveCameraFields (*this, Store {object, allocator, writeNulls});
 }
 
-void OrthogonalCamera::LoadFromJsonValue (const rapidjson::Value* value) { OrthogonalCameraFields (*this, Load {value}); }
+void OrthogonalCamera::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    OrthogonalCameraFields (*this, Load {value});
+}
 void OrthogonalCamera::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     OrthogonalCameraFields (*this, Store {object, allocator, writeNulls});
 }
 
-void Element::LoadFromJsonValue (const rapidjson::Value* value) { ComponentFields (*this, Load {value}); }
+void Element::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ComponentFields (*this, Load {value});
+}
 void Element::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ComponentFields (*this, Store {object, allocator, writeNulls});
 }
 
-void BcfComponent::LoadFromJsonValue (const rapidjson::Value* value) { ComponentFields (*this, Load {value}); }
+void BcfComponent::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ComponentFields (*this, Load {value});
+}
 void BcfComponent::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ComponentFields (*this, Store {object, allocator, writeNulls});
 }
 
-void PinPoint::LoadFromJsonValue (const rapidjson::Value* value) { PinPointFields (*this, Load {value}); }
+void PinPoint::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    PinPointFields (*this, Load {value});
+}
 void PinPoint::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     PinPointFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ClippingPlane::LoadFromJsonValue (const rapidjson::Value* value) { ClippingPlaneFields (*this, Load {value}); }
+void ClippingPlane::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ClippingPlaneFields (*this, Load {value});
+}
 void ClippingPlane::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ClippingPlaneFields (*this, Store {object, allocator, writeNulls});
 }
 
-void SectionBox::LoadFromJsonValue (const rapidjson::Value* value) { SectionBoxFields (*this, Load {value}); }
+void SectionBox::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    SectionBoxFields (*this, Load {value});
+}
 void SectionBox::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     SectionBoxFields (*this, Store {object, allocator, writeNulls});
 }
 
-void Viewstate::LoadFromJsonValue (const rapidjson::Value* value) { ViewstateFields (*this, Load {value}); }
+void Viewstate::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ViewstateFields (*this, Load {value});
+}
 void Viewstate::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ViewstateFields (*this, Store {object, allocator, writeNulls});
 }
 
-void ViewStateSummary::LoadFromJsonValue (const rapidjson::Value* value) { ViewStateSummaryFields (*this, Load {value}); }
+void ViewStateSummary::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ViewStateSummaryFields (*this, Load {value});
+}
 void ViewStateSummary::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ViewStateSummaryFields (*this, Store {object, allocator, writeNulls});

@@ -22,11 +22,11 @@ public:
     // explicit, so a host vector can be given wherever a point is expected.
     template <typename Vector, typename = decltype (std::declval<const Vector&> ().z)>
     Xyz (const Vector& vector) : Xyz (vector.x, vector.y, vector.z)
-    {
-    }
+    {}
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class PerspectiveCamera : public Velmora::Json::BaseObject {
@@ -37,7 +37,8 @@ public:
     Velmora::Json::SimpleProperty<double> FieldOfView {"FieldOfView"};  // radians
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class OrthogonalCamera : public Velmora::Json::BaseObject {
@@ -50,7 +51,8 @@ public:
     Velmora::Json::SimpleProperty<double> Width {"Width"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // A model component named by its IFC GUID; Element serves the pinpoint, BcfComponent the view
@@ -62,7 +64,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> AuthoringToolId {"AuthoringToolId"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class BcfComponent : public Velmora::Json::BaseObject {
@@ -72,7 +75,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> AuthoringToolId {"AuthoringToolId"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // The point that locates an issue in the model.
@@ -84,7 +88,8 @@ public:
     Velmora::Json::SimpleProperty<Element> Element2 {"Element2"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class ClippingPlane : public Velmora::Json::BaseObject {
@@ -93,7 +98,8 @@ public:
     Velmora::Json::SimpleProperty<Xyz> Direction {"Direction"};  // the plane's normal
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 class SectionBox : public Velmora::Json::BaseObject {
@@ -103,7 +109,8 @@ public:
     Velmora::Json::SimpleProperty<Xyz> Size {"Size"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // The full view state; "ClipMode" is "ClippingPlanes", "SectionBox" or "None".
@@ -116,7 +123,8 @@ public:
     Velmora::Json::ArrayProperty<ClippingPlane> ClippingPlanes {"ClippingPlanes"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 // The view state without its component lists; planes come before the box here.
@@ -129,7 +137,8 @@ public:
     Velmora::Json::SimpleProperty<bool> HasSelectedElements {"HasSelectedElements"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

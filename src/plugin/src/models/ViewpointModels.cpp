@@ -18,7 +18,10 @@ void ViewpointFields (Record& r, Visit&& visit)
 
 }  // namespace
 
-void Viewpoint::LoadFromJsonValue (const rapidjson::Value* value) { ViewpointFields (*this, Load {value}); }
+void Viewpoint::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ViewpointFields (*this, Load {value});
+}
 void Viewpoint::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ViewpointFields (*this, Store {object, allocator, writeNulls});

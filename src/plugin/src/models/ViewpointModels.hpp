@@ -29,7 +29,8 @@ public:
     Velmora::Json::SimpleProperty<Viewstate> ViewState {"ViewState"};
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

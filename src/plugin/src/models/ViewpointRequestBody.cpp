@@ -36,7 +36,10 @@ Viewpoint::Viewpoint (const models::Viewpoint& viewpoint)
         CopyIfPresent (viewpoint.Pinpoint.Get ().Position, ManualLocation);
 }
 
-void Viewpoint::LoadFromJsonValue (const rapidjson::Value* value) { ViewpointFields (*this, Load {value}); }
+void Viewpoint::LoadFromJsonValue (const rapidjson::Value* value)
+{
+    ViewpointFields (*this, Load {value});
+}
 void Viewpoint::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ViewpointFields (*this, Store {object, allocator, writeNulls});

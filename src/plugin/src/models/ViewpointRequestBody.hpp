@@ -25,7 +25,8 @@ public:
     explicit Viewpoint (const models::Viewpoint& viewpoint);
 
     void LoadFromJsonValue (const rapidjson::Value* value) override;
-    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const override;
+    void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
+                                bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models::requests::put
