@@ -1,0 +1,97 @@
+#include "DGDialog.hpp"
+
+#include "StandInWindowsRegistry.hpp"
+
+namespace DG {
+
+ModalDialog::ModalDialog (GSResModule module, GSResID resourceId, GSResModule /*iconModule*/)
+    : Dialog ("ModalDialog", module, resourceId)
+{}
+
+ModalDialog::~ModalDialog ()
+{
+    StandIn::Internal::PopModal (this);
+}
+
+bool ModalDialog::Invoke ()
+{
+    if (invoking)
+        return false;  // the host runs one loop per dialog
+    Journal ("Invoke");
+    invoking = true;
+    closeRequested = false;
+    response = Cancel;
+    panelVisible = true;
+    StandIn::Internal::PushModal (this);
+    NotifyOpened ();
+    while (!closeRequested) {
+        if (StandIn::Internal::RunOneModalLoopEvent ())
+            continue;
+        // Nothing is left that could close the dialog: end the loop rather than wait forever.
+        StandIn::Internal::RecordWindowFailure ("modal dialog \"" + GetTitle ().ToUtf8 () +
+                                                "\" stayed open with nothing left to run");
+        break;
+    }
+    StandIn::Internal::PopModal (this);
+    panelVisible = false;
+    invoking = false;
+    Journal ("Closed " + std::to_string (response));
+    return response == Accept;
+}
+
+void ModalDialog::PostCloseRequest (ModalResponse closeResponse)
+{
+    Journal ("PostCloseRequest " + std::to_string (closeResponse));
+    if (!invoking || closeRequested)
+        return;
+    closeRequested = true;
+    response = closeResponse;
+}
+
+void ModalDialog::CloseBoxAccepted ()
+{
+    PostCloseRequest (Cancel);
+}
+
+ModelessBase::~ModelessBase () = default;
+
+void ModelessBase::Show (short /*refDialog*/)
+{
+    Journal ("Show");
+    panelVisible = true;
+}
+
+void ModelessBase::Hide ()
+{
+    Journal ("Hide");
+    panelVisible = false;
+}
+
+void ModelessBase::BeginEventProcessing ()
+{
+    Journal ("BeginEventProcessing");
+    processingEvents = true;
+}
+
+void ModelessBase::EndEventProcessing ()
+{
+    Journal ("EndEventProcessing");
+    processingEvents = false;
+}
+
+void ModelessBase::Activate ()
+{
+    Journal ("Activate");
+}
+
+void ModelessBase::CloseBoxAccepted ()
+{
+    if (panelVisible)
+        Hide ();
+}
+
+Palette::Palette (GSResModule module, GSResID resourceId, GSResModule /*iconModule*/, const GS::Guid& paletteGuid)
+    : ModelessBase ("Palette", module, resourceId), guid (paletteGuid)
+{}
+
+}  // namespace DG

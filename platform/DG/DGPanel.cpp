@@ -1,0 +1,107 @@
+#include "DGPanel.hpp"
+
+#include <algorithm>
+
+#include "DGItem.hpp"
+#include "StandInWindowsRegistry.hpp"
+#include "Windows.hpp"
+
+namespace DG {
+
+PanelObserver::~PanelObserver () = default;
+
+Panel::Panel (const char* kindName, GSResModule resModule, GSResID resId)
+    : panelKind (kindName), panelModule (resModule), panelResourceId (resId)
+{
+    StandIn::Internal::RegisterPanel (this);
+    Journal ("Create");
+}
+
+Panel::~Panel ()
+{
+    Journal ("Destroy");
+    StandIn::Internal::UnregisterPanel (this);
+}
+
+void Panel::Journal (const std::string& entry) const
+{
+    StandIn::JournalWindowCall (panelKind + " " + std::to_string (panelResourceId) + ": " + entry);
+}
+
+void Panel::Attach (PanelObserver& observer)
+{
+    if (std::find (observers.begin (), observers.end (), &observer) == observers.end ())
+        observers.push_back (&observer);
+}
+
+void Panel::Detach (PanelObserver& observer)
+{
+    observers.erase (std::remove (observers.begin (), observers.end (), &observer), observers.end ());
+}
+
+void Panel::SetTitle (const GS::UniString& newTitle)
+{
+    Journal ("SetTitle " + newTitle.ToUtf8 ());
+    panelTitle = newTitle;
+}
+
+void Panel::SetClientSize (short width, short height, short fixPoint, bool keepOld)
+{
+    Journal ("SetClientSize " + std::to_string (width) + "x" + std::to_string (height) + " fix " +
+             std::to_string (fixPoint) + (keepOld ? " keep" : ""));
+    clientWidth = std::max (width, minWidth);
+    clientHeight = std::max (height, minHeight);
+}
+
+void Panel::SetMinClientSize (short width, short height)
+{
+    Journal ("SetMinClientSize " + std::to_string (width) + "x" + std::to_string (height));
+    minWidth = width;
+    minHeight = height;
+}
+
+void Panel::NotifyOpened ()
+{
+    const PanelOpenEvent event (*this);
+    const auto snapshot = observers;
+    for (PanelObserver* observer : snapshot)
+        observer->PanelOpened (event);
+}
+
+void Panel::NotifyResize (short dh, short dv)
+{
+    const PanelResizeEvent event (*this, dh, dv);
+    clientWidth = static_cast<short> (clientWidth + dh);
+    clientHeight = static_cast<short> (clientHeight + dv);
+    const auto snapshot = observers;
+    Point processed {clientWidth, clientHeight};
+    for (PanelObserver* observer : snapshot)
+        observer->PanelResizing (event, &processed);
+    for (PanelObserver* observer : snapshot)
+        observer->PanelResized (event);
+}
+
+bool Panel::NotifyCloseRequest ()
+{
+    const PanelCloseRequestEvent event (*this);
+    bool accepted = CloseBoxDefault ();
+    const auto snapshot = observers;
+    for (PanelObserver* observer : snapshot)
+        observer->PanelCloseRequested (event, &accepted);
+    if (accepted)
+        CloseBoxAccepted ();
+    return accepted;
+}
+
+void Dialog::BeginMoveResizeItems ()
+{
+    ++moveResizeDepth;
+}
+
+void Dialog::EndMoveResizeItems ()
+{
+    if (moveResizeDepth > 0)
+        --moveResizeDepth;
+}
+
+}  // namespace DG

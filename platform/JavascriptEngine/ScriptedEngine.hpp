@@ -1,0 +1,60 @@
+// The in-process browser engine: it shows no page. It records what the host asked of it (pages
+// loaded, reloads, scripts run, cookies cleared) and lets a test act as the page: call the
+// functions of a registered script object by name with script values, follow a link elsewhere.
+#ifndef STANDIN_SCRIPTEDENGINE_HPP
+#define STANDIN_SCRIPTEDENGINE_HPP
+
+#include <string>
+#include <vector>
+
+#include "BrowserEngine.hpp"
+
+namespace StandIn {
+
+// What one call from the page gave back.
+struct CallOutcome {
+    bool found = false;        // the object and function exist
+    bool escaped = false;      // an exception left the function (the engine caught it)
+    std::string escapedWhat;   // its text
+    GS::Ref<JS::Base> result;  // empty: no value
+
+    bool IsNoValue () const { return found && !escaped && result.IsNull (); }
+    bool IsUndefined () const;
+    bool IsBool (bool expected) const;
+    bool IsInteger (GS::Int32 expected) const;
+    bool IsText (const char* expected) const;
+    std::string Text () const;  // the text of a text value, "" otherwise
+};
+
+class ScriptedEngine : public BrowserEngine {
+public:
+    void LoadURL (const GS::UniString& url) override;
+    void Reload () override;
+    void ExecuteJS (const GS::UniString& script) override;
+    void RegisterObject (const GS::Ref<JS::Object>& object) override;
+    void DeleteAllCookies () override;
+    GS::UniString GetURL () const override { return url; }
+
+    // The page's side.
+    CallOutcome Call (const char* objectName, const char* function, const GS::Ref<JS::Base>& argument = {});
+    void Navigate (const GS::UniString& address);  // a link or redirect: the page now shows this address
+    std::vector<std::string> FunctionNames (const char* objectName) const;
+
+    // What the host did.
+    const std::vector<std::string>& LoadedUrls () const { return loads; }
+    const std::vector<std::string>& Scripts () const { return scripts; }
+    int ReloadCount () const { return reloads; }
+    int CookieDeletions () const { return cookieDeletions; }
+
+private:
+    GS::UniString url;
+    std::vector<GS::Ref<JS::Object>> objects;
+    std::vector<std::string> loads;
+    std::vector<std::string> scripts;
+    int reloads = 0;
+    int cookieDeletions = 0;
+};
+
+}  // namespace StandIn
+
+#endif

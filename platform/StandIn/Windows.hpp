@@ -1,0 +1,48 @@
+// Test-facing side of the host's windows: the journal of window and browser calls, the live
+// panels and their pages, the scripted user and the modal loops' failures.
+#ifndef STANDIN_WINDOWS_HPP
+#define STANDIN_WINDOWS_HPP
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptedEngine.hpp"
+
+namespace DG {
+class Panel;
+class ModalDialog;
+}  // namespace DG
+
+namespace StandIn {
+
+// Every panel, item and browser call in order, e.g. "Palette 32601: Activate",
+// "Browser 32602/1: LoadURL https://...".
+void JournalWindowCall (const std::string& entry);
+std::vector<std::string> WindowJournal ();
+void ClearWindowJournal ();
+
+std::vector<DG::Panel*> LivePanels ();  // in creation order
+DG::Panel* FindPanel (const char* title);
+DG::ModalDialog* TopModalDialog ();               // the innermost running modal dialog, or null
+ScriptedEngine* PageOf (const DG::Panel& panel);  // the scripted engine of its first browser control
+
+// The user. Actions run in order, one per event, inside the innermost running modal loop, or
+// through RunUserActions when no dialog is open.
+void PostUserAction (std::function<void ()> action);
+int RunUserActions ();
+void ResizePanel (DG::Panel& panel, short horizontalChange, short verticalChange);
+bool ClickCloseBox (DG::Panel& panel);  // answers whether the close was accepted
+
+// While a modal loop runs it also serves the host's main-thread queue through this function,
+// which runs one pending task (waiting for one up to a bound) and answers whether it ran one.
+void SetModalLoopTaskServer (std::function<bool ()> runOneTask);
+
+// A modal loop that finds nothing left to run while its dialog stays open cannot end: it closes
+// its dialog itself and records a failure here, so that the test fails instead of hanging.
+std::vector<std::string> WindowFailures ();
+void ClearWindowFailures ();
+
+}  // namespace StandIn
+
+#endif
