@@ -1,0 +1,24 @@
+// What both kinds of browser window do alike with their browser control.
+#ifndef VELMORA_QVWEBENGINE_BROWSERWINDOWSCRIPT_HPP
+#define VELMORA_QVWEBENGINE_BROWSERWINDOWSCRIPT_HPP
+
+#include "DGBrowser.hpp"
+#include "UI_BrowserWindow.hpp"
+
+namespace velmora {
+namespace qvWebEngine {
+
+// Builds the page script object for window (its version text read from the module's string
+// list) and registers it with the browser control, for this page and every later one.
+void RegisterScriptObject (DG::Browser& browser, GSResModule module, IBrowserWindow& window);
+
+// Loads url, with suffix appended when there is one, and asks the browser control to reload.
+void ReloadPage (DG::Browser& browser, const GS::UniString& url, const GS::UniString* suffix);
+
+// Runs the configured selection-refresh script in the page when there is one.
+void RunSelectionRefresh (DG::Browser& browser);
+
+}  // namespace qvWebEngine
+}  // namespace velmora
+
+#endif

@@ -1,0 +1,33 @@
+#include "bridge/PageOrigin.hpp"
+
+#include "srv_Config.hpp"
+
+namespace velmora {
+namespace bridge {
+
+GS::UniString OriginOf (const GS::UniString& url)
+{
+    const GS::UIndex schemeEnd = url.FindFirst ("://");
+    if (schemeEnd == GS::MaxUIndex || schemeEnd == 0)
+        return GS::UniString ();
+    GS::UIndex hostEnd = schemeEnd + 3;
+    while (hostEnd < url.GetLength () && url[hostEnd] != u'/' && url[hostEnd] != u'?' && url[hostEnd] != u'#')
+        ++hostEnd;
+    if (hostEnd == schemeEnd + 3)
+        return GS::UniString ();
+    return url.GetPrefix (hostEnd).ToLowerCase ();
+}
+
+GS::UniString AllowedPageOrigin ()
+{
+    return OriginOf (services::ConfigService::getInstance ()->getIssuePage ());
+}
+
+bool IsOwnPage (const GS::UniString& pageUrl)
+{
+    const GS::UniString allowed = AllowedPageOrigin ();
+    return allowed.BeginsWith ("https://") && OriginOf (pageUrl) == allowed;
+}
+
+}  // namespace bridge
+}  // namespace velmora
