@@ -92,10 +92,14 @@ void runit (qVserverImpl* server, int threads, int port, SessionLimits limits)
     }
 
     if (!deltaListener || !deltaListener->initialised ()) {
+        // Marked ended before the report, so that a start made as soon as the error is seen is
+        // not refused as a second start.
+        {
+            std::lock_guard<std::mutex> lock (state.mutex);
+            state.startFailed = true;
+            state.threadEnded = true;
+        }
         state.onStartError (reported);
-        std::lock_guard<std::mutex> lock (state.mutex);
-        state.startFailed = true;
-        state.threadEnded = true;
         return;
     }
     {
