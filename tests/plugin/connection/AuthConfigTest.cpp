@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "CloudPeer.hpp"
+#include "SignInDeployment.hpp"
 #include "connection/Auth_Config.hpp"
+#include "srv_ConfigDeployment.hpp"
 
 using velmora::authentication::oauthConfig;
 using velmora::authentication::models::requests::tokenResponse;
@@ -22,16 +25,14 @@ std::string Texts (const GS::Array<GS::UniString>& list)
 
 }  // namespace
 
-// Each case runs in its own process, so the configuration service is built from this environment.
+// The configuration service is built once per process, from the deployment of SignInDeployment.cpp.
 TEST (AuthConfig, DefaultTakesHostAndClientFromTheDeployment)
 {
-    ASSERT_EQ (setenv ("CORVANTA_AUTH_HOST", "login.example.test", 1), 0);
-    ASSERT_EQ (setenv ("CORVANTA_CLIENT_ID", "0123456789abcdef0123456789abcdef", 1), 0);
-    ASSERT_EQ (setenv ("CORVANTA_CLIENT_SECRET", "Secret42", 1), 0);
     const oauthConfig config = oauthConfig::GenerateDefault ();
-    EXPECT_EQ (config.oAuthEndpoint.Get ().ToUtf8 (), "https://login.example.test/.well-known/openid-configuration");
-    EXPECT_EQ (config.clientId.Get ().ToUtf8 (), "0123456789abcdef0123456789abcdef");
-    EXPECT_EQ (config.clientSecret.Get ().ToUtf8 (), "Secret42");
+    EXPECT_EQ (config.oAuthEndpoint.Get ().ToUtf8 (),
+               std::string ("https://") + authtest::kDeployedHost + "/.well-known/openid-configuration");
+    EXPECT_EQ (config.clientId.Get ().ToUtf8 (), testsupport::CloudPeer::kDefaultClientId);
+    EXPECT_EQ (config.clientSecret.Get ().ToUtf8 (), authtest::kDeployedSecret);
     ASSERT_TRUE (config.loopbackPort.HasValue ());
     EXPECT_EQ (config.loopbackPort.Get (), 2346u);
     EXPECT_EQ (Texts (config.scopes.Get ()), "offline_access|Corvanta_Api|openid");
@@ -40,10 +41,11 @@ TEST (AuthConfig, DefaultTakesHostAndClientFromTheDeployment)
 
 TEST (AuthConfig, DefaultWithoutDeployedSecretIsAPublicClient)
 {
-    ASSERT_EQ (unsetenv ("CORVANTA_CLIENT_SECRET"), 0);
-    const oauthConfig config = oauthConfig::GenerateDefault ();
-    EXPECT_TRUE (config.clientSecret.Get ().IsEmpty ());
-    EXPECT_EQ (config.clientId.Get ().GetLength (), 32u);
+    namespace cfg = velmora::services::configuration;
+    const cfg::DeploymentSettings deployment =
+        cfg::DeploymentSettings::FromEnvironment ([] (const char*) -> const char* { return nullptr; });
+    EXPECT_TRUE (deployment.clientSecret.IsEmpty ());
+    EXPECT_EQ (deployment.clientId.GetLength (), 32u);
 }
 
 TEST (AuthConfig, JsonFormNeverCarriesTheSecret)

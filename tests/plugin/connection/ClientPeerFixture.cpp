@@ -1,4 +1,4 @@
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -122,10 +122,11 @@ std::vector<RecordedRequest> ParseRecordedRequests (const std::string& json)
 void ClientPeerTest::SetUp ()
 {
     peer = std::make_unique<testsupport::CloudPeer> (PeerOptions ());
-    // Each case runs in its own process, so the configuration service reads these once, here.
-    ASSERT_EQ (setenv ("CORVANTA_API_HOST", "127.0.0.1", 1), 0);
-    ASSERT_EQ (setenv ("CORVANTA_AUTH_HOST", "127.0.0.1", 1), 0);
-    ASSERT_EQ (setenv ("CORVANTA_CA_FILE", peer->CaPath ().c_str (), 1), 0);
+    // The configuration service reads the hosts at its first getInstance (the same for every case of
+    // the process); the trust file at each connection. All are put back when the case ends.
+    deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_API_HOST", "127.0.0.1"));
+    deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_AUTH_HOST", "127.0.0.1"));
+    deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_CA_FILE", peer->CaPath ()));
     token = peer->MintToken ("alice");
     client = std::make_unique<velmora::services::CorvantaClient> ([this] { return GS::UniString (token); });
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "CloudPeer.hpp"
+#include "ScratchFiles.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 
 namespace clienttest {
@@ -71,6 +72,7 @@ protected:
     void ForceBytes (const std::string& method, const std::string& pathRegex, int status, const std::string& bytes,
                      const std::string& headersJson) const;
 
+    std::vector<std::unique_ptr<testsupport::ScopedEnv>> deployment;
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::string token;
     std::unique_ptr<velmora::services::CorvantaClient> client;

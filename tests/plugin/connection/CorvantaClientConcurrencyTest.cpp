@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "BM.hpp"
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 
 namespace clienttest {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 #include "PluginVersionService.hpp"
 #include "TempDir.hpp"
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 
 namespace clienttest {
 namespace {

@@ -2,7 +2,7 @@
 // sign-in facade, renewed when it has expired, and none once the user has signed out.
 #include <atomic>
 
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 #include "GSTime.hpp"
 #include "SignedInSession.hpp"
 #include "connection/Auth_Authenticator.hpp"

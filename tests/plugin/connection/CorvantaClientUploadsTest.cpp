@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "BM.hpp"
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 #include "json/Json.hpp"
 
 namespace clienttest {

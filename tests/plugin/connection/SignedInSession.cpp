@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "GSException.hpp"
+#include "GSTime.hpp"
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/Auth_Config.hpp"
 #include "connection/TlsTrust.hpp"
@@ -11,26 +12,20 @@
 
 namespace authtest {
 
-namespace {
-
-void SetVariable (const char* name, const std::string& value)
-{
-    if (value.empty ())
-        ::unsetenv (name);
-    else
-        ::setenv (name, value.c_str (), 1);
-}
-
-}  // namespace
-
-void PointAddOnAt (const testsupport::CloudPeer& peer, const std::string& clientSecret)
+DeploymentSwitches PointAddOnAt (const testsupport::CloudPeer& peer, const std::string& clientSecret)
 {
     namespace cfg = velmora::services::configuration;
-    SetVariable (cfg::AuthHostVariable, "127.0.0.1");
-    SetVariable (cfg::ApiHostVariable, "127.0.0.1");
-    SetVariable (cfg::ClientIdVariable, peer.ClientId ());
-    SetVariable (cfg::ClientSecretVariable, clientSecret);
-    SetVariable (velmora::httpClient::tls::kCaFileVariable, peer.CaPath ());
+    const auto orNone = [] (const std::string& value) {
+        return value.empty () ? std::nullopt : std::optional<std::string> (value);
+    };
+    DeploymentSwitches switches;
+    switches.push_back (std::make_unique<testsupport::ScopedEnv> (cfg::AuthHostVariable, "127.0.0.1"));
+    switches.push_back (std::make_unique<testsupport::ScopedEnv> (cfg::ApiHostVariable, "127.0.0.1"));
+    switches.push_back (std::make_unique<testsupport::ScopedEnv> (cfg::ClientIdVariable, orNone (peer.ClientId ())));
+    switches.push_back (std::make_unique<testsupport::ScopedEnv> (cfg::ClientSecretVariable, orNone (clientSecret)));
+    switches.push_back (
+        std::make_unique<testsupport::ScopedEnv> (velmora::httpClient::tls::kCaFileVariable, orNone (peer.CaPath ())));
+    return switches;
 }
 
 SignInListener::SignInListener () : shared_ (std::make_shared<Shared> ())
@@ -84,13 +79,15 @@ std::string SignInListener::StartError () const
 
 namespace {
 
-// Runs before the listener is made: the configuration must see the peer's settings first.
+// Runs before the listener is made. The client's id and secret are this peer's: the configuration
+// service may have been built by an earlier case of the same process.
 const testsupport::CloudPeer& Initialised (const testsupport::CloudPeer& peer, const std::string& clientSecret)
 {
-    PointAddOnAt (peer, clientSecret);
+    velmora::authentication::oauthConfig config = velmora::authentication::oauthConfig::GenerateDefault ();
+    config.clientId.Set (GS::UniString (peer.ClientId ()));
+    config.clientSecret.Set (GS::UniString (clientSecret));
     try {
-        velmora::authentication::Authenticator::getInstance ()->Initialise (
-            velmora::authentication::oauthConfig::GenerateDefault ());
+        velmora::authentication::Authenticator::getInstance ()->Initialise (config);
     } catch (const GS::GSException& e) {
         throw std::runtime_error (std::string ("SignedInSession: ") + e.what ());
     }
@@ -100,8 +97,15 @@ const testsupport::CloudPeer& Initialised (const testsupport::CloudPeer& peer, c
 }  // namespace
 
 SignedInSession::SignedInSession (const testsupport::CloudPeer& peer, const std::string& clientSecret)
-    : peer_ (Initialised (peer, clientSecret))
+    : deployment_ (PointAddOnAt (peer, clientSecret)), peer_ (Initialised (peer, clientSecret))
 {}
+
+SignedInSession::~SignedInSession ()
+{
+    const auto engine = velmora::authentication::Authenticator::getInstance ();
+    engine->ReleaseToken ();
+    engine->SetClock ([] { return TIGetTime (); });
+}
 
 bool SignedInSession::SignIn (const testsupport::BrowserOptions& options)
 {

@@ -18,15 +18,20 @@
 #include <vector>
 
 #include "CloudPeer.hpp"
+#include "ScratchFiles.hpp"
 #include "connection/Server.hpp"
 
 namespace authtest {
 
+// Environment switches that put every variable back when they go.
+using DeploymentSwitches = std::vector<std::unique_ptr<testsupport::ScopedEnv>>;
+
 // Points the add-on's configuration at the peer through the deployment's environment variables:
 // identity and API host 127.0.0.1, the peer's client id, the given client secret (none: a public
-// client) and the peer's test CA as an extra trust anchor. Call it before anything builds the
-// configuration service (the first call of ConfigService::getInstance reads them).
-void PointAddOnAt (const testsupport::CloudPeer& peer, const std::string& clientSecret = "");
+// client) and the peer's test CA as an extra trust anchor, until the switches go. The configuration
+// service reads the hosts once per process, at its first getInstance: a program whose cases run in
+// one process builds it once from one deployment (see SignInDeployment.cpp).
+DeploymentSwitches PointAddOnAt (const testsupport::CloudPeer& peer, const std::string& clientSecret = "");
 
 // The add-on's sign-in listener on port 2346 whose handler passes each request's raw target to
 // the sign-in engine, as the add-on shell does. Records what each call answered.
@@ -56,11 +61,15 @@ private:
     velmora::riVuzode::qVserverImpl server_;
 };
 
-// PointAddOnAt + Authenticator::Initialise with the default configuration + a SignInListener.
+// PointAddOnAt + Authenticator::Initialise with the default configuration for this peer's client
+// (its id and the given secret) + a SignInListener.
 // Throws std::runtime_error when the discovery document cannot be fetched.
 class SignedInSession {
 public:
     explicit SignedInSession (const testsupport::CloudPeer& peer, const std::string& clientSecret = "");
+    // The engine is a process-wide singleton: it forgets this session's token and goes back to the
+    // host clock, so the next case of the process starts signed out.
+    ~SignedInSession ();
 
     // Opens a new login address in the browser driver; true when the redirect gave a token (the
     // listener's handler answered true for the browser's first request).
@@ -72,6 +81,7 @@ public:
     const SignInListener& Listener () const { return listener_; }
 
 private:
+    DeploymentSwitches deployment_;
     const testsupport::CloudPeer& peer_;
     SignInListener listener_;
     testsupport::BrowserResult lastBrowser_;

@@ -13,6 +13,7 @@ corvanta_add_gtest(auth_tests NETNS
     ${CMAKE_CURRENT_LIST_DIR}/AuthChallengeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AuthConfigTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AuthPeerSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SignInDeployment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AuthAuthenticatorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CorvantaAuthenticatorTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/LoopbackClient.cpp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,16 +30,32 @@ const testsupport::ScratchFolder& Prepared ()
         StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (scratch.Path ().string ()));
         testsupport::WriteBytes (scratch / FileName,
                                  "{\"RefreshToken\":\"rt-old\",\"IsolateIssues\":true,\"RestoreState\":false}\0"s);
-        setenv ("CORVANTA_API_HOST", "api.singleton.test", 1);
-        setenv ("CORVANTA_CLIENT_SECRET", "Secret0fThisDeployment", 1);
-        unsetenv ("CORVANTA_AUTH_HOST");
-        unsetenv ("CORVANTA_WEB_HOST");
         ConfigService::InitialiseSetPrefix (GS::UniString (FileName));
     });
     return scratch;
 }
 
-TEST (ConfigServiceTest, ConcurrentFirstCallsAllGetTheOneInstance)
+// The deployment the singleton is built from, set while this suite runs and put back after it, so
+// that the other tests of the program see the environment they started with.
+class ConfigServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite ()
+    {
+        using testsupport::ScopedEnv;
+        deployment.push_back (std::make_unique<ScopedEnv> ("CORVANTA_API_HOST", "api.singleton.test"));
+        deployment.push_back (std::make_unique<ScopedEnv> ("CORVANTA_CLIENT_SECRET", "Secret0fThisDeployment"));
+        deployment.push_back (std::make_unique<ScopedEnv> ("CORVANTA_AUTH_HOST", std::nullopt));
+        deployment.push_back (std::make_unique<ScopedEnv> ("CORVANTA_WEB_HOST", std::nullopt));
+    }
+    static void TearDownTestSuite () { deployment.clear (); }
+
+private:
+    static std::vector<std::unique_ptr<testsupport::ScopedEnv>> deployment;
+};
+
+std::vector<std::unique_ptr<testsupport::ScopedEnv>> ConfigServiceTest::deployment;
+
+TEST_F (ConfigServiceTest, ConcurrentFirstCallsAllGetTheOneInstance)
 {
     Prepared ();
     constexpr int threadCount = 16;
@@ -62,7 +79,7 @@ TEST (ConfigServiceTest, ConcurrentFirstCallsAllGetTheOneInstance)
     EXPECT_EQ (ConfigService::getInstance ()->GetUserConfiguration (), instances[0]->GetUserConfiguration ());
 }
 
-TEST (ConfigServiceTest, AnswersThePagesHostsAndClientOfItsDeployment)
+TEST_F (ConfigServiceTest, AnswersThePagesHostsAndClientOfItsDeployment)
 {
     Prepared ();
     const auto service = ConfigService::getInstance ();
@@ -93,7 +110,7 @@ TEST (ConfigServiceTest, AnswersThePagesHostsAndClientOfItsDeployment)
     EXPECT_EQ (service->getClientSecret (), GS::UniString ("Secret0fThisDeployment"));
 }
 
-TEST (ConfigServiceTest, TheSettingsRecordIsSharedAndSignOutWritesItWithoutTheToken)
+TEST_F (ConfigServiceTest, TheSettingsRecordIsSharedAndSignOutWritesItWithoutTheToken)
 {
     const testsupport::ScratchFolder& scratch = Prepared ();
     const auto record = ConfigService::getInstance ()->GetUserConfiguration ();
