@@ -1,0 +1,47 @@
+// The short date form follows the user's locale as the environment names it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ScratchFiles.hpp"
+#include "ext_LocalDateExtraction.hpp"
+#include "ext_Shell.hpp"
+
+namespace {
+
+using testsupport::ScopedEnv;
+
+TEST (LocalDateExtractionTest, ShowsTheDateInTheShortFormOfTheUsersLocale)
+{
+    // A locale this machine may not have installed, compiled for the test from the system's sources.
+    testsupport::ScratchFolder locales;
+    ASSERT_EQ (velmora::extension::Shell::OpenProcessAndWait (
+                   "localedef", {"-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string ()}),
+               0)
+        << "localedef could not build de_DE.UTF-8 (package locales)";
+
+    ScopedEnv path ("LOCPATH", locales.Path ().string ());
+    ScopedEnv lang ("LANG", std::nullopt);
+    ScopedEnv time ("LC_TIME", std::nullopt);
+    {
+        ScopedEnv all ("LC_ALL", "de_DE.UTF-8");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "23.10.4567");
+    }
+    {
+        ScopedEnv all ("LC_ALL", std::nullopt);
+        ScopedEnv timeOnly ("LC_TIME", "de_DE.UTF-8");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "23.10.4567");
+    }
+    {
+        ScopedEnv all ("LC_ALL", "C");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "10/23/67");
+    }
+    {
+        // A locale that does not exist gives the neutral form, not an empty text.
+        ScopedEnv all ("LC_ALL", "xx_YY.UTF-8");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "10/23/67");
+    }
+}
+
+}  // namespace
