@@ -8,6 +8,13 @@
 #include "ext_LocalDateExtraction.hpp"
 #include "ext_Shell.hpp"
 
+// glibc keeps the LOCPATH it splits for each locale it loads from there (a few bytes per load,
+// never freed); only this test sets LOCPATH.
+extern "C" const char* __lsan_default_suppressions ()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 using testsupport::ScopedEnv;
