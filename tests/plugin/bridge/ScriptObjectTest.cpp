@@ -99,8 +99,8 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
     for (const auto& row : velmora::bridge::CallbackRows ())
         expected.push_back (velmora::bridge::CallbackName (row.number));
     EXPECT_EQ (window.page.FunctionNames ("ACAPI"), expected);
-    EXPECT_EQ (expected, (std::vector<std::string> {"getVersionInfo", "setWindowTitle", "exp_testBool",
-                                                    "exp_CloseExportStatus"}));
+    EXPECT_EQ (expected, (std::vector<std::string> {"getVersionInfo", "setWindowTitle", "getLocalDateFormat",
+                                                    "exp_testBool", "exp_CloseExportStatus"}));
 }
 
 TEST_F (ScriptObjectTest, ArgumentsConvertByKind)
@@ -192,6 +192,19 @@ TEST_F (ScriptObjectTest, APageGetsEachResultKind)
         window.page.Call ("Test", "count", ArrayOf ({new JS::Value (5), new JS::Value ("6"), new JS::Value (7)}))
             .IsInteger (2));
     EXPECT_TRUE (StandIn::Reports ().empty ());
+}
+
+TEST_F (ScriptObjectTest, APageReadsTheUserDatePattern)
+{
+    const char* saved = std::getenv ("LC_ALL");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv ("LC_ALL", "C", 1);  // the C locale writes 10/23/67
+    const StandIn::CallOutcome pattern = window.page.Call ("ACAPI", "getLocalDateFormat", new JS::Value ("ignored"));
+    if (saved != nullptr)
+        setenv ("LC_ALL", before.c_str (), 1);
+    else
+        unsetenv ("LC_ALL");
+    EXPECT_TRUE (pattern.IsText ("mm/dd/yy")) << pattern.Text ();
 }
 
 TEST_F (ScriptObjectTest, SetWindowTitleRetitlesItsWindowWithTheTextItGets)

@@ -1,6 +1,8 @@
 #include "bridge/BrowserCallbacksJS.hpp"
 
 #include "bridge/CallbackNames.hpp"
+#include "bridge/DatePattern.hpp"
+#include "ext_LocalDateExtraction.hpp"
 #include "bridge/CallbackTable.hpp"
 
 namespace velmora {
@@ -44,6 +46,11 @@ GS::Array<long> BrowserCallbacksJS::GetLongArrayFromJavaScriptVariable (GS::Ref<
             numbers.Push (static_cast<long> (value->GetInteger ()));
     }
     return numbers;
+}
+
+GS::UniString BrowserCallbacksJS::GetLocalDateString ()
+{
+    return GS::UniString (bridge::DatePatternFromForm (LocalDateExtraction::GetLocalDateForm ()));
 }
 
 template <>

@@ -34,6 +34,9 @@ public:
 
     template <typename T>
     static GS::Ref<JS::Base> ConvertToJavaScriptVariable (const T& value);
+
+    // The user's short-date pattern in the letters d, m and y, e.g. "dd/mm/yyyy".
+    static GS::UniString GetLocalDateString ();
 };
 
 template <>

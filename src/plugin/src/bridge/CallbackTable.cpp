@@ -2,6 +2,7 @@
 
 #include "PaletteIdentifiers.hpp"
 #include "UI_BrowserWindow.hpp"
+#include "bridge/BrowserCallbacksJS.hpp"
 #include "ctrl_PaletteController.hpp"
 
 namespace velmora {
@@ -25,6 +26,12 @@ Body SetWindowTitle (const CallbackContext& context)
     });
 }
 
+Body LocalDateFormat (const CallbackContext&)
+{
+    return
+        [] (const GS::Ref<JS::Base>&) { return TextResult (controllers::BrowserCallbacksJS::GetLocalDateString ()); };
+}
+
 Body TestBool (const CallbackContext&)
 {
     return [] (const GS::Ref<JS::Base>&) { return BoolResult (true); };
@@ -43,10 +50,7 @@ Body CloseExportStatus (const CallbackContext&)
 const std::vector<CallbackRow>& CallbackRows ()
 {
     static const std::vector<CallbackRow> rows = {
-        {1, VersionInfo},
-        {3, SetWindowTitle},
-        {65, TestBool},
-        {68, CloseExportStatus},
+        {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
     };
     return rows;
 }
