@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "APIModelFunctions.h"
 #include "APIdefs.h"
 #include "GSRoot.hpp"
 

@@ -10,7 +10,11 @@ using GSSize = GS::Int64;
 GSHandle BMAllocateHandle (GSSize size, GS::Int32 flags = 0, GS::Int32 actSize = 0);
 GSHandle BMReallocHandle (GSHandle handle, GSSize newSize, GS::Int32 flags = 0, GS::Int32 actSize = 0);
 GSSize BMGetHandleSize (GSHandle handle);  // 0 for a null handle
-void BMKillHandle (GSHandle* handle);      // frees and sets *handle to null; a null handle is ignored
+inline GSSize BMhGetSize (GSHandle handle)
+{
+    return BMGetHandleSize (handle);
+}
+void BMKillHandle (GSHandle* handle);  // frees and sets *handle to null; a null handle is ignored
 
 namespace StandIn {
 GS::Int64 LiveHandleCount ();  // handles allocated and not yet killed, so tests can find leaks

@@ -1,0 +1,239 @@
+// Records of the host's programming interface for the model and its views: elements, stories,
+// selection, the current window, the 3D window's projection, settings and cutting planes, the
+// plan zoom, geolocation, the project and picture saving. Only the fields the add-on uses.
+#ifndef API_MODEL_DEFS_H
+#define API_MODEL_DEFS_H
+
+#include "APIdefs.h"
+#include "BM.hpp"
+#include "Location.hpp"
+#include "UniString.hpp"
+
+struct API_Coord3D {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A library part of the loaded libraries; index 0 names none.
+struct API_LibPart {
+    GS::Int32 index = 0;
+    char ownUnID[128] = {};
+    GS::UniString docu_UName;
+};
+
+// Element types by number (the element-type table of the add-on names 1-27 and 29-69).
+enum API_ElemTypeID : GS::Int32 {
+    API_ZombieElemID = 0,  // no type: every type
+    API_WallID = 1,
+    API_ColumnID = 2,
+    API_BeamID = 3,
+    API_WindowID = 4,
+    API_DoorID = 5,
+    API_ObjectID = 6,
+    API_LampID = 7,
+    API_SlabID = 8,
+    API_RoofID = 9,
+    API_MeshID = 10,
+    API_ZoneID = 17,
+    API_GroupID = 28,
+    API_StairID = 47,
+    API_RailingID = 51,
+    API_LastElemTypeID = 69
+};
+
+struct API_ElemType {
+    API_ElemTypeID typeID = API_ZombieElemID;
+
+    API_ElemType () = default;
+    API_ElemType (API_ElemTypeID id) : typeID (id) {}
+};
+
+// Filters of ACAPI_Element_GetElemList (bits may be combined).
+constexpr GS::UInt32 APIFilt_None = 0;
+constexpr GS::UInt32 APIFilt_IsVisibleIn3D = 0x02;  // with APIFilt_Negate: hidden in 3D
+constexpr GS::UInt32 APIFilt_OnActiveStory = 0x20;  // with APIFilt_Negate: ignored
+constexpr GS::UInt32 APIFilt_Negate = 0x80;         // negates the other bits' conditions
+// 0xa2: the elements that are not shown in 3D.
+
+// A selected element.
+struct API_Neig {
+    API_Guid guid {};
+
+    API_Neig () = default;
+    explicit API_Neig (const API_Guid& elemGuid) : guid (elemGuid) {}
+};
+
+struct API_SelectionInfo {
+    GS::Int32 typeID = 0;  // 0 nothing selected, 1 elements selected
+    GS::Int32 sel_nElem = 0;
+};
+
+// Window types.
+enum API_WindowTypeID : GS::Int32 {
+    APIWind_FloorPlanID = 1,
+    APIWind_SectionID = 2,
+    APIWind_DetailID = 3,
+    APIWind_3DModelID = 4,
+    APIWind_ElevationID = 5,
+    APIWind_LayoutID = 6,
+    APIWind_WorksheetID = 7
+};
+
+struct API_WindowInfo {
+    API_WindowTypeID typeID = static_cast<API_WindowTypeID> (0);
+    API_Guid databaseUnId {};
+};
+
+// A 3x4 transformation matrix, row by row.
+struct API_Tranmat {
+    double tmx[12] = {};
+};
+
+struct API_PerspectivePars {
+    double cameraX = 0.0;
+    double cameraY = 0.0;
+    double cameraZ = 0.0;  // height
+    double targetX = 0.0;
+    double targetY = 0.0;
+    double targetZ = 0.0;    // height
+    double viewCone = 0.0;   // horizontal opening, degrees
+    double rollAngle = 0.0;  // degrees, about the view direction
+};
+
+struct API_AxonometryPars {
+    // Rows: the screen's right direction, its up direction, and the direction towards the viewer;
+    // each row's fourth number is 0.
+    API_Tranmat tranmat;
+};
+
+struct API_3DProjectionInfo {
+    bool isPersp = false;
+    GS::Int32 projMod = 0;  // 15: axonometry given by its matrix
+    API_PerspectivePars persp;
+    API_AxonometryPars axono;
+};
+
+// How the 3D window maps the view plane to the screen (axonometry): screen x = u * scaleX +
+// offsetX, screen y = -(v * scaleY + offsetY), (u, v) in the frame of the plane through the origin
+// at right angles to the view.
+struct API_3DWindowInfo {
+    bool fitToWindow = false;  // the host chooses scale and offset itself
+    char reserved[5] = {};
+    bool useZoom = false;  // the scale and offset below apply
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+};
+
+using API_AttributeIndex = GS::Int32;
+inline API_AttributeIndex ACAPI_CreateAttributeIndex (GS::Int32 index)
+{
+    return index;
+}
+
+// One cutting plane: cuts away what lies on the side of a*x + b*y + c*z + d > 0.
+struct API_3DCutShapeType {
+    short cutStatus = 0;
+    short cutPen = 0;
+    API_AttributeIndex cutMater = 0;
+    double pa = 0.0;
+    double pb = 0.0;
+    double pc = 0.0;
+    double pd = 0.0;
+};
+
+struct API_3DCutPlanesInfo {
+    bool isCutPlanes = false;
+    short nShapes = 0;
+    API_3DCutShapeType** shapes = nullptr;  // a host memory handle of nShapes records
+};
+
+struct API_Box {
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double xMax = 0.0;
+    double yMax = 0.0;
+};
+
+struct API_StoryType {
+    short index = 0;
+    double level = 0.0;
+    char uName[64] = {};
+};
+
+struct API_StoryInfo {
+    short firstStory = 0;
+    short lastStory = 0;
+    short actStory = 0;
+    API_StoryType** data = nullptr;  // a host memory handle the caller releases
+};
+
+// The project's place on earth; the add-on reads the north angle and the survey point.
+struct API_PlaceInfo {
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double altitude = 0.0;
+    double north = 0.0;  // radians; pi/2 when the project is not turned
+    double surveyPointX = 0.0;
+    double surveyPointY = 0.0;
+    double surveyPointZ = 0.0;
+};
+
+struct API_GeoReferenceData {
+    double eastings = 0.0;
+    double northings = 0.0;
+};
+
+struct API_GeoLocation {
+    API_PlaceInfo placeInfo;
+    API_GeoReferenceData geoReferenceData;
+};
+
+// The open project. The record owns the two locations it is given.
+struct API_ProjectInfo {
+    bool untitled = true;
+    IO::Location* location = nullptr;       // the project file, when it has one
+    IO::Location* location_team = nullptr;  // the shared project's location, when it is one
+
+    API_ProjectInfo () = default;
+    API_ProjectInfo (const API_ProjectInfo&) = delete;
+    API_ProjectInfo& operator= (const API_ProjectInfo&) = delete;
+    ~API_ProjectInfo ()
+    {
+        delete location;
+        delete location_team;
+    }
+};
+
+// File types of ACAPI_ProjectOperation_Save.
+enum API_FTypeID : GS::Int32 { APIFType_None = 0, APIFType_PlanFile = 1, APIFType_TIFFFile = 18 };
+
+struct API_FileSavePars {
+    API_FTypeID fileTypeID = APIFType_None;
+    IO::Location* file = nullptr;  // the caller's
+};
+
+struct API_SavePars_Picture {
+    GS::Int32 colorDepth = 0;  // 2: 24-bit colour
+    bool transparentBackground = false;
+    bool cropToDrawing = false;  // a drawing window: only the drawn area
+    bool smoothLines = false;
+    bool keepWindowSize = false;
+};
+
+// A conversion of picture bytes from one MIME type to another.
+struct API_MimePicture {
+    GSHandle sourceHandle = nullptr;  // the caller's
+    GS::UniString sourceMimeType;
+    GS::UniString targetMimeType;
+    GSHandle targetHandle = nullptr;  // made by the host, the caller's afterwards
+    bool keepAspect = false;
+    GS::Int32 targetPixelWidth = 0;  // -1: the source's size
+};
+
+// Special folders of ACAPI_ProjectSettings_GetSpecFolder.
+enum API_SpecFolderID : GS::Int32 { API_TemporaryFolderInLibrary = 7 };
+
+#endif

@@ -1,0 +1,70 @@
+// The host side of picture saving and conversion and of the special folders.
+#include <cstring>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "APIModelFunctions.h"
+#include "FileSystem.hpp"
+#include "ModelRender.hpp"
+#include "ModelState.hpp"
+#include "PictureCodec.hpp"
+
+GSErrCode ACAPI_ProjectSettings_GetSpecFolder (API_SpecFolderID* folder, IO::Location* location)
+{
+    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_ProjectSettings_GetSpecFolder"))
+        return injected;
+    if (folder == nullptr || location == nullptr || *folder != API_TemporaryFolderInLibrary)
+        return APIERR_BADPARS;
+    // A folder of its own when a test chose one, else the user's private temporary folder.
+    if (IO::FileSystem::GetSpecialLocation (*folder, location) == NoError)
+        return NoError;
+    return IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserTemporaryFolder, location);
+}
+
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Picture* picture)
+{
+    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_ProjectOperation_Save"))
+        return injected;
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_TIFFFile ||
+        picture == nullptr)
+        return APIERR_BADPARS;
+    const std::string& path = file->file->ToNativePath ();
+    switch (Host::Model ().saveBehaviour) {
+    case StandIn::Model::SaveBehaviour::WriteNothing:
+        return NoError;
+    case StandIn::Model::SaveBehaviour::WriteFolder:
+        return mkdir (path.c_str (), 0700) == 0 ? NoError : APIERR_GENERAL;
+    case StandIn::Model::SaveBehaviour::WriteGarbage: {
+        std::ofstream out (path, std::ios::binary);
+        out << "not a picture";
+        return out ? NoError : APIERR_GENERAL;
+    }
+    case StandIn::Model::SaveBehaviour::Normal:
+        break;
+    }
+    const StandIn::Model::Picture rendered = Host::RenderCurrentWindow (Host::Model ());
+    return Host::WriteTiffFile (path, rendered) ? NoError : APIERR_GENERAL;
+}
+
+GSErrCode ACAPI_Conversion_ConvertMimePicture (API_MimePicture* picture)
+{
+    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_Conversion_ConvertMimePicture"))
+        return injected;
+    if (picture == nullptr || picture->sourceHandle == nullptr || picture->sourceMimeType != "image/tiff" ||
+        picture->targetMimeType != "image/png")
+        return APIERR_BADPARS;
+    StandIn::Model::Picture pixels;
+    if (!Host::DecodeTiff (*picture->sourceHandle, static_cast<std::size_t> (BMGetHandleSize (picture->sourceHandle)),
+                           &pixels))
+        return APIERR_GENERAL;
+    std::vector<std::uint8_t> png;
+    if (!Host::EncodePng (pixels, &png))
+        return APIERR_GENERAL;
+    GSHandle target = BMAllocateHandle (static_cast<GSSize> (png.size ()), 0, 0);
+    if (target == nullptr)
+        return ErrMemoryFull;
+    std::memcpy (*target, png.data (), png.size ());
+    picture->targetHandle = target;
+    return NoError;
+}

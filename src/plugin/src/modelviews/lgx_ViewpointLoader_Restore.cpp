@@ -1,0 +1,246 @@
+// The restore of a service viewpoint into the host's 3D window.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "lgx_ViewpointGeometry.hpp"
+#include "lgx_ViewpointLoader.hpp"
+#include "srv_RotationProvider.hpp"
+
+namespace velmora::logic {
+
+using corvanta::models::BcfComponent;
+using corvanta::models::ClippingPlane;
+using corvanta::models::OrthogonalCamera;
+using corvanta::models::PerspectiveCamera;
+using geometry::ToCoord;
+using services::RotationProvider;
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+void SwitchTo3DWindow ()
+{
+    API_WindowInfo window {};
+    window.typeID = APIWind_3DModelID;
+    ACAPI_Window_ChangeWindow (&window);
+}
+
+// The signed roll, in degrees, that turns the reference up vector b into u about the view
+// direction d; 0 when they coincide.
+double RollDegrees (const Geometry::Coord3D& d, const Geometry::Coord3D& b, const Geometry::Coord3D& u)
+{
+    if (b == u)
+        return 0.0;
+    const Geometry::Coord3D e = d.NormalizeVector ();
+    const double sine = Geometry::MulsVectors3D (Geometry::MulvVectors3D (b, u), e);
+    const double cosine = Geometry::MulsVectors3D (b, u);
+    if (!std::isfinite (sine) || !std::isfinite (cosine) || (sine == 0.0 && cosine == 0.0))
+        return 0.0;
+    return ViewpointLoader::Round6 (std::atan2 (sine, cosine) * 180.0 / Pi);
+}
+
+}  // namespace
+
+bool ViewpointLoader::LoadViewpoint (const corvanta::models::Viewpoint& viewpoint)
+{
+    if (viewpoint.ViewType.HasValue () && viewpoint.ViewType.Get () == "ThreeD") {
+        if (viewpoint.PerspectiveCamera.HasValue ())
+            LoadPerspectiveCamera (viewpoint.PerspectiveCamera.Get ());
+        if (viewpoint.OrthogonalCamera.HasValue ())
+            LoadOrthogonalCamera (viewpoint.OrthogonalCamera.Get ());
+    }
+    if (!viewpoint.ViewState.HasValue ())
+        return true;
+    const corvanta::models::Viewstate viewState = viewpoint.ViewState.Get ();
+    if (!viewState.SelectedElements.Get ().IsEmpty ())
+        SetSelection (viewState.SelectedElements.Get ());
+    if (viewState.SectionBox.HasValue ())
+        LoadSectionBox (viewState.SectionBox.Get ());
+    else
+        LoadClippingPlanes (viewState.ClippingPlanes.Get ());
+    return true;
+}
+
+void ViewpointLoader::LoadPerspectiveCamera (const PerspectiveCamera& camera)
+{
+    SwitchTo3DWindow ();
+    API_3DProjectionInfo projection {};
+    ACAPI_View_Get3DProjectionSets (&projection);
+    projection.isPersp = true;
+
+    auto provider = RotationProvider::getInstance ();
+    const Geometry::Coord3D d = ToCoord (camera.CameraDirection.Get ());
+    const Geometry::Coord3D position = provider->SurveyToHostPoint (ToCoord (camera.CameraPosition.Get ()));
+    const Geometry::Coord3D target = position + provider->SurveyToHostDirection (d);
+    if (geometry::IsFinite (position) && geometry::IsFinite (target)) {
+        projection.persp.cameraX = position.x;
+        projection.persp.cameraY = position.y;
+        projection.persp.cameraZ = position.z;
+        projection.persp.targetX = target.x;
+        projection.persp.targetY = target.y;
+        projection.persp.targetZ = target.z;
+    }
+
+    // Whole degrees, to the nearest: truncating would turn a 13-degree cone into 12.
+    const double cone = camera.FieldOfView.Get () / Pi * 180.0;
+    if (camera.FieldOfView.HasValue () && std::isfinite (cone) && cone > 0.0 && cone < 180.0)
+        projection.persp.viewCone = static_cast<double> (std::lround (cone));
+
+    const Geometry::Coord3D u = ToCoord (camera.CameraUpVector.Get ());
+    projection.persp.rollAngle = RollDegrees (d, geometry::ReferenceUp (d), u);
+
+    ACAPI_View_Change3DProjectionSets (&projection, nullptr);
+    ACAPI_Database_RebuildCurrentDatabase ();
+    ACAPI_View_Redraw ();
+    SwitchTo3DWindow ();
+    projection.isPersp = false;
+    ACAPI_View_Change3DProjectionSets (&projection);
+    ACAPI_View_Redraw ();
+    SwitchTo3DWindow ();
+    projection.isPersp = true;
+    ACAPI_View_Change3DProjectionSets (&projection);
+    ACAPI_View_Redraw ();
+    SwitchTo3DWindow ();
+}
+
+void ViewpointLoader::LoadOrthogonalCamera (const OrthogonalCamera& camera)
+{
+    API_3DProjectionInfo projection {};
+    projection.isPersp = false;
+    projection.projMod = 15;
+    auto provider = RotationProvider::getInstance ();
+    const Geometry::Coord3D d = provider->SurveyToHostDirection (ToCoord (camera.CameraDirection.Get ()));
+    const Geometry::Coord3D u = provider->SurveyToHostDirection (ToCoord (camera.CameraUpVector.Get ()));
+    const Geometry::Coord3D right = Geometry::MulvVectors3D (d, u);
+    const double rows[12] = {right.x, right.y, right.z, 0.0, u.x, u.y, u.z, 0.0, -d.x, -d.y, -d.z, 0.0};
+    for (int i = 0; i < 12; ++i)
+        projection.axono.tranmat.tmx[i] = rows[i];
+    bool noSwitch = false;
+    ACAPI_View_Change3DProjectionSets (&projection, &noSwitch);
+    SwitchTo3DWindow ();
+
+    // The scale divides by the view-to-world scale; without a usable one, or without the
+    // window's sight, the window keeps its scale and position.
+    const double viewToWorldScale = camera.ViewToWorldScale.Get ();
+    if (!camera.ViewToWorldScale.HasValue () || !std::isfinite (viewToWorldScale) || viewToWorldScale <= 0.0)
+        return;
+    Modeler::Sight* sight = nullptr;
+    if (ACAPI_Sight_GetCurrentWindowSight (&sight) != NoError || sight == nullptr)
+        return;
+    const Modeler::Camera modelerCamera = sight->GetCamera ();
+    const Modeler::Rect rect = modelerCamera.GetDrawRect ();
+    const double w = rect.right - rect.left;
+    const double h = rect.bottom - rect.top;
+    const Geometry::Plane plane (Geometry::Coord3D (0.0, 0.0, 0.0), -modelerCamera.GetViewVector ());
+
+    API_3DWindowInfo windowSets {};
+    ACAPI_View_Get3DWindowSets (&windowSets);
+    windowSets.fitToWindow = false;
+    windowSets.useZoom = true;
+    const double s = geometry::ScaleNumerator / viewToWorldScale;
+    const Geometry::Coord3D q =
+        plane.WorldToPlane (provider->SurveyToHostPoint (ToCoord (camera.CameraPosition.Get ())));
+    if (!std::isfinite (s) || !geometry::IsFinite (q))
+        return;
+    windowSets.scaleX = s;
+    windowSets.scaleY = s;
+    windowSets.offsetX = w / 2.0 - q.x * s;
+    windowSets.offsetY = -(q.y * s + h / 2.0);
+    ACAPI_View_Change3DWindowSets (&windowSets);
+    ACAPI_View_Redraw ();
+    ACAPI_Database_RedrawCurrentDatabase ();
+}
+
+void ViewpointLoader::LoadSectionBox (const corvanta::models::SectionBox&) {}
+
+void ViewpointLoader::LoadClippingPlanes (const GS::Array<ClippingPlane>& planes)
+{
+    API_3DCutPlanesInfo cutInfo {};
+    if (ACAPI_View_Get3DCuttingPlanes (&cutInfo) != NoError)
+        return;
+    GSHandle given = reinterpret_cast<GSHandle> (cutInfo.shapes);
+    BMKillHandle (&given);
+    cutInfo.shapes = nullptr;
+    cutInfo.isCutPlanes = true;
+    // The host counts shapes in 16 bits; planes beyond that are left out.
+    const auto count = static_cast<short> (std::min<GS::USize> (planes.GetSize (), std::numeric_limits<short>::max ()));
+    cutInfo.nShapes = count;
+    GSHandle shapes = nullptr;
+    if (count >= 1) {
+        shapes =
+            BMAllocateHandle (static_cast<GSSize> (count) * static_cast<GSSize> (sizeof (API_3DCutShapeType)), 2, 0);
+        cutInfo.shapes = reinterpret_cast<API_3DCutShapeType**> (shapes);
+        if (shapes == nullptr)
+            cutInfo.nShapes = 0;
+    }
+    if (shapes != nullptr) {
+        auto provider = RotationProvider::getInstance ();
+        for (short i = 0; i < count; ++i) {
+            const ClippingPlane& plane = planes[static_cast<GS::UIndex> (i)];
+            // The plane through the location at right angles to the direction: n.X + d = 0 with
+            // d = -n.P, the same convention the capture reads planes back with.
+            Geometry::Coord3D n = provider->SurveyToHostDirection (ToCoord (plane.Direction.Get ())).NormalizeVector ();
+            const Geometry::Coord3D p = provider->SurveyToHostPoint (ToCoord (plane.Location.Get ()));
+            double d = -Geometry::MulsVectors3D (n, p);
+            if (!geometry::IsFinite (n) || !std::isfinite (d)) {
+                n = Geometry::Coord3D (0.0, 0.0, 0.0);
+                d = 0.0;
+            }
+            API_3DCutShapeType& shape = (*cutInfo.shapes)[i];
+            shape.cutStatus = 0;
+            shape.cutPen = 0;
+            shape.cutMater = ACAPI_CreateAttributeIndex (0);
+            shape.pa = n.x;
+            shape.pb = n.y;
+            shape.pc = n.z;
+            shape.pd = d;
+        }
+    }
+    ACAPI_View_Change3DCuttingPlanes (&cutInfo);
+    BMKillHandle (&shapes);
+}
+
+void ViewpointLoader::SetSelection (GS::Array<BcfComponent> components)
+{
+    GS::Array<API_Neig> found;
+    GS::Array<API_Guid> elements;
+    for (const BcfComponent& component : components) {
+        if (!component.IfcGuid.HasValue ())
+            continue;
+        API_Guid ifcId {};
+        if (ACAPI_IFC_IFCGuidToAPIGuid (component.IfcGuid.Get (), &ifcId) != NoError)
+            continue;
+        if (ACAPI_Element_GetElemListByIFCIdentifier (&ifcId, nullptr, &elements) != NoError)
+            continue;
+        for (const API_Guid& element : elements)
+            found.Push (API_Neig (element));
+    }
+    ACAPI_Selection_DeselectAll ();
+    if (!found.IsEmpty ())
+        ACAPI_Selection_Select (found, true);
+}
+
+bool ViewpointLoader::IsolateElements (const corvanta::models::Viewpoint& viewpoint)
+{
+    if (!viewpoint.ViewState.HasValue ())
+        return false;
+    const GS::Array<BcfComponent> selected = viewpoint.ViewState.Get ().SelectedElements.Get ();
+    if (selected.IsEmpty ())
+        return false;
+    SetSelection (selected);
+    return ACAPI_View_ShowSelectionIn3D () == NoError;
+}
+
+double ViewpointLoader::Round2 (double value)
+{
+    return static_cast<GS::Int32> (value * 100.0) / 100.0;
+}
+
+double ViewpointLoader::Round6 (double value)
+{
+    return static_cast<GS::Int32> (value * 1000000.0) / 1000000.0;
+}
+
+}  // namespace velmora::logic
