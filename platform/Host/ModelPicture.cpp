@@ -30,6 +30,7 @@ GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_S
         picture == nullptr)
         return APIERR_BADPARS;
     const std::string& path = file->file->ToNativePath ();
+    Host::Model ().pictureSaves.push_back ({path, *picture});
     switch (Host::Model ().saveBehaviour) {
     case StandIn::Model::SaveBehaviour::WriteNothing:
         return NoError;

@@ -201,6 +201,11 @@ void SetSaveBehaviour (SaveBehaviour behaviour)
     Model ().saveBehaviour = behaviour;
 }
 
+std::vector<PictureSave> PictureSaves ()
+{
+    return Model ().pictureSaves;
+}
+
 std::vector<std::string> Calls ()
 {
     return Model ().calls;

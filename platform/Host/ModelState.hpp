@@ -57,6 +57,7 @@ struct ModelState {
     StandIn::Model::SaveBehaviour saveBehaviour = StandIn::Model::SaveBehaviour::Normal;
     std::map<std::string, GSErrCode> failures;
     std::vector<std::string> calls;  // the view-changing calls, in order
+    std::vector<StandIn::Model::PictureSave> pictureSaves;
 
     double frameScaleFactor = 1.0;
     Modeler::Rect workArea {0.0, 0.0, 1600.0, 1000.0};

@@ -82,6 +82,13 @@ enum class SaveBehaviour {
 };
 void SetSaveBehaviour (SaveBehaviour behaviour);
 
+// The picture saves asked for since the last Reset: the file and the picture settings.
+struct PictureSave {
+    std::string path;
+    API_SavePars_Picture settings;
+};
+std::vector<PictureSave> PictureSaves ();
+
 // The view-changing host calls made since the last Reset, by function name.
 std::vector<std::string> Calls ();
 
