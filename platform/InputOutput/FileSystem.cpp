@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -164,7 +166,7 @@ GSErrCode FileSystem::CreateFile (const Location& location, AccessDeniedTreatmen
 {
     if (location.IsEmpty ())
         return ErrParam;
-    const int fd = open (location.ToNativePath ().c_str (), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open (location.ToNativePath ().c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return Internal::ErrorFromErrno (errno);
     return ResultOf (close (fd));
@@ -179,6 +181,25 @@ GSErrCode FileSystem::Delete (const Location& location)
         return Internal::ErrorFromErrno (errno);
     const char* path = location.ToNativePath ().c_str ();
     return ResultOf (S_ISDIR (info.st_mode) ? rmdir (path) : unlink (path));
+}
+
+GSErrCode FileSystem::Move (const Location& from, const Location& to)
+{
+    if (from.IsEmpty () || to.IsEmpty ())
+        return ErrParam;
+    struct stat target {};
+    if (lstat (to.ToNativePath ().c_str (), &target) == 0 && S_ISDIR (target.st_mode))
+        return WrongEntryType;
+    if (rename (from.ToNativePath ().c_str (), to.ToNativePath ().c_str ()) != 0)
+        return Internal::ErrorFromErrno (errno);
+    // The folder's entry is what changed: flush it so that the move outlives a crash.
+    const std::string folder = std::filesystem::path (to.ToNativePath ()).parent_path ().string ();
+    const int fd = open (folder.empty () ? "/" : folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Internal::ErrorFromErrno (errno);
+    const GSErrCode synced = fsync (fd) == 0 ? NoError : Internal::ErrorFromErrno (errno);
+    close (fd);
+    return synced;
 }
 
 }  // namespace IO

@@ -25,13 +25,19 @@ public:
     // LocationNotFound when nothing is there (links are followed).
     static GSErrCode GetType (const Location& location, Type* type);
 
-    // Create one new folder or one new empty file; AlreadyExists when the entry is there already,
-    // LocationNotFound when the containing folder is missing.
+    // Create one new folder or one new empty file, exclusively: AlreadyExists when the entry is
+    // there already (nothing is opened through a planted link), LocationNotFound when the
+    // containing folder is missing. New files are the user's alone (0600).
     static GSErrCode CreateFolder (const Location& location, AccessDeniedTreatment treatment = AccessDeniedIsError);
     static GSErrCode CreateFile (const Location& location, AccessDeniedTreatment treatment = AccessDeniedIsError);
 
     // Removes a file or an empty folder.
     static GSErrCode Delete (const Location& location);
+
+    // Moves a file to another location in the same file system, replacing a file there in one
+    // step: a reader sees the old file or the new one, never neither. WrongEntryType when a
+    // folder is at the target. The move is made durable before the call returns.
+    static GSErrCode Move (const Location& from, const Location& to);
 };
 
 // The host's file-system object; its operations are also reachable through the class.

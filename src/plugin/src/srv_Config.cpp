@@ -59,7 +59,7 @@ ConfigService::ConfigService (const GS::UniString& prefix, const configuration::
     location = configuration::SettingsFile::Locate (IO::FileSystem::UserPreferences, prefix);
     configuration = LoadConfiguration (deployment);
     userConfiguration =
-        std::make_shared<configuration::UserConfiguration> (configuration::SettingsFile::Read (location.get ()));
+        std::make_shared<configuration::UserConfiguration> (configuration::SettingsFile::Load (location.get ()));
 }
 
 configuration::Configuration ConfigService::LoadConfiguration (const configuration::DeploymentSettings& deployment)

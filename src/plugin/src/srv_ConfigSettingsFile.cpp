@@ -1,14 +1,12 @@
 #include "srv_ConfigSettingsFile.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "File.hpp"
+#include "Folder.hpp"
 #include "GSException.hpp"
+#include "ext_FolderExtensions.hpp"
 
 namespace velmora {
 namespace services {
@@ -16,46 +14,41 @@ namespace configuration {
 
 namespace {
 
-GS::Array<GS::UniString> SplitPath (const GS::UniString& path)
-{
-    GS::Array<GS::UniString> parts;
-    GS::UniString part;
-    for (const char16_t unit : path.ToUtf16 ()) {
-        if (unit == u'/') {
-            if (!part.IsEmpty ())
-                parts.Push (part);
-            part.Clear ();
-        } else {
-            part += unit;
-        }
-    }
-    if (!part.IsEmpty ())
-        parts.Push (part);
-    return parts;
-}
+// Attempts at a fresh name for the new file before giving up: each may be taken meanwhile.
+constexpr int NewFileAttempts = 16;
 
-bool EnsureDirectory (const IO::Location& location)
+// A new, empty, owner-only file next to the settings file, made by this call.
+bool CreateNewFileBeside (const IO::Location& folder, const IO::Name& fileName, IO::Location* made)
 {
-    IO::FileSystem::Type type = IO::FileSystem::OtherEntry;
-    const GSErrCode err = IO::FileSystem::GetType (location, &type);
-    if (err == IO::LocationNotFound)
-        return IO::FileSystem::CreateFolder (location, IO::AccessDeniedIsError) == NoError;
-    return err == NoError && type == IO::FileSystem::FolderEntry;
-}
-
-bool WriteAll (int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size ()) {
-        const ssize_t n = write (fd, bytes.data () + done, bytes.size () - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    const IO::Folder parent (folder);
+    const GS::UniString wanted = GS::UniString (".") + fileName.ToString () + ".new";
+    for (int attempt = 0; attempt < NewFileAttempts; ++attempt) {
+        IO::Name name;
+        if (parent.GenerateUnusedName (&name, GS::UniString (), wanted) != NoError)
             return false;
+        IO::Location candidate = folder;
+        if (candidate.AppendToLocal (name) != NoError)
+            return false;
+        const GSErrCode err = IO::FileSystem::CreateFile (candidate, IO::AccessDeniedIsError);
+        if (err == NoError) {
+            *made = candidate;
+            return true;
         }
-        done += static_cast<std::size_t> (n);
+        if (err != IO::AlreadyExists)
+            return false;
     }
-    return true;
+    return false;
+}
+
+bool WriteWhole (const IO::Location& location, const std::string& bytes)
+{
+    IO::File file (location);
+    if (file.GetStatus () != NoError || file.Open (IO::File::WriteMode, IO::AccessDeniedIsError) != NoError)
+        return false;
+    const GSErrCode written = file.WriteBin (bytes.data (), static_cast<GS::USize> (bytes.size ()));
+    const GSErrCode flushed = written == NoError ? file.Flush () : written;
+    const GSErrCode closed = file.Close ();
+    return written == NoError && flushed == NoError && closed == NoError;
 }
 
 }  // namespace
@@ -63,19 +56,17 @@ bool WriteAll (int fd, const std::string& bytes)
 std::shared_ptr<IO::Location> SettingsFile::Locate (IO::FileSystem::SpecLocId specialFolder,
                                                     const GS::UniString& prefix)
 {
-    const GS::Array<GS::UniString> parts = SplitPath (prefix);
-    if (parts.IsEmpty ())
+    bool namesSomething = false;
+    for (const char16_t unit : prefix.ToUtf16 ())
+        namesSomething = namesSomething || unit != u'/';
+    if (!namesSomething)
         return nullptr;
-    auto location = std::make_shared<IO::Location> ();
-    if (IO::FileSystem::GetSpecialLocation (specialFolder, location.get ()) != NoError)
-        return nullptr;
-    for (GS::UIndex i = 0; i + 1 < parts.GetSize (); ++i) {
-        if (location->AppendToLocal (IO::Name (parts[i])) != NoError || !EnsureDirectory (*location))
-            throw GS::GSException (GS::UniString ("Failed to ensure directory ") + parts[i]);
+    try {
+        return std::shared_ptr<IO::Location> (
+            velmora::extensions::FolderExtensions::GenerateLocation (specialFolder, prefix));
+    } catch (const GS::IllegalArgumentException&) {
+        return nullptr;  // the last part is no file name
     }
-    if (location->AppendToLocal (IO::Name (parts.GetLast ())) != NoError)
-        return nullptr;
-    return location;
 }
 
 UserConfiguration SettingsFile::Read (const IO::Location* location)
@@ -108,6 +99,17 @@ std::string SettingsFile::Contents (const UserConfiguration& record)
     return bytes;
 }
 
+UserConfiguration SettingsFile::Load (const IO::Location* location)
+{
+    UserConfiguration record = Read (location);
+    if (record.RefreshToken.HasValue ()) {
+        // Files of earlier versions kept the token: it is not kept in memory, and the file loses it now.
+        record.RefreshToken.Clear ();
+        Write (location, record);
+    }
+    return record;
+}
+
 bool SettingsFile::Write (const IO::Location* location, const UserConfiguration& record)
 {
     if (location == nullptr)
@@ -117,34 +119,18 @@ bool SettingsFile::Write (const IO::Location* location, const UserConfiguration&
     if (folder.GetLastLocalName (&fileName) != NoError || folder.DeleteLastLocalName () != NoError)
         return false;
     // A folder where the file should be is left alone.
-    struct stat existing {};
-    if (stat (location->ToNativePath ().c_str (), &existing) == 0 && !S_ISREG (existing.st_mode))
+    IO::FileSystem::Type type = IO::FileSystem::OtherEntry;
+    const GSErrCode found = IO::FileSystem::GetType (*location, &type);
+    if (found != IO::LocationNotFound && (found != NoError || type != IO::FileSystem::FileEntry))
         return false;
 
-    const std::string bytes = Contents (record);
-    std::string temporary = folder.ToNativePath ();
-    if (temporary.empty () || temporary.back () != '/')
-        temporary.push_back ('/');
-    temporary += "." + fileName.ToString ().ToUtf8 () + ".XXXXXX";
-    std::vector<char> pattern (temporary.begin (), temporary.end ());
-    pattern.push_back ('\0');
-
-    const int fd = mkostemp (pattern.data (), O_CLOEXEC);  // created 0600, exclusively
-    if (fd < 0)
+    // Written whole to a new owner-only file, then moved over the old one in one step.
+    IO::Location fresh;
+    if (!CreateNewFileBeside (folder, fileName, &fresh))
         return false;
-    bool ok = fchmod (fd, S_IRUSR | S_IWUSR) == 0 && WriteAll (fd, bytes) && fsync (fd) == 0;
-    ok = (close (fd) == 0) && ok;
-    if (ok)
-        ok = rename (pattern.data (), location->ToNativePath ().c_str ()) == 0;
-    if (!ok) {
-        unlink (pattern.data ());
+    if (!WriteWhole (fresh, Contents (record)) || IO::FileSystem::Move (fresh, *location) != NoError) {
+        IO::FileSystem::Delete (fresh);
         return false;
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int folderFd = open (folder.ToNativePath ().c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync (folderFd);
-        close (folderFd);
     }
     return true;
 }

@@ -30,6 +30,10 @@ public:
     // malformed file gives the empty record; reading never changes the file.
     static UserConfiguration Read (const IO::Location* location);
 
+    // Read, for the service that keeps the record: a refresh token that a file of an earlier
+    // version still holds is dropped from the record and the file is rewritten without it.
+    static UserConfiguration Load (const IO::Location* location);
+
     // The file's bytes for a record: its JSON with absent members left out and without
     // "RefreshToken", whatever the record holds, then one NUL byte.
     static std::string Contents (const UserConfiguration& record);

@@ -32,6 +32,7 @@ TEST (FileSystemTest, ReportsTypesAndCreatesEntriesOnlyWhereTheyCanBe)
     ASSERT_EQ (IO::FileSystem::GetType (file, &type), NoError);
     EXPECT_EQ (type, IO::FileSystem::FileEntry);
     EXPECT_EQ (std::filesystem::file_size (scratch / "x.txt"), 0u);
+    EXPECT_EQ (testsupport::PermissionBits (scratch / "x.txt"), 0600u);
 
     EXPECT_EQ (IO::FileSystem::CreateFile (file), IO::AlreadyExists);
     EXPECT_EQ (IO::FileSystem::CreateFolder (file), IO::AlreadyExists);
@@ -132,3 +133,21 @@ TEST_F (SpecialFolderTest, APlantedSharedTemporaryFolderIsRefused)
 }
 
 }  // namespace
+
+TEST (FileSystemTest, MoveReplacesAFileInOneStepAndRefusesAFolderTarget)
+{
+    ScratchFolder scratch;
+    testsupport::WriteBytes (scratch / "new", "new content");
+    testsupport::WriteBytes (scratch / "old", "old content");
+    const ino_t moved = testsupport::StatOf (scratch / "new").st_ino;
+    ASSERT_EQ (IO::FileSystem::Move (At (scratch / "new"), At (scratch / "old")), NoError);
+    EXPECT_EQ (testsupport::ReadBytes (scratch / "old"), std::string ("new content"));
+    EXPECT_EQ (testsupport::StatOf (scratch / "old").st_ino, moved);
+    EXPECT_FALSE (std::filesystem::exists (scratch / "new"));
+
+    std::filesystem::create_directory (scratch / "folder");
+    EXPECT_EQ (IO::FileSystem::Move (At (scratch / "old"), At (scratch / "folder")), IO::WrongEntryType);
+    EXPECT_TRUE (std::filesystem::is_directory (scratch / "folder"));
+    EXPECT_EQ (IO::FileSystem::Move (At (scratch / "gone"), At (scratch / "other")), IO::LocationNotFound);
+    EXPECT_EQ (IO::FileSystem::Move (IO::Location (), At (scratch / "other")), ErrParam);
+}

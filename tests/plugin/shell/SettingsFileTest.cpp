@@ -1,6 +1,9 @@
 // The per-user settings file: its location, reading, and its atomic, owner-only, token-free writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <thread>
 
@@ -207,6 +210,46 @@ TEST_F (SettingsFileTest, SignOutKeepsTheOtherKeysAndDropsTheToken)
     EXPECT_TRUE (back.IsolateIssues.Get ());
     EXPECT_FALSE (back.RestoreState.Get ());
     EXPECT_FALSE (back.RefreshToken.HasValue ());
+}
+
+TEST_F (SettingsFileTest, LoadingDropsATokenOfAnOlderFileFromMemoryAndFromTheFile)
+{
+    testsupport::WriteBytes (FilePath (), "{\"RefreshToken\":\"rt-7\",\"IsolateIssues\":true}\0"s);
+    ASSERT_EQ (chmod (FilePath ().c_str (), 0644), 0);
+    const auto location = Locate ();
+    const UserConfiguration loaded = SettingsFile::Load (location.get ());
+    EXPECT_FALSE (loaded.RefreshToken.HasValue ());
+    EXPECT_TRUE (loaded.IsolateIssues.Get ());
+    EXPECT_EQ (testsupport::ReadBytes (FilePath ()), "{\"IsolateIssues\":true}\0"s);
+    EXPECT_EQ (testsupport::PermissionBits (FilePath ()), 0600u);
+    EXPECT_EQ (EntryCount (), 1u);
+
+    // A file without a token is only read, whatever form it has.
+    testsupport::WriteBytes (FilePath (), "{\"RestoreState\":true}"s);
+    const ino_t before = testsupport::StatOf (FilePath ()).st_ino;
+    EXPECT_TRUE (SettingsFile::Load (location.get ()).RestoreState.Get ());
+    EXPECT_EQ (testsupport::ReadBytes (FilePath ()), "{\"RestoreState\":true}"s);
+    EXPECT_EQ (testsupport::StatOf (FilePath ()).st_ino, before);
+    EXPECT_FALSE (SettingsFile::Load (nullptr).IsolateIssues.HasValue ());
+}
+
+TEST_F (SettingsFileTest, AWriteTheSystemCutsShortLeavesTheOldFileAndNoTemporary)
+{
+    const std::string old = "{\"RestoreState\":true}\0"s;
+    testsupport::WriteBytes (FilePath (), old);
+    // For a moment the process may write files of at most 4 bytes: the write itself fails.
+    struct rlimit previous {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = signal (SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 4;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+    const bool written = SettingsFile::Write (Locate ().get (), Record (true, false));
+    setrlimit (RLIMIT_FSIZE, &previous);
+    signal (SIGXFSZ, oldHandler);
+    EXPECT_FALSE (written);
+    EXPECT_EQ (testsupport::ReadBytes (FilePath ()), old);
+    EXPECT_EQ (EntryCount (), 1u);
 }
 
 TEST_F (SettingsFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndNoTemporaryStaysBehind)
