@@ -69,8 +69,15 @@ std::string ConfigHome ()
     return home.empty () ? std::string () : home + "/.config";
 }
 
+// The user's runtime folder ($XDG_RUNTIME_DIR: absolute, a folder of the user's own, mode 0700)
+// when there is one, else $TMPDIR when absolute, else /tmp.
 std::string TemporaryRoot ()
 {
+    const std::string runtime = AbsoluteEnv ("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!runtime.empty () && lstat (runtime.c_str (), &info) == 0 && S_ISDIR (info.st_mode) &&
+        info.st_uid == geteuid () && (info.st_mode & 077) == 0)
+        return runtime;
     std::string tmp = AbsoluteEnv ("TMPDIR");
     return tmp.empty () ? std::string ("/tmp") : tmp;
 }

@@ -155,6 +155,11 @@ GS::UniString ConfigService::getClientSecret () const
     return deployment.clientSecret;
 }
 
+GS::UniString ConfigService::getBrowserProgram () const
+{
+    return deployment.browserProgram;
+}
+
 std::shared_ptr<configuration::UserConfiguration> ConfigService::GetUserConfiguration () const
 {
     return userConfiguration;

@@ -43,11 +43,12 @@ public:
     GS::UniString getRefreshFunction () const;  // always empty: no page refresh script is configured
     GS::Int64 getPageSize () const;             // 25
 
-    GS::UniString getBaseUrl () const;       // the service's API host name alone
-    GS::UniString getBaseAuthUrl () const;   // the identity provider's host name alone
-    GS::UniString getMainUrl () const;       // the service's web domain suffix, beginning with "."
-    GS::UniString getClientId () const;      // the sign-in client identifier
-    GS::UniString getClientSecret () const;  // the sign-in client secret; empty unless deployed with one
+    GS::UniString getBaseUrl () const;         // the service's API host name alone
+    GS::UniString getBaseAuthUrl () const;     // the identity provider's host name alone
+    GS::UniString getMainUrl () const;         // the service's web domain suffix, beginning with "."
+    GS::UniString getClientId () const;        // the sign-in client identifier
+    GS::UniString getClientSecret () const;    // the sign-in client secret; empty unless deployed with one
+    GS::UniString getBrowserProgram () const;  // the program that opens web addresses
 
     // The one settings record, shared: a change made through it is seen by every holder.
     std::shared_ptr<configuration::UserConfiguration> GetUserConfiguration () const;

@@ -40,6 +40,7 @@ DeploymentSettings DeploymentSettings::Defaults ()
     settings.webHost = "app.corvanta.com";
     settings.webDomainSuffix = ".corvanta.com";
     settings.clientId = "3f6c0e2a9b7d4158a0c2e9f1d4b86a07";
+    settings.browserProgram = "xdg-open";
     // No secret is built in: a deployment whose identity provider wants one supplies it.
     return settings;
 }
@@ -54,6 +55,7 @@ DeploymentSettings DeploymentSettings::FromEnvironment (const std::function<cons
     Override (settings.webHost, lookup, WebHostVariable, &IsPlainHostName);
     Override (settings.clientId, lookup, ClientIdVariable, &IsCredentialText);
     Override (settings.clientSecret, lookup, ClientSecretVariable, &IsCredentialText);
+    Override (settings.browserProgram, lookup, BrowserVariable, &IsProgramText);
     return settings;
 }
 
@@ -91,6 +93,18 @@ bool DeploymentSettings::IsCredentialText (const GS::UniString& text)
         return false;
     for (const char16_t unit : units) {
         if (unit <= 0x20 || unit >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool DeploymentSettings::IsProgramText (const GS::UniString& text)
+{
+    const std::u16string units = text.ToUtf16 ();
+    if (units.empty () || units.size () > 4096)
+        return false;
+    for (const char16_t unit : units) {
+        if (unit < 0x20 || unit == 0x7f)
             return false;
     }
     return true;

@@ -19,6 +19,7 @@ constexpr const char* AuthHostVariable = "CORVANTA_AUTH_HOST";          // plain
 constexpr const char* WebHostVariable = "CORVANTA_WEB_HOST";            // plain host name
 constexpr const char* ClientIdVariable = "CORVANTA_CLIENT_ID";          // printable ASCII, no blanks
 constexpr const char* ClientSecretVariable = "CORVANTA_CLIENT_SECRET";  // printable ASCII, no blanks
+constexpr const char* BrowserVariable = "CORVANTA_BROWSER";             // a program name or path
 
 struct DeploymentSettings {
     GS::UniString apiHost;          // the service's API host
@@ -27,6 +28,7 @@ struct DeploymentSettings {
     GS::UniString webDomainSuffix;  // ".domain" after a hub's name for the service's web site
     GS::UniString clientId;         // the sign-in client identifier
     GS::UniString clientSecret;     // the sign-in client secret; empty unless the deployment sets one
+    GS::UniString browserProgram;   // the program that opens web addresses (the system browser)
 
     static DeploymentSettings Defaults ();
 
@@ -39,6 +41,8 @@ struct DeploymentSettings {
     static bool IsPlainHostName (const GS::UniString& text);
     // A credential that travels in a form body: 1 to 512 printable ASCII characters, no blanks.
     static bool IsCredentialText (const GS::UniString& text);
+    // A program to start: a name found on PATH or a path, 1 to 4096 characters, no control characters.
+    static bool IsProgramText (const GS::UniString& text);
 };
 
 }  // namespace configuration

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "FileSystem.hpp"
 #include "ScratchFiles.hpp"
 
@@ -101,6 +103,7 @@ TEST_F (SpecialFolderTest, UnknownOrUnmakeableFoldersAreUnavailableAndLeaveTheRe
 
 TEST_F (SpecialFolderTest, TemporaryFoldersAreDistinctPrivateFoldersUnderTmpdir)
 {
+    ScopedEnv run ("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnv tmp ("TMPDIR", scratch.Path ().string ());
     IO::Location temporary;
     IO::Location userTemporary;
@@ -116,6 +119,7 @@ TEST_F (SpecialFolderTest, TemporaryFoldersAreDistinctPrivateFoldersUnderTmpdir)
 
 TEST_F (SpecialFolderTest, APlantedSharedTemporaryFolderIsRefused)
 {
+    ScopedEnv run ("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnv tmp ("TMPDIR", scratch.Path ().string ());
     const std::string name = "addon-host-" + std::to_string (geteuid ()) + "-temp";
     // Someone prepared the folder beforehand: a link to elsewhere, or one that others can write.
@@ -130,6 +134,39 @@ TEST_F (SpecialFolderTest, APlantedSharedTemporaryFolderIsRefused)
     chmod ((scratch / name).c_str (), 0777);
     EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location),
                IO::SpecialFolderUnavailable);
+}
+
+TEST_F (SpecialFolderTest, TemporaryFoldersLieInTheUsersRuntimeFolderWhenItIsPrivate)
+{
+    std::filesystem::create_directory (scratch / "run");
+    std::filesystem::create_directory (scratch / "tmp");
+    ASSERT_EQ (chmod ((scratch / "run").c_str (), 0700), 0);
+    ScopedEnv tmp ("TMPDIR", (scratch / "tmp").string ());
+    struct Case {
+        const char* what;
+        std::optional<std::string> runtime;
+        std::filesystem::path expectedRoot;
+    };
+    const Case cases[] = {
+        {"private runtime folder", (scratch / "run").string (), scratch / "run"},
+        {"relative", std::string ("run"), scratch / "tmp"},
+        {"missing", (scratch / "none").string (), scratch / "tmp"},
+        {"unset", std::nullopt, scratch / "tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        ScopedEnv run ("XDG_RUNTIME_DIR", c.runtime);
+        IO::Location location;
+        ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserTemporaryFolder, &location), NoError);
+        EXPECT_EQ (std::filesystem::path (location.ToNativePath ()).parent_path (), c.expectedRoot);
+        EXPECT_EQ (testsupport::PermissionBits (location.ToNativePath ()), 0700u);
+    }
+    // A runtime folder that others may enter is not the user's own: the system's folder serves.
+    ASSERT_EQ (chmod ((scratch / "run").c_str (), 0755), 0);
+    ScopedEnv run ("XDG_RUNTIME_DIR", (scratch / "run").string ());
+    IO::Location location;
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location), NoError);
+    EXPECT_EQ (std::filesystem::path (location.ToNativePath ()).parent_path (), scratch / "tmp");
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST (DeploymentDefaultsTest, HaveTheFormsTheirUsersNeedAndNoBuiltInSecret)
     EXPECT_EQ (clientId.size (), 32u);
     EXPECT_EQ (clientId.find_first_not_of ("0123456789abcdef"), std::string::npos);
     EXPECT_TRUE (d.clientSecret.IsEmpty ());
+    EXPECT_EQ (d.browserProgram, GS::UniString ("xdg-open"));
 }
 
 class DeploymentOverrideTest : public ::testing::Test {
@@ -98,6 +99,7 @@ TEST_F (DeploymentOverrideTest, EachVariableReplacesItsOwnValueOnly)
         {"CORVANTA_WEB_HOST", "localhost", &DeploymentSettings::webHost},
         {"CORVANTA_CLIENT_ID", "test-client_1", &DeploymentSettings::clientId},
         {"CORVANTA_CLIENT_SECRET", "s3cr3t-Value~!", &DeploymentSettings::clientSecret},
+        {"CORVANTA_BROWSER", "/opt/browser driver/open-page", &DeploymentSettings::browserProgram},
     };
     const DeploymentSettings defaults = DeploymentSettings::Defaults ();
     for (const Case& c : cases) {
@@ -117,7 +119,8 @@ TEST_F (DeploymentOverrideTest, EmptyVariablesKeepTheDefaults)
                                         {"CORVANTA_AUTH_HOST", ""},
                                         {"CORVANTA_WEB_HOST", ""},
                                         {"CORVANTA_CLIENT_ID", ""},
-                                        {"CORVANTA_CLIENT_SECRET", ""}});
+                                        {"CORVANTA_CLIENT_SECRET", ""},
+                                        {"CORVANTA_BROWSER", ""}});
     const DeploymentSettings defaults = DeploymentSettings::Defaults ();
     EXPECT_EQ (d.apiHost, defaults.apiHost);
     EXPECT_EQ (d.authHost, defaults.authHost);
@@ -138,7 +141,7 @@ TEST_F (DeploymentOverrideTest, MalformedValuesAreIgnoredAndReportedWithoutTheir
         {"CORVANTA_AUTH_HOST", "-lead.test"},      {"CORVANTA_WEB_HOST", "web host"},
         {"CORVANTA_WEB_HOST", "h\xC3\xB4st.test"}, {"CORVANTA_WEB_HOST", "trailing."},
         {"CORVANTA_CLIENT_ID", "has blank"},       {"CORVANTA_CLIENT_SECRET", "line\r\nX-Injected: 1"},
-        {"CORVANTA_CLIENT_SECRET", "tab\tsecret"},
+        {"CORVANTA_CLIENT_SECRET", "tab\tsecret"}, {"CORVANTA_BROWSER", "open\n--flag"},
     };
     const DeploymentSettings defaults = DeploymentSettings::Defaults ();
     for (const Case& c : cases) {
@@ -149,6 +152,7 @@ TEST_F (DeploymentOverrideTest, MalformedValuesAreIgnoredAndReportedWithoutTheir
         EXPECT_EQ (d.webHost, defaults.webHost) << c.variable << "=" << c.value;
         EXPECT_EQ (d.clientId, defaults.clientId) << c.variable << "=" << c.value;
         EXPECT_EQ (d.clientSecret, defaults.clientSecret) << c.variable << "=" << c.value;
+        EXPECT_EQ (d.browserProgram, GS::UniString ("xdg-open")) << c.variable << "=" << c.value;
         const std::string debug = DebugText ();
         EXPECT_NE (debug.find (c.variable), std::string::npos) << c.value;
         EXPECT_EQ (debug.find (c.value), std::string::npos) << "the value must not reach the debug output";
