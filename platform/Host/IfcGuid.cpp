@@ -10,10 +10,14 @@ const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 
 int DigitValue (char c)
 {
-    for (int i = 0; i < 64; ++i)
-        if (Digits[i] == c)
-            return i;
-    return -1;
+    static const auto values = [] {
+        std::array<signed char, 256> table {};
+        table.fill (-1);
+        for (int i = 0; i < 64; ++i)
+            table[static_cast<unsigned char> (Digits[i])] = static_cast<signed char> (i);
+        return table;
+    }();
+    return values[static_cast<unsigned char> (c)];
 }
 
 }  // namespace

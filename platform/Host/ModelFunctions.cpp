@@ -94,17 +94,18 @@ GSErrCode ACAPI_Element_GetElemListByIFCIdentifier (const API_Guid* ifcId, const
     elements->Clear ();
     const auto& model = Model ();
     const auto range = model.byIfcId.equal_range (*ifcId);
-    std::vector<API_Guid> found;
+    std::vector<const Host::ModelElement*> found;
     for (auto it = range.first; it != range.second; ++it) {
-        if (externalIfcId == nullptr || model.elements.at (it->second).externalIfcId == *externalIfcId)
-            found.push_back (it->second);
+        const Host::ModelElement& element = model.elements.at (it->second);
+        if (externalIfcId == nullptr || element.externalIfcId == *externalIfcId)
+            found.push_back (&element);
     }
     // The multimap keeps no order; answer in creation order, as element lists do.
-    std::sort (found.begin (), found.end (), [&model] (const API_Guid& a, const API_Guid& b) {
-        return model.elements.at (a).sequence < model.elements.at (b).sequence;
-    });
-    for (const API_Guid& guid : found)
-        elements->Push (guid);
+    if (found.size () > 1)
+        std::sort (found.begin (), found.end (),
+                   [] (const Host::ModelElement* a, const Host::ModelElement* b) { return a->sequence < b->sequence; });
+    for (const Host::ModelElement* element : found)
+        elements->Push (element->guid);
     return elements->IsEmpty () ? APIERR_BADID : NoError;
 }
 

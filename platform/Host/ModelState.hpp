@@ -6,6 +6,7 @@
 #define HOST_MODELSTATE_HPP
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,16 @@
 #include "StandIn/Model.hpp"
 
 namespace Host {
+
+// GUIDs are random: two 64-bit halves mixed once hash them well and cheaply.
+struct GuidHash {
+    std::size_t operator() (const API_Guid& g) const noexcept
+    {
+        std::uint64_t halves[2];
+        std::memcpy (halves, &g, sizeof halves);
+        return static_cast<std::size_t> ((halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull);
+    }
+};
 
 struct ModelElement {
     API_Guid guid {};
@@ -31,14 +42,14 @@ struct ModelElement {
 };
 
 struct ModelState {
-    std::unordered_map<API_Guid, ModelElement> elements;
+    std::unordered_map<API_Guid, ModelElement, GuidHash> elements;
     std::map<GS::Int32, std::vector<API_Guid>> byType;  // creation order within each type
-    std::unordered_multimap<API_Guid, API_Guid> byIfcId;
+    std::unordered_multimap<API_Guid, API_Guid, GuidHash> byIfcId;
     std::uint64_t nextSequence = 0;
     std::vector<API_StoryType> stories;
     short currentStory = 0;
     std::vector<API_Guid> selection;  // in the order elements were selected
-    std::unordered_set<API_Guid> selected;
+    std::unordered_set<API_Guid, GuidHash> selected;
 
     API_WindowTypeID currentWindow = APIWind_3DModelID;
     API_3DProjectionInfo projection;

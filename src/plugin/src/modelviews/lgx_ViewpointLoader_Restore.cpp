@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "lgx_ViewpointGeometry.hpp"
 #include "lgx_ViewpointLoader.hpp"
@@ -53,9 +54,9 @@ bool ViewpointLoader::LoadViewpoint (const corvanta::models::Viewpoint& viewpoin
     }
     if (!viewpoint.ViewState.HasValue ())
         return true;
-    const corvanta::models::Viewstate viewState = viewpoint.ViewState.Get ();
+    corvanta::models::Viewstate viewState = viewpoint.ViewState.Get ();
     if (!viewState.SelectedElements.Get ().IsEmpty ())
-        SetSelection (viewState.SelectedElements.Get ());
+        SetSelection (std::move (viewState.SelectedElements.GetByRef ()));
     if (viewState.SectionBox.HasValue ())
         LoadSectionBox (viewState.SectionBox.Get ());
     else
@@ -205,6 +206,7 @@ void ViewpointLoader::LoadClippingPlanes (const GS::Array<ClippingPlane>& planes
 void ViewpointLoader::SetSelection (GS::Array<BcfComponent> components)
 {
     GS::Array<API_Neig> found;
+    found.EnsureCapacity (components.GetSize ());
     GS::Array<API_Guid> elements;
     for (const BcfComponent& component : components) {
         if (!component.IfcGuid.HasValue ())
