@@ -1,6 +1,8 @@
 #include "connection/SimpleClient.hpp"
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "GSException.hpp"
 #include "HTTPClient.hpp"
@@ -16,6 +18,28 @@ namespace {
 constexpr GS::UInt32 kRelayRedirections = 20;
 // The host reads text bodies laid out to the end of the channel.
 constexpr GS::Int32 kWholeChannel = GS::IBinaryChannelUtilities::ToEndOfChannel;
+
+// Passes a body through and raises once more than limit bytes have come.
+class BoundedChannel : public GS::IBinaryChannel {
+public:
+    BoundedChannel (GS::IBinaryChannel& source_, GS::UInt64 limit_) : source (source_), limit (limit_) {}
+
+    GS::USize Read (char* destination, GS::USize size) override
+    {
+        const GS::USize count = source.Read (destination, size);
+        received += count;
+        if (received > limit) {
+            throw ResponseTooLargeException ("HTTP client: the response body is larger than " + std::to_string (limit) +
+                                             " bytes");
+        }
+        return count;
+    }
+
+private:
+    GS::IBinaryChannel& source;
+    GS::UInt64 limit;
+    GS::UInt64 received = 0;
+};
 
 }  // namespace
 
@@ -35,7 +59,7 @@ struct SimpleClient::Call {
     HTTP::MessageHeader::Method::Id method;
 };
 
-SimpleClient::SimpleClient ()
+SimpleClient::SimpleClient () : relayRedirections (kRelayRedirections)
 {
     velmora::httpClient::tls::ShareBundleWithHostClient ();
 }
@@ -48,6 +72,16 @@ void SimpleClient::setToken (const GS::UniString& newToken)
     headers.Clear ();
     headers.Push (GS::Pair<GS::UniString, GS::UniString> ("Authorization", "Bearer " + newToken));
     token = newToken;
+}
+
+void SimpleClient::SetMaximumRedirection (GS::UInt32 count)
+{
+    relayRedirections = count;
+}
+
+void SimpleClient::SetMaximumBodySize (GS::UInt64 bytes)
+{
+    maximumBodySize = bytes;
 }
 
 SimpleClient::Result SimpleClient::GetStringRespone (const GS::UniString& address,
@@ -129,7 +163,12 @@ SimpleClient::Result SimpleClient::Perform (const Call& call)
     HTTP::Client::Request request (call.method, uri, HTTP::MessageHeader::HTTPVersion::Version11);
     HTTP::Client::Response response;
     if (call.followRedirections) {
-        connection.SetMaximumRedirection (kRelayRedirections);
+        connection.SetMaximumRedirection (relayRedirections);
+    }
+    if (maximumBodySize != 0) {
+        // The bounded channel below raises the failure this client names; the host client's own
+        // limit would end the read with a failure of another kind.
+        connection.SetMaximumBodySize (std::numeric_limits<GS::UInt64>::max ());
     }
     connection.Connect ();
 
@@ -152,7 +191,9 @@ SimpleClient::Result SimpleClient::Perform (const Call& call)
         connection.Send (request);
     }
 
-    GS::IBinaryChannel& bodyChannel = connection.BeginReceive (response);
+    GS::IBinaryChannel& unbounded = connection.BeginReceive (response);
+    BoundedChannel bounded (unbounded, maximumBodySize);
+    GS::IBinaryChannel& bodyChannel = maximumBodySize != 0 ? static_cast<GS::IBinaryChannel&> (bounded) : unbounded;
     GS::IChannelX channel (bodyChannel, GS::GetNetworkByteOrderIProtocolX ());
     const GS::UniString body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8 (channel, kWholeChannel, false, false);
     const Result result (response.GetStatusCode (), body);

@@ -3,12 +3,20 @@
 #pragma once
 
 #include "Array.hpp"
+#include "GSException.hpp"
 #include "HTTPMessageHeader.hpp"
 #include "Pair.hpp"
 #include "UniString.hpp"
 
 namespace velmora {
 namespace httpclient {
+
+// What a bounded read raises when a response body is larger than allowed.
+class ResponseTooLargeException : public GS::GeneralException {
+public:
+    using GS::GeneralException::GeneralException;
+    const char* GetName () const noexcept override { return "ResponseTooLargeException"; }
+};
 
 // Runs on the calling thread; what the host client throws (no connection, a refused certificate,
 // a time-out) passes to the caller unchanged. Every status is a result, handed back with its body.
@@ -22,6 +30,13 @@ public:
     // A token other than the stored one replaces the stored headers by the single pair
     // ("Authorization", "Bearer " + token); the same token again changes nothing.
     void setToken (const GS::UniString& token);
+
+    // How many redirections the relay operation follows; 20 unless set. With 0 a redirection is
+    // handed back as the response, so that the caller can judge each hop itself.
+    void SetMaximumRedirection (GS::UInt32 count);
+    // The largest response body any operation reads; a larger one raises
+    // ResponseTooLargeException. Only the host client's own limit applies unless set.
+    void SetMaximumBodySize (GS::UInt64 bytes);
 
     Result GetStringRespone (const GS::UniString& address, const HTTP::MessageHeader::Method::Id& method);
     Result GetStringRespone (const GS::UniString& address, const Pairs& queryParameters,
@@ -44,6 +59,8 @@ private:
 
     Pairs headers;
     GS::UniString token;
+    GS::UInt32 relayRedirections;
+    GS::UInt64 maximumBodySize = 0;  // 0: not bounded here
 };
 
 }  // namespace httpclient
