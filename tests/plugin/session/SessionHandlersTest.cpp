@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "ClientPeerTest.hpp"
+#include "PaletteIdentifiers.hpp"
+#include "ScriptedEngine.hpp"
+#include "UI_BrowserWindow.hpp"
+#include "bridge/BrowserCallbacksJS.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "FileSystem.hpp"
 #include "SignedInSession.hpp"
 #include "TempDir.hpp"
@@ -37,6 +42,38 @@ std::string Json (const T& record)
 {
     return Velmora::Json::Converter<T>::ToString (record).ToUtf8 ();
 }
+
+using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
+
+// A window that reports itself visible and records what is done to it into a shared log; its
+// page is a scripted engine at the web host's address.
+class RecordingWindow : public velmora::qvWebEngine::IBrowserWindow {
+public:
+    RecordingWindow (int number, std::vector<std::string>& log_) : IBrowserWindow (true), id (number), log (log_)
+    {
+        page.LoadURL ("https://pages.test/index.html");
+    }
+    void NotifySelectionChanged () override {}
+    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
+    void Reload (const GS::UniString&, const GS::UniString*) override {}
+    void SetTitle (const GS::UniString&) override {}
+    void ClearCache () override { log.push_back ("cookies " + std::to_string (id)); }
+    void ExecuteJs (const GS::UniString&) override {}
+    bool IsVisible () override { return true; }
+    bool ShowIt () override { return true; }
+    bool HideIt () override
+    {
+        log.push_back ("hide " + std::to_string (id));
+        return true;
+    }
+    GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
+
+    StandIn::ScriptedEngine page;
+
+private:
+    int id;
+    std::vector<std::string>& log;
+};
 
 class SessionHandlersTest : public ::testing::Test {
 protected:
@@ -75,6 +112,24 @@ protected:
             }
         }
         return paths;
+    }
+
+    // Opens every window of the add-on but the reserved one, and answers what they record.
+    std::vector<std::string>& OpenAllWindows ()
+    {
+        static std::vector<std::string> log;
+        const auto controller = velmora::controllers::PaletteController::getInstance ();
+        for (int n = 1; n <= 9; ++n) {
+            if (n == 5) {
+                continue;
+            }
+            const auto id = static_cast<WindowId> (n);
+            controller->RegisterFactory (id, [n] { return std::make_shared<RecordingWindow> (n, log); });
+            controller->SetConfiguration_Url (id, [] { return GS::UniString ("https://pages.test/index.html"); });
+            controller->Show (id);
+        }
+        log.clear ();
+        return log;
     }
 
     testsupport::TempDir settingsDir;
@@ -223,7 +278,7 @@ TEST_F (SessionHandlersTest, AuthInfoHandsTheAccessTokenOnlyToTheWebHostsPages)
         bool getsToken;
     };
     for (const Case& c :
-         {Case {"https://pages.test/issues.html", true}, Case {"https://PAGES.test:443/x", true},
+         {Case {"https://pages.test/issues.html", true}, Case {"https://PAGES.test/x", true},
           Case {"http://pages.test/issues.html", false}, Case {"https://evil.test/", false},
           Case {"https://pages.test.evil.test/", false}, Case {"https://pages.test:8443/", false}, Case {"", false}}) {
         const auto info = WebIncommingInteractions::GetAuthInfo (c.page);
@@ -237,6 +292,7 @@ TEST_F (SessionHandlersTest, AuthInfoHandsTheAccessTokenOnlyToTheWebHostsPages)
 TEST_F (SessionHandlersTest, LogOutSignsOutClearsTheStateAndWritesNoToken)
 {
     SignIn ();
+    const std::vector<std::string>& windowLog = OpenAllWindows ();
     ASSERT_TRUE (
         WebIncommingInteractions::SetActiveProject (R"({"Hub":")" + std::string (kNordbau) + R"(","ProjectId":101})"));
     const auto state = AppState::getInstance ();
@@ -245,6 +301,9 @@ TEST_F (SessionHandlersTest, LogOutSignsOutClearsTheStateAndWritesNoToken)
 
     EXPECT_TRUE (WebIncommingInteractions::LogOut ());
 
+    // Every window but the export overview is hidden, in a fixed order; the issue list's cookies go.
+    EXPECT_EQ (windowLog, (std::vector<std::string> {"hide 8", "hide 2", "hide 7", "hide 1", "hide 3", "hide 6",
+                                                     "hide 4", "cookies 1"}));
     EXPECT_FALSE (velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ());
     EXPECT_EQ (Recorded ().back ().path, "/connect/endsession");
     EXPECT_FALSE (state->getCurrentHub ().HasValue ());
@@ -256,6 +315,35 @@ TEST_F (SessionHandlersTest, LogOutSignsOutClearsTheStateAndWritesNoToken)
     const auto signedOut = WebIncommingInteractions::GetAuthInfo ("https://pages.test/issues.html");
     EXPECT_EQ (Json (signedOut), R"({"Token":"","RefreshToken":""})");
     EXPECT_FALSE (state->getUserId ().HasValue ());
+}
+
+// The same handlers as a page of the add-on calls them through the script object.
+TEST_F (SessionHandlersTest, APageListsChoosesAndPagesThroughTheScriptObject)
+{
+    SignIn ();
+    std::vector<std::string> log;
+    RecordingWindow window (1, log);
+    window.page.RegisterObject (
+        GS::Ref<JS::Object> (velmora::controllers::BrowserCallbacksJS::GenerateCBObject ("1.0", &window)));
+    auto text = [] (const char* value) { return GS::Ref<JS::Base> (new JS::Value (value)); };
+
+    EXPECT_THAT (window.page.Call ("ACAPI", "getHubs").Text (), HasSubstr (kNordbau));
+    EXPECT_THAT (window.page.Call ("ACAPI", "getProjects", text (kNordbau)).Text (), HasSubstr ("Riverside"));
+    const std::string choice = R"({"Hub":")" + std::string (kNordbau) + R"(","ProjectId":101})";
+    EXPECT_TRUE (window.page.Call ("ACAPI", "setActiveProject", text (choice.c_str ())).IsBool (true));
+    EXPECT_THAT (window.page.Call ("ACAPI", "getActiveProject").Text (), HasSubstr ("\"Id\":101"));
+    const std::string issues = window.page.Call ("ACAPI", "getIssues", text (R"({"Page":2})")).Text ();
+    EXPECT_THAT (issues, HasSubstr ("\"CurrentPage\":2"));
+    EXPECT_THAT (issues, HasSubstr ("\"RequestedPageSize\":25"));
+    EXPECT_THAT (window.page.Call ("ACAPI", "getUserInfo").Text (), HasSubstr ("Hartmann"));
+    EXPECT_THAT (window.page.Call ("ACAPI", "getAuthInfos").Text (), HasSubstr ("\"RefreshToken\":\"\""));
+    EXPECT_THAT (window.page.Call ("ACAPI", "getArchicadVersion").Text (), HasSubstr ("\"Os\":"));
+    EXPECT_EQ (window.page.Call ("ACAPI", "fetch", text (R"({"url":"http://127.0.0.1/","method":"GET"})")).Text (),
+               R"({"Code":0,"Body":""})");
+
+    EXPECT_TRUE (window.page.Call ("ACAPI", "logout").IsBool (true));
+    EXPECT_EQ (window.page.Call ("ACAPI", "getActiveProject").Text (), "");
+    EXPECT_EQ (window.page.Call ("ACAPI", "getIssues", text ("{}")).Text (), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "PaletteIdentifiers.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
+#include "bridge/WebIncommingRows.hpp"
 #include "ctrl_PaletteController.hpp"
 
 namespace velmora {
@@ -50,7 +51,10 @@ Body CloseExportStatus (const CallbackContext&)
 const std::vector<CallbackRow>& CallbackRows ()
 {
     static const std::vector<CallbackRow> rows = {
-        {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
+        {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat},    {5, AuthInfosBody}, {6, ArchicadVersionBody},
+        {7, FetchBody},   {8, HubsBody},       {9, ProjectsBody},       {10, ProjectBody},  {11, SetActiveProjectBody},
+        {12, IssuesBody}, {13, UserInfoBody},  {39, ActiveProjectBody}, {65, TestBool},     {68, CloseExportStatus},
+        {72, LogoutBody},
     };
     return rows;
 }

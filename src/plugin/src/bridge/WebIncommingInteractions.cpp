@@ -1,9 +1,11 @@
 #include "bridge/WebIncommingInteractions.hpp"
 
 #include "ACAPinc.h"
-#include "URI.hpp"
+#include "PaletteIdentifiers.hpp"
+#include "bridge/PageOrigin.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "connection/srv_CorvantaClient.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "models/IssueListRequests.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
@@ -13,17 +15,14 @@ namespace services {
 
 namespace {
 
-constexpr GS::UInt16 kHttpsPort = 443;
-
-// A page served over HTTPS by the configured web host, the only pages that may hold the token.
-bool IsPageOfWebHost (const GS::UniString& pageAddress)
-{
-    const IO::URI::URI page (pageAddress);
-    const IO::URI::URI issuePage (ConfigService::getInstance ()->getIssuePage ());
-    return page.IsValid () && issuePage.IsValid () && page.GetScheme () == "https" && page.GetUserInfo ().IsEmpty () &&
-           page.GetPort () == kHttpsPort && !issuePage.GetHost ().IsEmpty () &&
-           page.GetHost ().IsEqual (issuePage.GetHost (), GS::CaseInsensitive);
-}
+// The windows sign-out hides, in this order; the export overview stays.
+constexpr qvWebEngine::PaletteIdentifiers kHiddenAtSignOut[] = {qvWebEngine::PaletteIdentifiers::CreateIssueFromViews,
+                                                                qvWebEngine::PaletteIdentifiers::CreateIssue,
+                                                                qvWebEngine::PaletteIdentifiers::Export,
+                                                                qvWebEngine::PaletteIdentifiers::Issues,
+                                                                qvWebEngine::PaletteIdentifiers::EditIssue,
+                                                                qvWebEngine::PaletteIdentifiers::MultiEditIssue,
+                                                                qvWebEngine::PaletteIdentifiers::Viewpoints};
 
 }  // namespace
 
@@ -35,7 +34,7 @@ webmodels::response::AuthenticationTokenInfo WebIncommingInteractions::GetAuthIn
     if (expiration.HasValue ()) {
         info.Expiration.Set (expiration.Get ());
     }
-    info.Token.Set (IsPageOfWebHost (pageAddress) ? authenticator->getToken () : GS::UniString ());
+    info.Token.Set (bridge::IsOwnPage (pageAddress) ? authenticator->getToken () : GS::UniString ());
     // The refresh token would let a page keep the user's session beyond the add-on's.
     info.RefreshToken.Set (GS::UniString ());
     return info;
@@ -128,8 +127,13 @@ GS::Optional<corvanta::models::HubUser> WebIncommingInteractions::GetCurrentHubU
 
 bool WebIncommingInteractions::LogOut ()
 {
+    const auto windows = controllers::PaletteController::getInstance ();
+    for (const qvWebEngine::PaletteIdentifiers window : kHiddenAtSignOut) {
+        windows->Hide (window);
+    }
     authentication::CorvantaAuthenticator::getInstance ()->Logout ();
     AppState::getInstance ()->ClearState ();
+    windows->ClearCache (qvWebEngine::PaletteIdentifiers::Issues);
 
     const auto config = ConfigService::getInstance ();
     const auto settings = config->GetUserConfiguration ();
