@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ClientPeerTest.hpp"
+#include "ClientPeerFixture.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "ScriptedEngine.hpp"
 #include "UI_BrowserWindow.hpp"
@@ -17,7 +17,7 @@
 #include "ctrl_PaletteController.hpp"
 #include "FileSystem.hpp"
 #include "SignedInSession.hpp"
-#include "TempDir.hpp"
+#include "ScratchFiles.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "json/Json.hpp"
@@ -44,6 +44,32 @@ std::string Json (const T& record)
 }
 
 using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
+
+// The configuration service reads its hosts and settings location once per process: every case
+// shares this deployment (the cloud peer on 127.0.0.1, pages from pages.test) and settings folder.
+const testsupport::ScratchFolder& SettingsFolder ()
+{
+    static testsupport::ScratchFolder folder;
+    return folder;
+}
+
+class SessionDeployment : public ::testing::Environment {
+public:
+    void SetUp () override
+    {
+        namespace cfg = velmora::services::configuration;
+        const testsupport::ScopedEnv auth (cfg::AuthHostVariable, std::string ("127.0.0.1"));
+        const testsupport::ScopedEnv api (cfg::ApiHostVariable, std::string ("127.0.0.1"));
+        const testsupport::ScopedEnv client (cfg::ClientIdVariable,
+                                             std::string (testsupport::CloudPeer::kDefaultClientId));
+        const testsupport::ScopedEnv web (cfg::WebHostVariable, std::string ("pages.test"));
+        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (SettingsFolder ().Path ().c_str ()));
+        velmora::services::ConfigService::InitialiseSetPrefix (kSettingsFile);
+        velmora::services::ConfigService::getInstance ();
+    }
+};
+
+const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new SessionDeployment);
 
 // A window that reports itself visible and records what is done to it into a shared log; its
 // page is a scripted engine at the web host's address.
@@ -79,14 +105,16 @@ class SessionHandlersTest : public ::testing::Test {
 protected:
     void SetUp () override
     {
-        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (settingsDir.Path ().c_str ()));
-        std::ofstream (SettingsPath (), std::ios::binary)
-            << std::string ("{\"RefreshToken\":\"rt-old\",\"IsolateIssues\":true}\0", 46);
-        velmora::services::ConfigService::InitialiseSetPrefix (kSettingsFile);
-        ::setenv (velmora::services::configuration::WebHostVariable, "pages.test", 1);
+        // The application state and the windows are process-wide: each case starts from none.
+        const auto state = AppState::getInstance ();
+        state->ClearState ();
+        state->SetPageSize (25);
+        state->setClippingAreaOnlyState (false);
         peer = std::make_unique<testsupport::CloudPeer> ();
         session = std::make_unique<authtest::SignedInSession> (*peer);
     }
+
+    void TearDown () override { velmora::controllers::PaletteController::DispIfNeeded (); }
 
     void SignIn (const std::string& login = "alice")
     {
@@ -95,8 +123,8 @@ protected:
         ASSERT_TRUE (session->SignIn (options)) << session->LastBrowser ().output;
     }
 
-    std::string SettingsPath () const { return settingsDir.Path () + "/" + kSettingsFile; }
-    std::string SettingsText () const
+    static std::string SettingsPath () { return (SettingsFolder () / kSettingsFile).string (); }
+    static std::string SettingsText ()
     {
         std::ifstream in (SettingsPath (), std::ios::binary);
         return std::string (std::istreambuf_iterator<char> (in), {});
@@ -132,7 +160,6 @@ protected:
         return log;
     }
 
-    testsupport::TempDir settingsDir;
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::unique_ptr<authtest::SignedInSession> session;
 };
@@ -298,6 +325,10 @@ TEST_F (SessionHandlersTest, LogOutSignsOutClearsTheStateAndWritesNoToken)
     const auto state = AppState::getInstance ();
     ASSERT_TRUE (state->SetPageSize (10));
     state->setClippingAreaOnlyState (true);
+    // A settings record as an older settings file left it: with a refresh token.
+    const auto settings = velmora::services::ConfigService::getInstance ()->GetUserConfiguration ();
+    settings->RefreshToken.Set ("rt-old");
+    settings->IsolateIssues.Set (true);
 
     EXPECT_TRUE (WebIncommingInteractions::LogOut ());
 
