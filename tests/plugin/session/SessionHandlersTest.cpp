@@ -369,6 +369,10 @@ TEST_F (SessionHandlersTest, APageListsChoosesAndPagesThroughTheScriptObject)
     EXPECT_THAT (window.page.Call ("ACAPI", "getUserInfo").Text (), HasSubstr ("Hartmann"));
     EXPECT_THAT (window.page.Call ("ACAPI", "getAuthInfos").Text (), HasSubstr ("\"RefreshToken\":\"\""));
     EXPECT_THAT (window.page.Call ("ACAPI", "getArchicadVersion").Text (), HasSubstr ("\"Os\":"));
+    {
+        const testsupport::ScopedEnv locale ("LC_ALL", std::string ("C"));
+        EXPECT_EQ (window.page.Call ("ACAPI", "getLocalDateFormat").Text (), "mm/dd/yy");
+    }
     EXPECT_EQ (window.page.Call ("ACAPI", "fetch", text (R"({"url":"http://127.0.0.1/","method":"GET"})")).Text (),
                R"({"Code":0,"Body":""})");
 
