@@ -4,8 +4,10 @@
 # ports such as 443 while cases run in parallel.
 function(corvanta_add_gtest name)
   cmake_parse_arguments(T "NETNS" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every test program reaches the host through the stand-in's test-facing API and hands the
+  # add-on code it links the host's function table (LinkedHost.cpp).
+  add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/LinkedHost.cpp")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} acapi standin GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   corvanta_warnings(${name})
   target_compile_definitions(${name} PRIVATE

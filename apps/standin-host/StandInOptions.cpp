@@ -5,9 +5,11 @@
 namespace standin {
 
 const char* const kUsage =
-    "usage: corvanta_standin [--browser PROGRAM] [--timeout SECONDS] [--hub ID] [--project ID]\n"
-    "  Signs in through PROGRAM (given the login address, like the system's \"open\"), lists the\n"
-    "  hubs, the projects of a hub and the first page of a project's issues, then signs out.\n"
+    "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--browser PROGRAM]\n"
+    "                        [--timeout SECONDS] [--hub ID] [--project ID]\n"
+    "  Loads the add-on module, starts it and plays the user from the script (by default: sign in\n"
+    "  through PROGRAM, given the login address like the system's \"open\"; list the hubs, the\n"
+    "  projects of a hub and the first page of a project's issues; sign out).\n"
     "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST and\n"
     "  CORVANTA_CA_FILE.\n";
 
@@ -38,11 +40,19 @@ Options ParseOptions (int argc, char** argv)
         if (name == "--help") {
             throw std::invalid_argument ("");
         }
+        if (name == "--debug-echo") {
+            options.debugEcho = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             throw std::invalid_argument (name + " needs a value");
         }
         const std::string value = argv[++i];
-        if (name == "--browser") {
+        if (name == "--module") {
+            options.module = value;
+        } else if (name == "--script") {
+            options.script = value;
+        } else if (name == "--browser") {
             options.browser = value;
         } else if (name == "--timeout") {
             const long seconds = Number (name, value);

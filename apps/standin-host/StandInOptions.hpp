@@ -8,17 +8,24 @@
 namespace standin {
 
 struct Options {
+    // The add-on module to load; its resource file lies next to it.
+    std::string module;
+    // The user script to play; the default script when empty.
+    std::string script;
+    // Echo the host's debug output to standard error.
+    bool debugEcho = false;
     // The program that plays the system browser: it is started with the login address as its only
     // argument and not waited for, as the system's "open" would be.
     std::string browser = "xdg-open";
-    // How long to wait for the identity provider's redirect once the browser is open.
+    // How long the default script waits for the sign-in once the browser is open.
     std::chrono::seconds signInTimeout {120};
     // The hub and project to list; the first of each when not given.
     std::optional<std::string> hub;
     std::optional<long> project;
 };
 
-// Reads --browser PROGRAM, --timeout SECONDS, --hub ID, --project ID. Throws std::invalid_argument
+// Reads --module PATH, --script FILE, --debug-echo, --browser PROGRAM, --timeout SECONDS, --hub ID,
+// --project ID. Throws std::invalid_argument
 // with a message for anything else, and with an empty message for --help.
 Options ParseOptions (int argc, char** argv);
 

@@ -1,58 +1,80 @@
-// The stand-in host running the add-on's main job: sign in through the system browser, read what
-// the user sees at the service, sign out. Exit code 0 when every step succeeded.
+// The stand-in host: loads the add-on module, starts it, plays the user from a script on the main
+// thread's event loop and unloads the add-on. Exit code 0 when every step succeeded.
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
-#include "GSException.hpp"
-#include "PluginVersionService.hpp"
-#include "ServiceSummary.hpp"
-#include "SignIn.hpp"
+#include "Host/AddOnHost.hpp"
+#include "StandIn/Host.hpp"
 #include "StandInOptions.hpp"
-#include "SystemBrowser.hpp"
-#include "connection/srv_Authentication.hpp"
-#include "connection/srv_CorvantaClient.hpp"
-#include "srv_Config.hpp"
+#include "UserSession.hpp"
+#include "UserScript.hpp"
+
+namespace {
+
+std::vector<standin::Action> LoadScript (const standin::Options& options)
+{
+    if (options.script.empty ()) {
+        std::istringstream script (standin::kDefaultUserScript);
+        std::vector<standin::Action> actions = standin::ParseUserScript (script);
+        for (standin::Action& action : actions)
+            if (action.kind == standin::Action::Kind::WaitFor && action.condition == "signed-in")
+                action.bound = options.signInTimeout;
+        return actions;
+    }
+    std::ifstream in (options.script);
+    if (!in)
+        throw std::invalid_argument ("cannot read the script " + options.script);
+    return standin::ParseUserScript (in);
+}
+
+void PrintDebugOutput ()
+{
+    for (const std::string& line : StandIn::DebugOutput ())
+        std::cerr << "  debug: " << line << (line.empty () || line.back () != '\n' ? "\n" : "");
+}
+
+}  // namespace
 
 int main (int argc, char** argv)
 {
     standin::Options options;
+    std::vector<standin::Action> actions;
     try {
         options = standin::ParseOptions (argc, argv);
+        if (options.module.empty ())
+            options.module = CORVANTA_ADDON_MODULE;
+        actions = LoadScript (options);
     } catch (const std::invalid_argument& e) {
-        if (*e.what () != '\0') {
+        if (*e.what () != '\0')
             std::cerr << "corvanta_standin: " << e.what () << "\n";
-        }
         std::cerr << standin::kUsage;
         return *e.what () != '\0' ? 2 : 0;
     }
+    StandIn::SetDebugEcho (options.debugEcho);
 
     try {
-        velmora::services::PluginVersion::Generate ("Connector (stand-in host)");
-        const auto configuration = velmora::services::ConfigService::getInstance ();
-        std::cout << "Service " << configuration->getBaseUrl ().ToUtf8 () << ", identity provider "
-                  << configuration->getBaseAuthUrl ().ToUtf8 () << "\n";
-
-        standin::SignIn signIn;
-        standin::SystemBrowser browser (options.browser);
-        std::string failure;
-        if (!signIn.Run (browser, options.signInTimeout, failure)) {
-            std::cerr << "Sign-in failed: " << failure << "\n";
+        Host::LoadedModule addOn (options.module);
+        API_EnvirParams envir;
+        if (addOn.CheckEnvironment (&envir) == APIAddon_DontRegister) {
+            std::cerr << "corvanta_standin: the add-on declined to register\n";
             return 1;
         }
-        std::cout << "Signed in.\n\n";
+        std::cout << "Loaded " << envir.addOnInfo.name.ToUtf8 () << " (" << envir.addOnInfo.description.ToUtf8 ()
+                  << ")\n";
+        if (addOn.RegisterInterface () != NoError || addOn.Initialize () != NoError) {
+            std::cerr << "corvanta_standin: the add-on did not start\n";
+            PrintDebugOutput ();
+            return 1;
+        }
+        StandIn::RunPending ();
 
-        const bool listed =
-            standin::PrintServiceSummary (*velmora::services::CorvantaClient::getInstance (), options,
-                                          static_cast<long> (configuration->getPageSize ()), std::cout, std::cerr);
-
-        const bool signedOut = velmora::services::authentication::CorvantaAuthenticator::getInstance ()->Logout ();
-        std::cout << "\n"
-                  << (signedOut ? "Signed out."
-                                : "Signed out here; the identity provider did not confirm the sign-out.")
-                  << "\n";
-        return listed && signedOut ? 0 : 1;
-    } catch (const GS::GSException& e) {
-        std::cerr << "corvanta_standin: " << e.what () << "\n";
+        standin::UserSession session (options);
+        const bool played = session.Play (actions, std::cout, std::cerr);
+        if (!played)
+            PrintDebugOutput ();
+        return played ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "corvanta_standin: " << e.what () << "\n";
     }

@@ -1,40 +1,32 @@
+// The add-on's side of the host boundary: each host function forwards through the table that the
+// host handed over.
 #include "ACAPinc.h"
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "ACAPI_FunctionTable.h"
 #include "APICommon.h"
 
 namespace {
 
-std::mutex& ReportMutex ()
-{
-    static std::mutex m;
-    return m;
-}
+std::atomic<const ACAPI_FunctionTable*> hostTable {nullptr};
 
-std::vector<StandIn::Report>& ReportLog ()
+// A call before the host handed its table over is a fault of the caller's set-up, not a host
+// answer: end loudly rather than pretend.
+const ACAPI_FunctionTable& Table ()
 {
-    static std::vector<StandIn::Report> reports;
-    return reports;
-}
-
-API_MiscAppInfo& AppInfo ()
-{
-    static API_MiscAppInfo info = [] {
-        API_MiscAppInfo i;
-        std::snprintf (i.caption, sizeof i.caption, "%s", "Archicad 27");
-        i.mainVersion = 27;
-        return i;
-    }();
-    return info;
-}
-
-void Record (std::string text, bool alert)
-{
-    std::lock_guard<std::mutex> lock (ReportMutex ());
-    ReportLog ().push_back (StandIn::Report {std::move (text), alert});
+    const ACAPI_FunctionTable* table = hostTable.load ();
+    if (table == nullptr) {
+        std::fputs ("ACAPI: a host function was called before the host handed over its table\n", stderr);
+        std::abort ();
+    }
+    return *table;
 }
 
 std::string Format (const char* format, std::va_list args)
@@ -51,6 +43,19 @@ std::string Format (const char* format, std::va_list args)
 }
 
 }  // namespace
+
+void ACAPI_InstallFunctionTable (const ACAPI_FunctionTable* host)
+{
+    hostTable.store (host);
+}
+
+#define ACAPI_FUNCTION(result, name, params, args)                                                                     \
+    result name params                                                                                                 \
+    {                                                                                                                  \
+        return Table ().name args;                                                                                     \
+    }
+#include "ACAPI_Functions.def"
+#undef ACAPI_FUNCTION
 
 GS::UniString APIGuidToString (const API_Guid& guid)
 {
@@ -78,56 +83,31 @@ GS::Guid APIGuid2GSGuid (const API_Guid& guid)
     return result;
 }
 
-void ACAPI_GetMiscAppInfo (API_MiscAppInfo* info)
+namespace ACAPI_Detail {
+void WriteReportFormatted (bool withAlert, const char* format, ...)
 {
-    if (info == nullptr)
-        return;
-    std::lock_guard<std::mutex> lock (ReportMutex ());
-    *info = AppInfo ();
+    std::va_list args;
+    va_start (args, format);
+    const std::string text = Format (format, args);
+    va_end (args);
+    ACAPI_WriteReportText (text.c_str (), withAlert);
 }
+}  // namespace ACAPI_Detail
 
 void WriteReport_Alert (const char* format, ...)
 {
     std::va_list args;
     va_start (args, format);
-    Record (Format (format, args), true);
+    const std::string text = Format (format, args);
     va_end (args);
+    ACAPI_WriteReportText (text.c_str (), true);
 }
 
 void WriteReport (const char* format, ...)
 {
     std::va_list args;
     va_start (args, format);
-    Record (Format (format, args), false);
+    const std::string text = Format (format, args);
     va_end (args);
+    ACAPI_WriteReportText (text.c_str (), false);
 }
-
-namespace StandIn {
-
-void WriteReportFormatted (bool withAlert, const char* format, ...)
-{
-    std::va_list args;
-    va_start (args, format);
-    Record (Format (format, args), withAlert);
-    va_end (args);
-}
-
-std::vector<Report> Reports ()
-{
-    std::lock_guard<std::mutex> lock (ReportMutex ());
-    return ReportLog ();
-}
-
-void ClearReports ()
-{
-    std::lock_guard<std::mutex> lock (ReportMutex ());
-    ReportLog ().clear ();
-}
-
-void SetMiscAppInfo (const API_MiscAppInfo& info)
-{
-    std::lock_guard<std::mutex> lock (ReportMutex ());
-    AppInfo () = info;
-}
-
-}  // namespace StandIn

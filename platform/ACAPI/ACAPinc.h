@@ -2,12 +2,21 @@
 #ifndef ACAPINC_H
 #define ACAPINC_H
 
-#include <string>
-#include <vector>
-
 #include "APIModelFunctions.h"
 #include "APIdefs.h"
+#include "APIdefs_Elements.h"
 #include "GSRoot.hpp"
+
+// The host functions of ACAPI_Functions.def; each reaches the host through its function table.
+#define ACAPI_FUNCTION(result, name, params, args) result name params;
+#include "ACAPI_Functions.def"
+#undef ACAPI_FUNCTION
+
+// The entry points every add-on defines; the host calls them on its main thread.
+API_AddonType CheckEnvironment (API_EnvirParams* envir);
+GSErrCode RegisterInterface ();
+GSErrCode Initialize ();
+GSErrCode FreeData ();
 
 // GUID conversions. The text form is the host GUID's (GS::Guid::ToUniString); text that holds no
 // GUID converts to the null GUID.
@@ -16,7 +25,7 @@ API_Guid APIGuidFromString (const char* text);
 API_Guid GSGuid2APIGuid (const GS::Guid& guid);
 GS::Guid APIGuid2GSGuid (const API_Guid& guid);
 
-namespace StandIn {
+namespace ACAPI_Detail {
 void WriteReportFormatted (bool withAlert, const char* format, ...);
 }
 
@@ -25,25 +34,12 @@ void WriteReportFormatted (bool withAlert, const char* format, ...);
 template <typename... Args>
 void ACAPI_WriteReport (const GS::UniString& format, bool withAlert, Args... args)
 {
-    StandIn::WriteReportFormatted (withAlert, format.ToCStr ().Get (), args...);
+    ACAPI_Detail::WriteReportFormatted (withAlert, format.ToCStr ().Get (), args...);
 }
 template <typename... Args>
 void ACAPI_WriteReport (const char* format, bool withAlert, Args... args)
 {
-    StandIn::WriteReportFormatted (withAlert, format, args...);
+    ACAPI_Detail::WriteReportFormatted (withAlert, format, args...);
 }
-
-// The running application's information.
-void ACAPI_GetMiscAppInfo (API_MiscAppInfo* info);
-
-namespace StandIn {
-struct Report {
-    std::string text;
-    bool alert;
-};
-std::vector<Report> Reports ();  // every report so far, in order
-void ClearReports ();
-void SetMiscAppInfo (const API_MiscAppInfo& info);
-}  // namespace StandIn
 
 #endif

@@ -6,10 +6,7 @@
 #include "Array.hpp"
 #include "Sight.hpp"
 
-// Error codes of these functions.
-constexpr GSErrCode APIERR_GENERAL = -2130313215;
-constexpr GSErrCode APIERR_BADPARS = -2130313214;
-constexpr GSErrCode APIERR_BADID = -2130313213;
+// Error codes of these functions (the general ones are in APIdefs.h).
 constexpr GSErrCode APIERR_NOSEL = -2130313212;
 constexpr GSErrCode APIERR_BADWINDOW = -2130313211;
 constexpr GSErrCode APIERR_NOPLAN = -2130313210;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <functional>
 
+#include "BM.hpp"
 #include "Definitions.hpp"
+#include "UniString.hpp"
 
 // The programming interface's 16-byte GUID, laid out as the host's GS::Guid bytes.
 struct API_Guid {
@@ -53,5 +55,71 @@ struct API_MiscAppInfo {
     GS::Int32 buildNum = 0;
     GS::Int32 platform = 0;
 };
+
+// Common host values.
+using GSType = GS::UInt32;  // a four-character code
+using GSFlags = GS::UInt32;
+using GSPtr = char*;
+using GSResID = short;
+using GSResModule = GS::Int32;  // a resource module the host has opened; 0 for none
+constexpr GSResModule InvalidResModule = 0;
+
+// Error codes of the programming interface (values fixed by this host).
+constexpr GSErrCode APIERR_GENERAL = -2130313215;
+constexpr GSErrCode APIERR_BADPARS = -2130313214;
+constexpr GSErrCode APIERR_BADID = -2130313213;
+constexpr GSErrCode APIERR_REFUSEDCMD = static_cast<GSErrCode> (0x81060401);
+constexpr GSErrCode APIERR_MODULNOTINSTALLED = static_cast<GSErrCode> (0x81060402);
+constexpr GSErrCode APIERR_MODULCMDNOTSUPPORTED = static_cast<GSErrCode> (0x81060403);
+constexpr GSErrCode APIERR_NOTINSTALLED = static_cast<GSErrCode> (0x81060404);
+
+// Loading and registering an add-on.
+enum API_AddonType { APIAddon_DontRegister = 0, APIAddon_Unknown = 1, APIAddon_Normal = 2, APIAddon_Preload = 3 };
+
+struct API_AddOnInfo {
+    GS::UniString name;
+    GS::UniString description;
+};
+
+struct API_EnvirParams {
+    API_AddOnInfo addOnInfo;
+};
+
+// An add-on as the host knows it: its developer's id and its own id.
+struct API_ModulID {
+    GS::UInt32 developerID = 0;
+    GS::UInt32 localID = 0;
+};
+
+// Menus.
+using APIMenuCodeID = GS::Int32;
+constexpr APIMenuCodeID MenuCode_UserDef = 0;
+constexpr GSFlags API_MenuItemChecked = 0x0002;
+constexpr GSFlags API_MenuItemDisabled = 0x0004;
+
+struct API_MenuItemRef {
+    short menuResID = 0;
+    short itemIndex = 0;
+};
+
+struct API_MenuParams {
+    API_MenuItemRef menuItemRef;
+};
+
+using APIMenuCommandProc = GSErrCode (const API_MenuParams* menuParams);
+
+// Commands that add-ons offer each other; their parameters travel in a parameter list (a host
+// handle) that the caller makes and frees.
+using APIModulCommandProc = GSErrCode (GSHandle params, GSPtr resultData, bool silentMode);
+using APIModulCommandCallBackProc = void (GSHandle* params, GSPtr resultData, bool silentMode);
+
+// Notifications.
+using API_NotifyEventID = GS::Int32;
+constexpr API_NotifyEventID APINotify_New = 0x00000001;
+constexpr API_NotifyEventID APINotify_NewAndReset = 0x00000002;
+constexpr API_NotifyEventID APINotify_Open = 0x00000004;
+constexpr API_NotifyEventID APINotify_ChangeProjectDB = 0x00080000;
+
+using APIProjectEventHandlerProc = GSErrCode (API_NotifyEventID notifID, GS::Int32 param);
 
 #endif

@@ -1,5 +1,7 @@
 #include "BM.hpp"
 
+#include "../StandIn/Host.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstddef>

@@ -16,8 +16,4 @@ inline GSSize BMhGetSize (GSHandle handle)
 }
 void BMKillHandle (GSHandle* handle);  // frees and sets *handle to null; a null handle is ignored
 
-namespace StandIn {
-GS::Int64 LiveHandleCount ();  // handles allocated and not yet killed, so tests can find leaks
-}
-
 #endif

@@ -1,8 +1,13 @@
 #include "GSDebug.hpp"
 
+#include "../StandIn/Host.hpp"
+
+#include <string>
+#include <vector>
+
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -16,6 +21,7 @@ std::vector<std::string>& Output ()
     static std::vector<std::string> lines;
     return lines;
 }
+std::atomic<bool> echo {false};
 }  // namespace
 
 void DBPrintf (const char* format, ...)
@@ -30,13 +36,17 @@ void DBPrintf (const char* format, ...)
     if (needed > 0)
         std::vsnprintf (text.data (), text.size () + 1, format, args);
     va_end (args);
-    if (std::getenv ("CORVANTA_DEBUG_ECHO") != nullptr)
+    if (echo.load ())
         std::fprintf (stderr, "%s", text.c_str ());
     std::lock_guard<std::mutex> lock (OutputMutex ());
     Output ().push_back (std::move (text));
 }
 
 namespace StandIn {
+void SetDebugEcho (bool on)
+{
+    echo.store (on);
+}
 std::vector<std::string> DebugOutput ()
 {
     std::lock_guard<std::mutex> lock (OutputMutex ());

@@ -7,6 +7,7 @@
 #include "ACAPinc.h"
 #include "APICommon.h"
 #include "GSRoot.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

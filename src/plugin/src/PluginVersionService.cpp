@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Optional.hpp"
+#include "RS.hpp"
 
 namespace velmora {
 namespace services {
@@ -33,6 +34,13 @@ void PluginVersion::Generate (const GS::UniString& description)
     name += " Archicad 24";
     std::lock_guard<std::mutex> lock (ClientNameMutex ());
     ClientName () = name;
+}
+
+void PluginVersion::Generate (GSResModule resModule)
+{
+    GS::UniString description;
+    RSGetIndString (&description, 32000, 2, resModule);
+    Generate (description);
 }
 
 GS::UniString PluginVersion::getClientName ()

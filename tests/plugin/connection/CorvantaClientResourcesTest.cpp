@@ -5,6 +5,7 @@
 #include "BM.hpp"
 #include "ClientPeerFixture.hpp"
 #include "PluginVersionService.hpp"
+#include "StandIn/Host.hpp"
 
 namespace clienttest {
 namespace {

@@ -14,6 +14,7 @@
 #include "GSDebug.hpp"
 #include "TransportPeers.hpp"
 #include "connection/TlsTrust.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

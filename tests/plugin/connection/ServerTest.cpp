@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "GSDebug.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "GSDebug.hpp"
 #include "HTTPClientSettings.hpp"
 #include "connection/TlsTrust.hpp"
+#include "StandIn/Host.hpp"
 
 namespace transporttest {
 

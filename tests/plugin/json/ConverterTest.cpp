@@ -6,6 +6,7 @@
 
 #include "GSDebug.hpp"
 #include "JsonTestSupport.hpp"
+#include "StandIn/Host.hpp"
 
 using namespace JsonTest;
 using Velmora::Json::Converter;

@@ -10,6 +10,7 @@
 #include "ACAPinc.h"
 #include "PagePayloadText.hpp"
 #include "models/PageModels.hpp"
+#include "StandIn/Host.hpp"
 
 namespace velmora::tests {
 namespace {

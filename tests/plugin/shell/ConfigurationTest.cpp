@@ -7,6 +7,7 @@
 #include "GSDebug.hpp"
 #include "ScratchFiles.hpp"
 #include "srv_Config.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "ACAPinc.h"
 #include "RS.hpp"
+#include "StandIn/Host.hpp"
 #include "ScratchFiles.hpp"
 #include "Windows.hpp"
 #include "ctrl_PaletteController.hpp"

@@ -1,0 +1,82 @@
+#include "UserScript.hpp"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace standin {
+
+const char* const kDefaultUserScript = "open-login-in-browser\n"
+                                       "wait-for signed-in 120\n"
+                                       "list-service\n"
+                                       "sign-out\n";
+
+namespace {
+
+long Whole (const std::string& text, int line, long low, long high)
+{
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol (text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size () || value < low || value > high)
+        throw std::invalid_argument ("line " + std::to_string (line) + ": \"" + text + "\" is not a number from " +
+                                     std::to_string (low) + " to " + std::to_string (high));
+    return value;
+}
+
+}  // namespace
+
+std::vector<Action> ParseUserScript (std::istream& in)
+{
+    std::vector<Action> actions;
+    std::string text;
+    int line = 0;
+    while (std::getline (in, text)) {
+        ++line;
+        text = text.substr (0, text.find ('#'));
+        std::istringstream words (text);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back (word);
+        if (w.empty ())
+            continue;
+        const auto expect = [&] (std::size_t count) {
+            if (w.size () != count)
+                throw std::invalid_argument ("line " + std::to_string (line) + ": " + w[0] + " takes " +
+                                             std::to_string (count - 1) + " argument(s)");
+        };
+        Action action {};
+        action.line = line;
+        if (w[0] == "choose-menu-item") {
+            expect (3);
+            action.kind = Action::Kind::ChooseMenuItem;
+            action.menu = static_cast<short> (Whole (w[1], line, 1, 32767));
+            action.item = static_cast<short> (Whole (w[2], line, 1, 32767));
+        } else if (w[0] == "open-login-in-browser") {
+            expect (1);
+            action.kind = Action::Kind::OpenLoginInBrowser;
+        } else if (w[0] == "wait-for") {
+            expect (3);
+            if (w[1] != "signed-in" && w[1] != "idle")
+                throw std::invalid_argument ("line " + std::to_string (line) + ": unknown condition " + w[1]);
+            action.kind = Action::Kind::WaitFor;
+            action.condition = w[1];
+            action.bound = std::chrono::seconds (Whole (w[2], line, 1, 3600));
+        } else if (w[0] == "list-service") {
+            expect (1);
+            action.kind = Action::Kind::ListService;
+        } else if (w[0] == "sign-out") {
+            expect (1);
+            action.kind = Action::Kind::SignOut;
+        } else {
+            throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
+        }
+        actions.push_back (action);
+    }
+    return actions;
+}
+
+}  // namespace standin

@@ -1,0 +1,34 @@
+// The user that the stand-in host plays: a short script of actions, one a line.
+//   choose-menu-item MENU ITEM    chooses an item of an add-on menu (e.g. 32500 1)
+//   open-login-in-browser         opens the add-on's login address in the system browser
+//   wait-for CONDITION SECONDS    runs the main loop until the condition holds (or fails)
+//   list-service                  prints hubs, projects and the first page of issues
+//   sign-out                      signs out at the identity provider
+// Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
+// completed sign-in), "idle" (no event pending). '#' starts a comment.
+#pragma once
+
+#include <chrono>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct Action {
+    enum class Kind { ChooseMenuItem, OpenLoginInBrowser, WaitFor, ListService, SignOut };
+    Kind kind;
+    short menu = 0;
+    short item = 0;
+    std::string condition;
+    std::chrono::seconds bound {0};
+    int line = 0;
+};
+
+// Throws std::invalid_argument naming the line for anything it does not know.
+std::vector<Action> ParseUserScript (std::istream& in);
+
+// What scripts/run.sh plays: sign in, list what the user sees, sign out.
+extern const char* const kDefaultUserScript;
+
+}  // namespace standin

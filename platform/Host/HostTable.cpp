@@ -1,0 +1,17 @@
+#include "HostFunctions.hpp"
+
+namespace Host {
+
+const ACAPI_FunctionTable& FunctionTable ()
+{
+    static const ACAPI_FunctionTable table = [] {
+        ACAPI_FunctionTable t;
+#define ACAPI_FUNCTION(result, name, params, args) t.name = &Host::name;
+#include "ACAPI_Functions.def"
+#undef ACAPI_FUNCTION
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace Host

@@ -1,0 +1,150 @@
+#include "Main.hpp"
+
+#include <exception>
+
+#include "CallbackHandlers.hpp"
+#include "MenuCommands.hpp"
+#include "PluginVersionService.hpp"
+#include "RS.hpp"
+#include "connection/Auth_Authenticator.hpp"
+#include "connection/Auth_Config.hpp"
+#include "connection/ServerConfiguration.hpp"
+#include "srv_Config.hpp"
+#include "srv_MessageLoop.hpp"
+
+namespace corvanta {
+std::shared_ptr<velmora::riVuzode::IqVserver> authenticationCBserver;
+}  // namespace corvanta
+
+namespace {
+
+using namespace corvanta;
+
+constexpr GSType kCommandCodes[] = {KQ01, KQ02, KQ03, KQ04, KQ05, KQ06, KQ07, KQ08, KQ09, KQ10};
+
+void InstallCommandHandlers ()
+{
+    // KQ07 and KQ08 are declared but have no handler.
+    const std::pair<GSType, APIModulCommandProc*> handlers[] = {
+        {KQ01, &CallbackHandlers::GetSelectedElement}, {KQ02, &CallbackHandlers::GetSelectedElements},
+        {KQ03, &CallbackHandlers::HighlightElement},   {KQ04, &CallbackHandlers::HighlightElements},
+        {KQ05, &CallbackHandlers::HighlightType},      {KQ06, &CallbackHandlers::HighlightTypes},
+        {KQ09, &CallbackHandlers::ExportIfc},          {KQ10, &ReloopToMain},
+    };
+    for (const auto& handler : handlers)
+        ACAPI_AddOnIntegration_InstallModulCommandHandler (handler.first, kCommandVersion, handler.second);
+}
+
+void StartSignInListener ()
+{
+    const velmora::authentication::oauthConfig configuration = velmora::authentication::oauthConfig::GenerateDefault ();
+    velmora::authentication::Authenticator::getInstance ()->Initialise (configuration);
+
+    velmora::riVuzode::serverConfiguration listenerConfiguration;
+    listenerConfiguration.setPortNumber (static_cast<int> (configuration.loopbackPort.Get ()));
+    listenerConfiguration.setRequestSize (524288);
+    listenerConfiguration.setThreadCount (1);
+    authenticationCBserver->SetConfiguration (listenerConfiguration);
+
+    auto onError = std::make_shared<velmora::riVuzode::IqVserver::ErrorCallback> (&ServerMessageSink);
+    auto onRequest = std::make_shared<velmora::riVuzode::IqVserver::RequestHandler> (&SignInRedirectHandler);
+    authenticationCBserver->StartServer (onError, onRequest);
+}
+
+}  // namespace
+
+API_AddonType CheckEnvironment (API_EnvirParams* envir)
+{
+    if (envir != nullptr) {
+        const GSResModule own = ACAPI_GetOwnResModule ();
+        RSGetIndString (&envir->addOnInfo.name, 32000, 1, own);
+        RSGetIndString (&envir->addOnInfo.description, 32000, 2, own);
+    }
+    return APIAddon_Normal;
+}
+
+GSErrCode RegisterInterface ()
+{
+    GSErrCode err = ACAPI_MenuItem_RegisterMenu (kMenuResId, kMenuPromptResId, MenuCode_UserDef, 0);
+    if (err != NoError)
+        DBPrintf ("failed to register menu PN_MENU");
+    for (const GSType code : kCommandCodes) {
+        if (err != NoError)
+            break;
+        err = ACAPI_AddOnAddOnCommunication_RegisterSupportedService (code, kCommandVersion);
+    }
+    if (err != NoError)
+        DBPrintf ("failed to register callback handlers");
+    return err;
+}
+
+GSErrCode Initialize ()
+{
+    try {
+        velmora::services::messageloop::MessageLoopExt::getInstance ()->ExecFunction (&EmptyStartupTask,
+                                                                                      GS::Message::Priority (0));
+        if (ACAPI_MenuItem_InstallMenuHandler (kMenuResId, &MenuCommandHandler) != NoError)
+            DBPrintf ("failed to initialize menu handlers \n");
+        InstallCommandHandlers ();
+        ACAPI_Notification_CatchSelectionChange (&SelectionChangeHandler);
+
+        velmora::services::ConfigService::InitialiseSetPrefix (GS::UniString (kReverseDnsId) + ".archicad.27.cnf");
+        const auto configuration = velmora::services::ConfigService::getInstance ();
+
+        // Application state (page size from the configuration) joins here.
+
+        // Window registrations with the window controller join here, in their fixed order.
+
+        ACAPI_ProjectOperation_CatchProjectEvent (
+            APINotify_New | APINotify_NewAndReset | APINotify_Open | APINotify_ChangeProjectDB, &HandlerDocChanges);
+        ACAPI_Element_InstallElementObserver (&ElementEventHandler);
+        API_ToolBoxItem objects;
+        objects.type.typeID = API_ObjectID;
+        const GSErrCode result = ACAPI_Element_CatchNewElement (&objects, &ElementEventHandler);
+
+        velmora::services::PluginVersion::Generate (ACAPI_GetOwnResModule ());
+
+        authenticationCBserver = std::make_shared<velmora::riVuzode::qVserverImpl> ();
+        StartSignInListener ();
+
+        ACAPI_KeepInMemory (true);
+        return result;
+    } catch (const std::exception& e) {
+        DBPrintf ("%s", e.what ());
+    } catch (...) {}
+    return kStartUpFailed;
+}
+
+GSErrCode FreeData ()
+{
+    // Window controller: every live window is released here once windows exist.
+    if (authenticationCBserver != nullptr)
+        authenticationCBserver->StopServer ();
+    return NoError;
+}
+
+GSErrCode ReloopToMain (GSHandle, GSPtr, bool)
+{
+    ShowOrHideBrowserPalette ();
+    return NoError;
+}
+
+void ServerMessageSink (const std::string&) {}
+
+void SignInRedirectHandler (const velmora::riVuzode::IRoutedHttpRequest& request)
+{
+    if (!velmora::authentication::Authenticator::getInstance ()->HandleLoginResponse (
+            GS::UniString (request.getRawUrl ().c_str (), CC_UTF8)))
+        return;
+    GSHandle params = nullptr;
+    if (ACAPI_AddOnAddOnCommunication_InitMDCLParameterList (&params) != NoError)
+        return;
+    API_ModulID mdid;
+    mdid.developerID = kDeveloperId;
+    mdid.localID = kLocalId;
+    if (ACAPI_AddOnAddOnCommunication_CallFromEventLoop (&mdid, KQ10, kCommandVersion, params, false,
+                                                         &CallbackHandlers::GenericCommandCallBackProc) != NoError)
+        ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList (&params);
+}
+
+void EmptyStartupTask () {}

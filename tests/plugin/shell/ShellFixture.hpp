@@ -1,0 +1,73 @@
+// A started (or startable) add-on in the test's own process: the host serves the add-on linked
+// into the test with its real resource file; the identity provider is the local cloud peer.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "ACAPinc.h"
+#include "CloudPeer.hpp"
+#include "FileSystem.hpp"
+#include "ScratchFiles.hpp"
+#include "StandIn/Host.hpp"
+
+namespace shelltest {
+
+inline std::string AddOnResourceFile ()
+{
+    return std::string (CORVANTA_SOURCE_DIR) + "/src/plugin/resources/CorvantaConnector.rsrc.json";
+}
+
+// Whether something accepts TCP connections on 127.0.0.1:port.
+inline bool Accepts (int port)
+{
+    const int fd = socket (AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (static_cast<uint16_t> (port));
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    const bool connected = connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof address) == 0;
+    close (fd);
+    return connected;
+}
+
+class ShellFixture {
+public:
+    // withPeer: start the cloud peer (identity provider on 127.0.0.1:443) and trust its CA.
+    explicit ShellFixture (bool withPeer)
+    {
+        StandIn::AttachAddOn (AddOnResourceFile ());
+        StandIn::ClearJournal ();
+        StandIn::ClearDebugOutput ();
+        StandIn::ClearFailures ();
+        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (scratch.Path ().string ()));
+        if (withPeer) {
+            peer = std::make_unique<testsupport::CloudPeer> ();
+            ca = std::make_unique<testsupport::ScopedEnv> ("CORVANTA_CA_FILE", peer->CaPath ());
+        }
+    }
+    ~ShellFixture ()
+    {
+        FreeData ();
+        StandIn::RunPending ();
+        StandIn::ClearFailures ();
+        StandIn::DetachAddOn ();
+        StandIn::ClearSpecialFolders ();
+    }
+
+    testsupport::ScratchFolder scratch;
+    // The configuration service reads the host names once, when start-up first builds it.
+    testsupport::ScopedEnv authHost {"CORVANTA_AUTH_HOST", std::string ("127.0.0.1")};
+    testsupport::ScopedEnv apiHost {"CORVANTA_API_HOST", std::string ("127.0.0.1")};
+    std::unique_ptr<testsupport::CloudPeer> peer;
+    std::unique_ptr<testsupport::ScopedEnv> ca;
+};
+
+}  // namespace shelltest
