@@ -8,6 +8,7 @@
 #include "BM.hpp"
 #include "StandIn/Model.hpp"
 #include "TempDir.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "bridge/CallbackTable.hpp"
 #include "bridge/JsonResults.hpp"
 #include "models/HostInfo.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "StandIn/Model.hpp"
 #include "modelviews/lgx_ViewpointLoader.hpp"
 #include "modelviews/srv_RotationProvider.hpp"
+#include "StandIn/Host.hpp"
 
 namespace modelviews_test {
 

@@ -5,6 +5,7 @@
 #include "ModelViewsFixture.hpp"
 #include "TempDir.hpp"
 #include "modelviews/PngImageGenerator.hpp"
+#include "StandIn/Host.hpp"
 
 namespace modelviews_test {
 namespace {

@@ -1,5 +1,6 @@
 #include "json/Json.hpp"
 #include "ModelViewsFixture.hpp"
+#include "StandIn/Host.hpp"
 
 namespace modelviews_test {
 namespace {

@@ -1,4 +1,5 @@
 #include "ModelViewsFixture.hpp"
+#include "StandIn/Host.hpp"
 
 namespace modelviews_test {
 namespace {
