@@ -11,6 +11,7 @@
 
 #include "BM.hpp"
 #include "srv_AppState.hpp"
+#include "StandIn/Host.hpp"
 
 namespace {
 
