@@ -3,6 +3,7 @@
 #include "Main.hpp"
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
+#include "ext_Shell.hpp"
 
 GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
 {
@@ -31,7 +32,9 @@ void ShowOrHideBrowserPalette ()
     const GS::UniString loginUrl = velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ();
     if (loginUrl.IsEmpty ())
         return;  // no discovery document: start-up could not reach the identity provider
-    // The address opens in the system browser through the add-on's program launcher.
+    // The system's opener hands the address to the user's browser; which program that is, is the
+    // system's setting (PATH).
+    velmora::extension::Shell::OpenProcessNoWait ("xdg-open", loginUrl.ToUtf8 ());
 }
 
 void CheckUncheckMenuItem (short menuResID, short itemIndex, bool mark)
