@@ -17,6 +17,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "HTTPClientResolve.hpp"
 #include "HTTPClientSettings.hpp"
 #include "HTTPClientTls.hpp"
 
@@ -92,6 +93,13 @@ public:
     boost::system::error_code OnStream (Operation operation)
     {
         Lowest ().expires_after (Timeout ());
+        return OnStreamUntil (std::move (operation));
+    }
+
+    // As OnStream, but bounded by the deadline the stream already has.
+    template <typename Operation>
+    boost::system::error_code OnStreamUntil (Operation operation)
+    {
         if (secure)
             return operation (*secure);
         return operation (*plain);
@@ -106,27 +114,8 @@ public:
         const std::string host = uri.GetHost ().ToUtf8 ();
         const std::string port = std::to_string (uri.GetPort ());
 
-        tcp::resolver resolver (ioc);
-        asio::steady_timer timer (ioc, Timeout ());
-        boost::system::error_code resolveError = asio::error::would_block;
-        bool timedOut = false;
         tcp::resolver::results_type endpoints;
-        resolver.async_resolve (host, port,
-                                [&] (const boost::system::error_code& ec, tcp::resolver::results_type results) {
-                                    resolveError = ec;
-                                    endpoints = std::move (results);
-                                    timer.cancel ();
-                                });
-        timer.async_wait ([&] (const boost::system::error_code& ec) {
-            if (!ec) {
-                timedOut = true;
-                resolver.cancel ();
-            }
-        });
-        ioc.restart ();
-        ioc.run ();
-        if (timedOut)
-            resolveError = beast::error::timeout;
+        const boost::system::error_code resolveError = ResolveBounded (host, port, Timeout (), endpoints);
         if (resolveError)
             throw ClientConnectionException ("HTTP client: failed to resolve " + host + ": " + resolveError.message ());
 
@@ -186,6 +175,8 @@ public:
         } catch (const std::exception& e) {
             throw GS::IllegalArgumentException (std::string ("HTTP client: ") + e.what ());
         }
+        // One deadline bounds the request and its answer's header, however many interim answers
+        // come first: a peer may send "100 Continue" for ever.
         const boost::system::error_code ec = OnStream ([&] (auto& stream) {
             return Await ([&] (auto handler) { http::async_write (stream, message, std::move (handler)); });
         });
@@ -203,7 +194,7 @@ public:
             parser->body_limit (maximumBody);
             if (method == MessageHeader::Method::Head)
                 parser->skip (true);
-            const boost::system::error_code ec = OnStream ([&] (auto& stream) {
+            const boost::system::error_code ec = OnStreamUntil ([&] (auto& stream) {
                 return Await (
                     [&] (auto handler) { http::async_read_header (stream, buffer, *parser, std::move (handler)); });
             });

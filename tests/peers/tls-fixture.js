@@ -136,6 +136,24 @@ function route(req, res, recordJson) {
     const to = new URL(target, 'http://fixture.invalid').searchParams.get('to');
     if (!to) sendText(res, 400, 'missing to');
     else sendText(res, 302, 'found', { Location: to });
+  } else if (pathOnly === '/continue-then-ok') {
+    // One interim answer, then the real one.
+    res.writeContinue();
+    sendText(res, 200, 'ok');
+  } else if (pathOnly === '/continue-forever') {
+    // An interim answer every 50 ms and never a real one; after 100 of them the connection ends,
+    // so a client that keeps waiting sees the end of the stream rather than its time-out.
+    let sent = 0;
+    const timer = setInterval(() => {
+      if (res.destroyed || sent === 100) {
+        clearInterval(timer);
+        res.socket?.destroy();
+        return;
+      }
+      res.writeContinue();
+      sent += 1;
+    }, 50);
+    res.on('close', () => clearInterval(timer));
   } else if (pathOnly === '/hang') {
     // Never answer; the socket stays open until the client gives up or the fixture stops.
   } else if ((match = /^\/bytes\/(\d+)$/.exec(pathOnly))) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ClientPeerFixture.hpp"
+#include "connection/srv_CorvantaClientPaths.hpp"
 #include "PluginVersionService.hpp"
 #include "TempDir.hpp"
 
@@ -167,11 +168,63 @@ TEST_F (ClientHubsTest, HubIdIsPercentEncodedAsOnePathSegment)
     EXPECT_FALSE (request.rawQuery.has_value ());
     EXPECT_EQ (client->getLastError ().ToUtf8 (), R"(404: {"Message":"Hub \"team/a?b#c d\" does not exist."})");
 
-    EXPECT_TRUE (client->GetProjects ("..").IsEmpty ());
-    EXPECT_EQ (Last ().target, "/v3/hubs/%2E%2E/projects");
-
     EXPECT_FALSE (client->GetProject (kHub, -5).HasValue ());
     EXPECT_EQ (Last ().target, std::string ("/v3/hubs/") + kHub + "/projects/-5");
+}
+
+// A hub id "." or ".." would be a dot segment, which address parsers on the way remove or climb
+// over (/v3/hubs/../projects reads as /v3/projects): the request is refused before anything is
+// sent, on each transport.
+TEST_F (ClientHubsTest, DotHubIdsAreRefusedWithoutSendingAnything)
+{
+    struct Case {
+        const char* name;
+        std::function<bool (CorvantaClient&, const GS::UniString&)> callFails;
+    };
+    const Case cases[] = {
+        {"request client", [] (CorvantaClient& c, const GS::UniString& hub) { return c.GetProjects (hub).IsEmpty (); }},
+        {"request client with headers",
+         [] (CorvantaClient& c, const GS::UniString& hub) {
+             return !c.GetIssues (hub, kProject, 25, 1, velmora::webRequestModels::GetIssues ()).HasValue ();
+         }},
+        {"status-list get",
+         [] (CorvantaClient& c, const GS::UniString& hub) { return !c.GetHubUser (hub, 2).HasValue (); }},
+        {"HTTPS layer",
+         [] (CorvantaClient& c, const GS::UniString& hub) { return !c.ArchiveIssue (hub, kProject, 1); }},
+    };
+    for (const char* hub : {".", ".."}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE (std::string (c.name) + " with hub " + hub);
+            const std::size_t before = Recorded ().size ();
+            EXPECT_TRUE (c.callFails (*client, hub));
+            EXPECT_EQ (Recorded ().size (), before);
+        }
+    }
+    EXPECT_TRUE (client->GetProjects ("..").IsEmpty ());
+    EXPECT_EQ (client->getLastError ().ToUtf8 (), R"(-1: Refused: an identifier "." or ".." cannot be a path segment)");
+
+    // Dots inside a longer identifier are ordinary characters.
+    EXPECT_TRUE (client->GetProjects ("...").IsEmpty ());
+    EXPECT_EQ (Last ().target, "/v3/hubs/.../projects");
+}
+
+TEST (CorvantaPathsTest, FindsDotSegmentsPlainOrEncodedInPathsAndAddresses)
+{
+    using velmora::services::corvantaPaths::HoldsDotSegment;
+    const std::pair<const char*, bool> cases[] = {
+        {"/v3/hubs/./projects", true},
+        {"/v3/hubs/%2E%2E/projects", true},
+        {"/v3/hubs/.%2e", true},
+        {"https://api.example/v3/hubs/../x?y=1", true},
+        {"/v3/hubs/a.b/projects", false},
+        {"/v3/hubs/.../projects", false},
+        {"/v3/hubs/%2E%2E%2E", false},
+        {"https://api.example/v3/hubs/x?a=/../", false},
+        {"https://..", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ (HoldsDotSegment (c.first), c.second) << c.first;
+    }
 }
 
 // A peer whose hub id holds every character that needs encoding: the hub is reached through it.

@@ -283,6 +283,39 @@ TEST_F (SSLWebRequestTest, APeerThatStallsTheHandshakeEndsInAHandshakeFailure)
     EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 5s));
 }
 
+TEST_F (SSLWebRequestTest, AnInterimAnswerIsNotTheAnswer)
+{
+    ServeTls (GoodCertificate ());
+    const auto answer = SSLWebRequest ("localhost", "/continue-then-ok", "443", 11).Get ();
+    EXPECT_EQ (std::get<1> (answer), 200);
+    EXPECT_EQ (std::get<0> (answer), "ok");
+}
+
+// Interim answers every 50 ms for 5 s: each one restarting the wait would outlast the 300 ms bound
+// until the peer gives up and closes.
+TEST_F (SSLWebRequestTest, EndlessInterimAnswersEndInATimeOut)
+{
+    ServeTls (GoodCertificate ());
+    velmora::httpClient::tls::SetNetworkTimeout (300ms);
+    const auto answer = SSLWebRequest ("localhost", "/continue-forever", "443", 11).Get ();
+    EXPECT_EQ (std::get<1> (answer), -1);
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to read response"), HasSubstr ("timeout")));
+}
+
+TEST_F (SSLWebRequestTest, AStalledNameServerEndsInAResolveTimeOut)
+{
+    transporttest::StalledNameServer stalled (dir.Path ());
+    ASSERT_EQ (stalled.Error (), "");
+    velmora::httpClient::tls::SetNetworkTimeout (300ms);
+    const auto answer = SSLWebRequest ("stalled.example", "/", "443", 11).Get ();
+    EXPECT_EQ (std::get<1> (answer), -1);
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to resolve url"), HasSubstr ("timeout")));
+    // It gave up before the resolver's first retry, not after the resolver's whole cycle.
+    const int seen = stalled.QueriesSeen ();
+    EXPECT_GE (seen, 1);
+    EXPECT_LE (seen, 2);
+}
+
 TEST_F (SSLWebRequestTest, NamesTheStepThatFailedWithoutAPeer)
 {
     struct Case {

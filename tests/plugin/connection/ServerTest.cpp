@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,12 +20,15 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <vector>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "GSDebug.hpp"
 #include "StandIn/Host.hpp"
+#include "connection/ServerSession.hpp"
 
 namespace {
 
@@ -542,6 +547,97 @@ TEST_F (ServerTest, SeveralThreadsServeRequestsAtTheSameTime)
     EXPECT_THAT (first, StartsWith ("HTTP/1.1 200 OK"));
     EXPECT_THAT (second, StartsWith ("HTTP/1.1 200 OK"));
     EXPECT_TRUE (overlapped);
+}
+
+// --- Hostile clients ---------------------------------------------------------------------------
+
+// A browser's redirect needs one connection: a client that opens many and sends nothing cannot
+// make the listener hold more than a few, and the request waiting behind them is served as soon
+// as one ends.
+TEST_F (ServerTest, HoldsAFewConnectionsAtOnceAndServesTheNextWhenOneEnds)
+{
+    Start ();
+    std::vector<int> idle;
+    for (int i = 0; i < velmora::riVuzode::listener::kConnectionLimit; ++i) {
+        idle.push_back (ConnectTo ("127.0.0.1", kPort));
+        ASSERT_GE (idle.back (), 0);
+    }
+    const int waiting = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (waiting, 0);
+    // Connected (the kernel's backlog took it) but not accepted: no answer comes.
+    EXPECT_EQ (Exchange (waiting, "GET /waiting HTTP/1.1\r\nConnection: close\r\n\r\n", 300ms), "");
+    EXPECT_THAT (recorder.WaitFor (1, 100ms), IsEmpty ());
+
+    ::close (idle.back ());
+    idle.pop_back ();
+    EXPECT_THAT (Exchange (waiting, "", 5s), StartsWith ("HTTP/1.1 200 OK"));
+    ::close (waiting);
+    for (const int fd : idle) {
+        ::close (fd);
+    }
+}
+
+// An idle connection also holds one of those few places: the default bound ends it long before
+// the quarter of an hour a browser may keep a connection open.
+TEST (ServerDefaultsTest, IdleConnectionsEndWithinAMinuteByDefault)
+{
+    EXPECT_LE (qVserverImpl ().getRequestTimeout (), 60s);
+}
+
+// With no file descriptor left, each accept fails while the connection stays pending: the
+// listener pauses longer after each failure instead of retrying at full speed, and takes the
+// connection once descriptors are free again.
+TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
+{
+    Start ();
+    rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t> (saved.rlim_cur, 512);
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    const int base = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (base, 0);
+    filler.push_back (base);
+    for (int fd = ::dup (base); fd >= 0; fd = ::dup (base)) {
+        filler.push_back (fd);
+    }
+    ASSERT_EQ (errno, EMFILE);
+    ASSERT_FALSE (filler.empty ());
+    ::close (filler.back ());
+    filler.pop_back ();
+    StandIn::ClearDebugOutput ();
+    const int pending = ConnectTo ("127.0.0.1", kPort);  // takes the last descriptor
+    ASSERT_GE (pending, 0);
+
+    const auto failures = [] {
+        std::vector<std::string> lines;
+        for (const std::string& line : StandIn::DebugOutput ()) {
+            if (line.find ("accept failed") != std::string::npos) {
+                lines.push_back (line);
+            }
+        }
+        return lines;
+    };
+    const auto deadline = std::chrono::steady_clock::now () + 10s;
+    std::vector<std::string> seen = failures ();
+    while ((seen.empty () || seen.back ().find ("retrying in 160 ms") == std::string::npos) &&
+           std::chrono::steady_clock::now () < deadline) {
+        std::this_thread::sleep_for (5ms);
+        seen = failures ();
+    }
+    for (const int fd : filler) {
+        ::close (fd);
+    }
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &saved), 0);
+    // 5, 10, 20, 40, 80 and 160 ms: six failures, not thousands.
+    ASSERT_FALSE (seen.empty ());
+    EXPECT_THAT (seen.back (), HasSubstr ("retrying in 160 ms"));
+    EXPECT_LE (seen.size (), 8u);
+
+    EXPECT_THAT (Exchange (pending, "GET /late HTTP/1.1\r\nConnection: close\r\n\r\n", 5s),
+                 StartsWith ("HTTP/1.1 200 OK"));
+    ::close (pending);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -28,6 +29,19 @@ using StringPair = GS::Pair<GS::UniString, GS::UniString>;
 class SimpleClientTest : public transporttest::PeerTest {
 protected:
     std::string ClientName () const { return velmora::services::PluginVersion::getClientName ().ToUtf8 (); }
+
+    // The message of the host client's exception that a GET of address ends in; a failure when it
+    // returns instead.
+    static std::string FailureOfGet (SimpleClient& client, const char* address)
+    {
+        try {
+            client.GetStringRespone (address, Method::Get);
+        } catch (const HTTP::Client::ClientConnectionException& e) {
+            return e.what ();
+        }
+        ADD_FAILURE () << "the request to " << address << " returned";
+        return {};
+    }
 
     SeenRequest OnlyRequest () const
     {
@@ -347,13 +361,35 @@ TEST_F (SimpleClientTest, ASilentPeerEndsInAnExceptionNotAHang)
     ServeTls (GoodCertificate ());
     HTTP::Client::SetNetworkTimeout (300ms);
     SimpleClient client;
-    try {
-        client.GetStringRespone ("https://localhost/hang", Method::Get);
-        ADD_FAILURE () << "the request returned";
-    } catch (const HTTP::Client::ClientConnectionException& e) {
-        EXPECT_THAT (e.what (), HasSubstr ("failed to read the response from localhost:443"));
-        EXPECT_THAT (e.what (), HasSubstr ("timeout"));
-    }
+    EXPECT_THAT (FailureOfGet (client, "https://localhost/hang"),
+                 AllOf (HasSubstr ("failed to read the response from localhost:443"), HasSubstr ("timeout")));
+}
+
+// Interim answers every 50 ms for 5 s: one deadline bounds the request and its answer's header.
+TEST_F (SimpleClientTest, EndlessInterimAnswersEndInATimeOutNotAWaitPerAnswer)
+{
+    ServeTls (GoodCertificate ());
+    HTTP::Client::SetNetworkTimeout (300ms);
+    SimpleClient client;
+    EXPECT_THAT (FailureOfGet (client, "https://localhost/continue-forever"),
+                 AllOf (HasSubstr ("failed to read the response from localhost:443"), HasSubstr ("timeout")));
+    const SimpleClient::Result after = client.GetStringRespone ("https://localhost/continue-then-ok", Method::Get);
+    EXPECT_EQ (after.first, 200);
+    EXPECT_EQ (after.second.ToUtf8 (), "ok");
+}
+
+TEST_F (SimpleClientTest, AStalledNameServerEndsInAResolveTimeOut)
+{
+    transporttest::StalledNameServer stalled (dir.Path ());
+    ASSERT_EQ (stalled.Error (), "");
+    HTTP::Client::SetNetworkTimeout (300ms);
+    SimpleClient client;
+    EXPECT_THAT (FailureOfGet (client, "https://stalled.example/"),
+                 AllOf (HasSubstr ("failed to resolve stalled.example"), HasSubstr ("timeout")));
+    // It gave up before the resolver's first retry, not after the resolver's whole cycle.
+    const int seen = stalled.QueriesSeen ();
+    EXPECT_GE (seen, 1);
+    EXPECT_LE (seen, 2);
 }
 
 TEST_F (SimpleClientTest, AStalledHandshakeEndsInAnException)

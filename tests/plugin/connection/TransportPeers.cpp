@@ -1,6 +1,16 @@
 #include "TransportPeers.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <strings.h>
 #include <thread>
@@ -114,6 +124,50 @@ std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, 
         requests = SeenRequests (peer);
     }
     return requests;
+}
+
+StalledNameServer::StalledNameServer (const std::string& scratchDir)
+{
+    const auto failed = [this] (const char* step) { error_ = std::string (step) + ": " + std::strerror (errno); };
+    if (::unshare (CLONE_NEWNS) != 0) {
+        failed ("unshare");
+        return;
+    }
+    if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        failed ("mount --make-rprivate /");
+        return;
+    }
+    const std::string conf = scratchDir + "/resolv.conf";
+    std::ofstream (conf) << "nameserver 127.0.0.1\noptions timeout:10 attempts:2\n";
+    if (::mount (conf.c_str (), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+        failed ("bind resolv.conf");
+        return;
+    }
+    socket_ = ::socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (53);
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    if (socket_ < 0 || ::bind (socket_, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0) {
+        failed ("bind 127.0.0.1:53");
+        return;
+    }
+}
+
+int StalledNameServer::QueriesSeen ()
+{
+    char datagram[1500];
+    while (socket_ >= 0 && ::recv (socket_, datagram, sizeof (datagram), MSG_DONTWAIT) >= 0) {
+        ++seen_;
+    }
+    return seen_;
+}
+
+StalledNameServer::~StalledNameServer ()
+{
+    if (socket_ >= 0) {
+        ::close (socket_);
+    }
 }
 
 void PeerTest::SetUp ()

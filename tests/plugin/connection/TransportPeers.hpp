@@ -68,6 +68,29 @@ private:
     void Start (std::vector<std::string> argv, const std::string& readyLine);
 };
 
+// Sends this process's name look-ups to a name server on 127.0.0.1:53 that takes every query and
+// never answers, as a stalled resolver would: a private mount namespace puts a resolv.conf of its
+// own (long waits, several attempts) over /etc/resolv.conf. Make it while the process has one
+// thread only; it lasts for the rest of the process (each test case runs in a process of its own).
+class StalledNameServer {
+public:
+    explicit StalledNameServer (const std::string& scratchDir);
+    ~StalledNameServer ();
+    StalledNameServer (const StalledNameServer&) = delete;
+    StalledNameServer& operator= (const StalledNameServer&) = delete;
+
+    // Empty when look-ups now stall; otherwise the step that failed.
+    const std::string& Error () const { return error_; }
+    // How many queries have arrived so far. The system resolver sends its first attempt at once
+    // and the next after 10 s: a look-up abandoned within its time-out leaves the first only.
+    int QueriesSeen ();
+
+private:
+    int socket_ = -1;
+    int seen_ = 0;
+    std::string error_;
+};
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:

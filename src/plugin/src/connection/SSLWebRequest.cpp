@@ -9,6 +9,7 @@
 #include <boost/beast/ssl.hpp>
 
 #include "GSDebug.hpp"
+#include "connection/BoundedResolve.hpp"
 #include "connection/TlsTrust.hpp"
 
 namespace asio = boost::asio;
@@ -76,7 +77,7 @@ void load_root_certificates (asio::ssl::context& ctx)
 }
 
 sessionX::sessionX (asio::io_context& ioc, asio::ssl::context& ctx)
-    : resolver_ (ioc), stream_ (ioc, ctx), timeout_ (velmora::httpClient::tls::NetworkTimeout ()), resolveTimer_ (ioc)
+    : stream_ (ioc, ctx), timeout_ (velmora::httpClient::tls::NetworkTimeout ())
 {}
 
 void sessionX::run (char const* host, char const* port, char const* target, int version, http::verb verb,
@@ -114,14 +115,9 @@ void sessionX::run (char const* host, char const* port, char const* target, int 
     }
     request_.prepare_payload ();
 
-    resolveTimer_.expires_after (timeout_);
-    resolveTimer_.async_wait ([self = shared_from_this ()] (beast::error_code ec) {
-        if (!ec) {
-            self->resolveTimedOut_ = true;
-            self->resolver_.cancel ();
-        }
-    });
-    resolver_.async_resolve (host, port, beast::bind_front_handler (&sessionX::on_resolve, shared_from_this ()));
+    tcp::resolver::results_type endpoints;
+    const beast::error_code resolveError = velmora::httpClient::ResolveWithin (host, port, timeout_, endpoints);
+    on_resolve (resolveError, std::move (endpoints));
 }
 
 void sessionX::armTimer ()
@@ -131,10 +127,6 @@ void sessionX::armTimer ()
 
 void sessionX::on_resolve (beast::error_code ec, tcp::resolver::results_type results)
 {
-    resolveTimer_.cancel ();
-    if (resolveTimedOut_) {
-        ec = beast::error::timeout;
-    }
     if (ec) {
         return fail ("failed to resolve url", ec);
     }
@@ -175,6 +167,14 @@ void sessionX::on_read (beast::error_code ec, std::size_t)
 {
     if (ec) {
         return fail ("failed to read response", ec);
+    }
+    // An interim answer ("100 Continue", "103 Early Hints") is not the answer: read on, within the
+    // deadline set when the request was written, so that endless interim answers end in a time-out.
+    const int status = response_.result_int ();
+    if (status >= 100 && status < 200 && status != 101) {
+        response_ = {};
+        return http::async_read (stream_, buffer_, response_,
+                                 beast::bind_front_handler (&sessionX::on_read, shared_from_this ()));
     }
     status_ = response_.result_int ();
     // The status line only: bodies and header fields carry tokens and must stay out of any log.

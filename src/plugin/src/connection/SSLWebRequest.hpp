@@ -12,7 +12,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
@@ -44,7 +43,8 @@ public:
 
     sessionX (boost::asio::io_context& ioc, boost::asio::ssl::context& ctx);
 
-    // Builds the request and starts resolving; the steps run when the caller runs the I/O context.
+    // Builds the request and resolves the host (waiting at most the time-out); the further steps
+    // run when the caller runs the I/O context.
     void run (char const* host, char const* port, char const* target, int version, boost::beast::http::verb verb,
               const char* body, unsigned long length, Headers headers);
 
@@ -63,7 +63,6 @@ private:
     void fail (const char* what, boost::beast::error_code ec);
     void armTimer ();
 
-    boost::asio::ip::tcp::resolver resolver_;
     boost::asio::ssl::stream<boost::beast::tcp_stream> stream_;
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> request_;
@@ -75,8 +74,6 @@ private:
 
     std::string host_;
     std::chrono::milliseconds timeout_;
-    boost::asio::steady_timer resolveTimer_;
-    bool resolveTimedOut_ = false;
 };
 
 // One HTTPS request description; each exchange operation opens a new connection and leaves the

@@ -40,7 +40,9 @@ protected:
 // the host's process), and keeps serving when the handler throws.
 class qVserverImpl : public IqVserver {
 public:
-    static constexpr std::chrono::milliseconds kDefaultRequestTimeout {1200 * 1000};
+    // A browser's redirect arrives in well under a second; a connection that has not delivered a
+    // whole request by then holds one of the few connection places for nothing.
+    static constexpr std::chrono::milliseconds kDefaultRequestTimeout {30 * 1000};
 
     qVserverImpl () = default;
     // Stops the listener when this object runs it.
@@ -60,7 +62,8 @@ public:
     bool StopServer () override;
 
     // How long a request may take to arrive in full, and its answer to leave, from the moment the
-    // listener starts reading it; 1200 s unless set (tests use less).
+    // listener starts reading it (an idle connection ends after it); kDefaultRequestTimeout unless
+    // set (tests use less).
     void SetRequestTimeout (std::chrono::milliseconds timeout);
     std::chrono::milliseconds getRequestTimeout () const;
 

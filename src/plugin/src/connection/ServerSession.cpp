@@ -6,6 +6,9 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <algorithm>
+
+#include "GSDebug.hpp"
 #include "connection/Server.hpp"
 
 namespace velmora {
@@ -18,7 +21,8 @@ using tcp = boost::asio::ip::tcp;
 
 listener::listener (asio::io_context& ioc, const tcp::endpoint& endpoint, qVserverImpl* server, SessionLimits limits,
                     const std::function<void (const std::string&)>& report)
-    : ioc_ (ioc), acceptor_ (asio::make_strand (ioc)), server_ (server), limits_ (limits)
+    : ioc_ (ioc), acceptor_ (asio::make_strand (ioc)), retry_ (acceptor_.get_executor ()), server_ (server),
+      limits_ (limits)
 {
     beast::error_code ec;
     acceptor_.open (endpoint.protocol (), ec);
@@ -63,25 +67,53 @@ void listener::run ()
 
 void listener::do_accept ()
 {
+    if (open_->load () >= kConnectionLimit) {
+        return accept_after (kLimitRecheck);
+    }
     acceptor_.async_accept (asio::make_strand (ioc_),
                             beast::bind_front_handler (&listener::on_accept, shared_from_this ()));
 }
 
 void listener::on_accept (beast::error_code ec, tcp::socket socket)
 {
-    if (!ec) {
-        std::make_shared<http_session> (std::move (socket), server_, limits_)->run ();
-    }
     // A closed acceptor would fail again at once, for ever.
     if (ec == asio::error::operation_aborted || !acceptor_.is_open ()) {
         return;
     }
+    if (ec) {
+        // The connection stays in the backlog and the next accept would fail at once again.
+        DBPrintf ("sign-in listener: accept failed (%s), retrying in %lld ms\n", ec.message ().c_str (),
+                  static_cast<long long> (retryDelay_.count ()));
+        const std::chrono::milliseconds delay = retryDelay_;
+        retryDelay_ = std::min (retryDelay_ * 2, kMaximumRetryDelay);
+        return accept_after (delay);
+    }
+    retryDelay_ = kFirstRetryDelay;
+    std::make_shared<http_session> (std::move (socket), server_, limits_, open_)->run ();
     do_accept ();
 }
 
-http_session::http_session (tcp::socket&& socket, qVserverImpl* server, SessionLimits limits)
-    : stream_ (std::move (socket)), server_ (server), limits_ (limits)
-{}
+void listener::accept_after (std::chrono::milliseconds delay)
+{
+    retry_.expires_after (delay);
+    retry_.async_wait ([self = shared_from_this ()] (beast::error_code ec) {
+        if (!ec && self->acceptor_.is_open ()) {
+            self->do_accept ();
+        }
+    });
+}
+
+http_session::http_session (tcp::socket&& socket, qVserverImpl* server, SessionLimits limits,
+                            std::shared_ptr<std::atomic<int>> openCount)
+    : stream_ (std::move (socket)), server_ (server), limits_ (limits), openCount_ (std::move (openCount))
+{
+    ++*openCount_;
+}
+
+http_session::~http_session ()
+{
+    --*openCount_;
+}
 
 void http_session::run ()
 {

@@ -26,6 +26,13 @@ GS::UniString FacadeToken ()
     return authentication::CorvantaAuthenticator::getInstance ()->getToken ();
 }
 
+// What a path holding a "." or ".." segment gives instead of an answer: nothing is sent, the
+// same failure status as a request that could not be made.
+GS::Pair<int, GS::UniString> Refused ()
+{
+    return GS::Pair<int, GS::UniString> (-1, corvantaPaths::DotSegmentRefusal ());
+}
+
 }  // namespace
 
 GS::UniString StatusText (int status, const GS::UniString& body)
@@ -72,6 +79,9 @@ GS::UniString CorvantaClient::Address (const GS::UniString& path)
 CorvantaClient::Response CorvantaClient::ClientRequest (const GS::UniString& token, const GS::UniString& path,
                                                         HTTP::MessageHeader::Method::Id method)
 {
+    if (corvantaPaths::HoldsDotSegment (path)) {
+        return Refused ();
+    }
     httpclient::SimpleClient client;
     client.setToken (token);
     return client.GetStringRespone (Address (path), method);
@@ -81,6 +91,9 @@ CorvantaClient::Response CorvantaClient::ClientRequestWithHeaders (const GS::Uni
                                                                    const GS::UniString& address, const Pairs& query,
                                                                    Pairs& responseHeaders)
 {
+    if (corvantaPaths::HoldsDotSegment (address)) {
+        return Refused ();
+    }
     httpclient::SimpleClient client;
     client.setToken (token);
     responseHeaders.Clear ();
@@ -91,6 +104,9 @@ CorvantaClient::Response CorvantaClient::ClientSendData (const GS::UniString& to
                                                          const std::string& body, const std::string& contentType,
                                                          HTTP::MessageHeader::Method::Id method)
 {
+    if (corvantaPaths::HoldsDotSegment (path)) {
+        return Refused ();
+    }
     httpclient::SimpleClient client;
     client.setToken (token);
     return client.GetStringResponeSendData (Address (path), body.data (), static_cast<GS::Int64> (body.size ()),
@@ -100,6 +116,9 @@ CorvantaClient::Response CorvantaClient::ClientSendData (const GS::UniString& to
 GS::Pair<GS::UniString, bool> CorvantaClient::StatusListGet (const GS::UniString& token, const GS::UniString& address,
                                                              const GS::Array<int>& acceptedStatuses)
 {
+    if (corvantaPaths::HoldsDotSegment (address)) {
+        return GS::Pair<GS::UniString, bool> (StatusText (Refused ().first, Refused ().second), false);
+    }
     httpclient::SimpleClient client;
     client.setToken (token);
     const Response response = client.GetStringRespone (address, Id::Get);
@@ -126,6 +145,9 @@ GS::Pair<GS::UniString, bool> CorvantaClient::CorvantaGet (GS::UniString address
 CorvantaClient::Response CorvantaClient::JsonExchange (const GS::UniString& token, const GS::UniString& path,
                                                        JsonVerb verb, const std::string& body)
 {
+    if (corvantaPaths::HoldsDotSegment (path)) {
+        return Refused ();
+    }
     SSLWebRequest request (ConfigService::getInstance ()->getBaseUrl ().ToUtf8 (), path.ToUtf8 (), "443", 11);
     request.SetHeader ("Authorization", "Bearer " + token.ToUtf8 ());
     request.SetHeader ("Content-Type", "application/json");

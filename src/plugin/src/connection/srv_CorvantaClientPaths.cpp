@@ -1,5 +1,6 @@
 #include "connection/srv_CorvantaClientPaths.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "URI.hpp"
@@ -18,6 +19,40 @@ GS::UniString Segment (const GS::UniString& identifier)
         return dots;
     }
     return IO::URI::URI::EncodeComponent (identifier);
+}
+
+bool HoldsDotSegment (const GS::UniString& pathOrAddress)
+{
+    const std::string text = pathOrAddress.ToUtf8 ();
+    std::size_t start = 0;
+    const std::size_t scheme = text.find ("://");
+    if (scheme != std::string::npos && scheme < text.find_first_of ("/?#")) {
+        start = text.find ('/', scheme + 3);
+        if (start == std::string::npos) {
+            return false;
+        }
+    }
+    const std::size_t end = std::min (text.find_first_of ("?#", start), text.size ());
+    std::string segment;
+    for (std::size_t i = start; i <= end; ++i) {
+        if (i == end || text[i] == '/') {
+            if (segment == "." || segment == "..") {
+                return true;
+            }
+            segment.clear ();
+        } else if (text.compare (i, 3, "%2E") == 0 || text.compare (i, 3, "%2e") == 0) {
+            segment += '.';
+            i += 2;
+        } else {
+            segment += text[i];
+        }
+    }
+    return false;
+}
+
+GS::UniString DotSegmentRefusal ()
+{
+    return GS::UniString ("Refused: an identifier \".\" or \"..\" cannot be a path segment");
 }
 
 GS::UniString Segment (long identifier)

@@ -10,8 +10,14 @@ namespace services {
 namespace corvantaPaths {
 
 // Every byte of the UTF-8 but letters, digits and "-._~" as %XX; a segment that would read as
-// "." or ".." (which address resolution removes) has its dots encoded too.
+// "." or ".." has its dots encoded too, which HoldsDotSegment then finds.
 GS::UniString Segment (const GS::UniString& identifier);
+// True when a segment of the path (of an address: after its authority, up to its query) reads as
+// "." or "..", plainly or percent-encoded. Common address parsers remove or climb over such a
+// segment, so a request on that path would reach another resource: it is never sent.
+bool HoldsDotSegment (const GS::UniString& pathOrAddress);
+// The failure a refused path gives in place of an answer.
+GS::UniString DotSegmentRefusal ();
 GS::UniString Segment (long identifier);
 
 GS::UniString Hubs ();                                                          // /v3/hubs
