@@ -590,25 +590,31 @@ TEST (ServerDefaultsTest, IdleConnectionsEndWithinAMinuteByDefault)
 TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
 {
     Start ();
+    // The client's socket exists before the descriptors run out; connecting needs no new one.
+    const int pending = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE (pending, 0);
     rlimit saved {};
     ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
     low.rlim_cur = std::min<rlim_t> (saved.rlim_cur, 512);
     ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &low), 0);
-    std::vector<int> filler;
     const int base = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE (base, 0);
-    filler.push_back (base);
-    for (int fd = ::dup (base); fd >= 0; fd = ::dup (base)) {
-        filler.push_back (fd);
-    }
+    std::vector<int> filler {base};
+    // Takes every free descriptor, also those that connections the listener closes give back.
+    const auto takeAll = [&filler, base] {
+        for (int fd = ::dup (base); fd >= 0; fd = ::dup (base)) {
+            filler.push_back (fd);
+        }
+    };
+    takeAll ();
     ASSERT_EQ (errno, EMFILE);
-    ASSERT_FALSE (filler.empty ());
-    ::close (filler.back ());
-    filler.pop_back ();
     StandIn::ClearDebugOutput ();
-    const int pending = ConnectTo ("127.0.0.1", kPort);  // takes the last descriptor
-    ASSERT_GE (pending, 0);
+    sockaddr_in peer {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons (kPort);
+    peer.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    ASSERT_EQ (::connect (pending, reinterpret_cast<const sockaddr*> (&peer), sizeof (peer)), 0);
 
     const auto failures = [] {
         std::vector<std::string> lines;
@@ -624,6 +630,7 @@ TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
     while ((seen.empty () || seen.back ().find ("retrying in 160 ms") == std::string::npos) &&
            std::chrono::steady_clock::now () < deadline) {
         std::this_thread::sleep_for (5ms);
+        takeAll ();
         seen = failures ();
     }
     for (const int fd : filler) {
