@@ -590,6 +590,9 @@ TEST (ServerDefaultsTest, IdleConnectionsEndWithinAMinuteByDefault)
 TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
 {
     Start ();
+    // One whole exchange first: the undefined-behaviour checker verifies each dynamic type once,
+    // through a pipe, which it could not open while the descriptors are all taken.
+    ASSERT_THAT (RawRequest ("GET /first HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
     // The client's socket exists before the descriptors run out; connecting needs no new one.
     const int pending = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE (pending, 0);
