@@ -235,6 +235,10 @@ void URI::Parse (const std::string& utf8)
         } else {
             const std::size_t portColon = authority.rfind (':');
             host = authority.substr (0, portColon);
+            // Only a bracketed literal may hold these: written back, the host would be bracketed
+            // and read as another address.
+            if (host.find_first_of (":[]") != std::string::npos)
+                valid = false;
             if (portColon != std::string::npos) {
                 portText = authority.substr (portColon + 1);
                 portWritten = true;

@@ -50,6 +50,8 @@ TEST (URITest, SplitsAddressesAndRelativeReferences)
         {"https://h:99999/", false, "https", "h", 443, false, "/", "h"},
         {"https://h:8a/", false, "https", "h", 443, false, "/", "h"},
         {"https://[::1/", false, "https", "::1", 443, false, "/", "[::1]"},
+        {"http://a[::1]:8080/", false, "http", "a[::1]", 8080, true, "/", "[a[::1]]:8080"},
+        {"http://a:b:8080/", false, "http", "a:b", 8080, true, "/", "[a:b]:8080"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE (c.text);
