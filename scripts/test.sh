@@ -14,3 +14,8 @@ BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -
 # time-outs well inside their bounds.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(( jobs > 2 ? jobs / 2 : 1 ))"
+
+echo "== fuzzing =="
+# Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
+# reader that crashes again, or a new crash near the seeds, fails the run.
+FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : 1 ))" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

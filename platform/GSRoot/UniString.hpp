@@ -87,8 +87,8 @@ public:
     bool operator!= (const char* utf8) const { return !(*this == UniString (utf8)); }
 
     // printf-style formatting; %s arguments are UTF-8 texts.
-    static UniString Printf (const char* format, ...);
-    static UniString VPrintf (const char* format, std::va_list args);
+    static UniString Printf (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+    static UniString VPrintf (const char* format, std::va_list args) __attribute__ ((format (printf, 1, 0)));
 
     GS::UInt64 GenerateHashValue () const;
 

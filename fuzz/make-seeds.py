@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the committed seed corpora of fuzz/corpus/ and the JSON key dictionary fuzz/json.dict from
+the peers' sample data and the record declarations. Run again after either changes."""
+import hashlib
+import json
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def put(target, text):
+    data = text.encode("utf-8") if isinstance(text, str) else text
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "seed-" + hashlib.sha1(data).hexdigest()[:16]), "wb") as f:
+        f.write(data)
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+sample = json.load(open(os.path.join(ROOT, "tests", "peers", "sample-data.json"), encoding="utf-8"))
+hub = sample["hubs"][0]
+project = hub["Projects"][0]
+issues = project["Issues"]
+
+put("record_issue", compact({k: v for k, v in issues[0].items() if k not in ("Comments", "History")}))
+put("record_issue", compact(issues[:2]))
+put("record_issue", '{"Id":7,"Title":"T","CreationDate":"2024-03-05T14:07:09Z","Viewpoints":[{"Id":1,'
+    '"PerspectiveCamera":{"CameraViewPoint":{"X":1.5,"Y":2,"Z":-3e2}},"Pinpoint":{"X":0,"Y":0,"Z":0}}]}')
+summary = {k: v for k, v in project.items() if k != "Issues"}
+put("record_project", compact(summary))
+put("record_project", compact(project.get("ProjectSettings", {})))
+put("record_project", compact([{"Id": project["Id"], "Name": project["Name"]}]))
+for issue in issues[:3]:
+    for comment in issue.get("Comments", [])[:2]:
+        put("record_comment", compact(comment))
+    if issue.get("History"):
+        put("record_history", compact(issue["History"][0]))
+        put("record_history", compact({"ChangeSets": issue["History"][:2]}))
+put("record_comment", '{"Id":1,"Comment":"caf\\u00e9 \\ud83d\\ude00","CreationDate":"2024-01-01T00:00:00.5+02:00"}')
+
+put("page_issue_list_query", '{"Hub":"4f1c","ProjectId":101,"Sort":"Number desc","Page":2,'
+    '"Filters_Term":"wall","Filters_StatusIds":[1,2],"Filters_CreationDateStart":"2024-01-01T00:00:00Z"}')
+put("page_issue_list_query", '{"Issues":[{"Id":1,"Title":"a"}],"CurrentPage":1,"TotalPageCount":3,'
+    '"RequestedPageSize":25,"ReturnedIssues":1}')
+put("page_issue_forms", '{"Title":"New","Description":"d","Group":"g","AssignedToUserId":2,'
+    '"DueDate":"2024-05-01T12:00:00Z","Disciplines":[1],"Confidentiality":[3],'
+    '"NotifyList":{"UserIds":[1],"TeamIds":[]},"CustomAttributes":[{"Id":4,"Value":"x"}],"Views":["a"]}')
+put("page_issue_forms", '{"Id":5,"Title":"Edit","StatusId":2,"Archived":false}')
+put("page_patch_issues", '{"IssueIds":[1,2,3],"Operations":{"/AssignedToUserId":5,"/DueDate":"2024-02-02T00:00:00Z",'
+    '"/LabelIds":[1],"/CustomAttributes":[{"id":1,"type":"Text","Value":"v"}]}}')
+put("page_patch_issues", '[{"op":"replace","path":"/StatusId","value":3}]')
+put("page_fetch_request", '{"url":"https://api.example.com/v3/hubs","method":"GET",'
+    '"headers":{"Accept":"*/*","X":null},"body":""}')
+put("page_fetch_request", '{"Code":200,"Headers":{"Content-Type":"application/json","N":5},"Body":"[]"}')
+put("dictionary", '{"Accept":"*/*","X":null,"N":5,"B":true,"A":[1],"O":{}}')
+
+for text in ("2024-03-05T14:07:09Z", "2024-03-05T14:07:09.123+01:00", "2024-03-05T14:07:09,5-0530",
+             "2024-03-05T14:07:09+01", "1970-01-01T00:00:00", "2038-01-19T03:14:08Z", "2024-02-30T00:00:00Z"):
+    put("date_time", text)
+for text in ("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}", "3f2504e0-4f89-11d3-9a0c-0305e82c3301",
+             "00000000-0000-0000-0000-000000000000", "not a guid"):
+    put("guid", text)
+for text in ("https://api.corvanta.com/v3/hubs/a%2Fb/projects?x=1&y=%C3%BC#frag",
+             "http://[::1]:8080/p?q", "https://user:pw@host:443", "/relative/../path?q=a+b", "?only=query",
+             "http://127.0.0.1:2346/?code=abc&state=xyz&iss=https%3A%2F%2Fid.example"):
+    put("uri", text)
+put("listener_query", "/?code=SplxlOBeZQQYbYS6WxSbIA&state=af0ifjsldkj&iss=https%3A%2F%2Fid.example")
+put("listener_query", "/a/b?x=1&!flag&y?z=%41%zz%4")
+put("listener_request", "GET /?code=abc&state=xyz HTTP/1.1\r\nHost: 127.0.0.1:2346\r\nConnection: close\r\n\r\n")
+put("listener_request", "POST /cb HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello")
+put("listener_request", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+put("http_response", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]")
+put("http_response", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nX-A: 1\r\nX-A: 2\r\n"
+    "Transfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n0\r\nTrailer: t\r\n\r\n")
+put("http_response", "HTTP/1.0 404 Not Found\r\n\r\nno length, up to the end")
+put("http_response", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n")
+put("settings_file", '{"UserName":"alice","LastHub":"4f1c","LastProject":101}\0')
+put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
+
+# Member names of every record, as JSON strings: the fuzzer splices them into texts.
+keys = set()
+for folder in ("src/plugin/src/models", "src/plugin/src"):
+    for name in sorted(os.listdir(os.path.join(ROOT, folder))):
+        if name.endswith(".hpp"):
+            text = open(os.path.join(ROOT, folder, name), encoding="utf-8").read()
+            keys.update(re.findall(r'Property<[^;]*?\{\s*"([^"\\]+)"\s*\}', text, re.S))
+with open(os.path.join(ROOT, "fuzz", "json.dict"), "w", encoding="utf-8") as f:
+    f.write("# JSON member names of the records (fuzz/make-seeds.py writes this file)\n")
+    for key in sorted(keys):
+        f.write('"\\"%s\\":"\n' % key)
+    for token in ("{", "}", "[", "]", ":", ",", "null", "true", "false", "-0", "1e308", "\\u0000", "\\ud800",
+                  "2024-01-01T00:00:00Z", "+01:00"):
+        f.write('"%s"\n' % token.replace("\\", "\\\\").replace('"', '\\"'))
