@@ -126,15 +126,20 @@ std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, 
     return requests;
 }
 
+namespace {
+
+// Made before main, while the process has one thread (a later unshare would be refused): a mount
+// namespace of the process's own, in which a test may put another resolv.conf for a while.
+const bool kPrivateMounts =
+    ::unshare (CLONE_NEWNS) == 0 && ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+
+}  // namespace
+
 StalledNameServer::StalledNameServer (const std::string& scratchDir)
 {
     const auto failed = [this] (const char* step) { error_ = std::string (step) + ": " + std::strerror (errno); };
-    if (::unshare (CLONE_NEWNS) != 0) {
-        failed ("unshare");
-        return;
-    }
-    if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        failed ("mount --make-rprivate /");
+    if (!kPrivateMounts) {
+        error_ = "no private mount namespace";
         return;
     }
     const std::string conf = scratchDir + "/resolv.conf";
@@ -143,6 +148,7 @@ StalledNameServer::StalledNameServer (const std::string& scratchDir)
         failed ("bind resolv.conf");
         return;
     }
+    mounted_ = true;
     socket_ = ::socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -165,6 +171,10 @@ int StalledNameServer::QueriesSeen ()
 
 StalledNameServer::~StalledNameServer ()
 {
+    // The system's resolver notices the file change and reads the real one again.
+    if (mounted_) {
+        ::umount2 ("/etc/resolv.conf", MNT_DETACH);
+    }
     if (socket_ >= 0) {
         ::close (socket_);
     }

@@ -70,8 +70,7 @@ private:
 
 // Sends this process's name look-ups to a name server on 127.0.0.1:53 that takes every query and
 // never answers, as a stalled resolver would: a private mount namespace puts a resolv.conf of its
-// own (long waits, several attempts) over /etc/resolv.conf. Make it while the process has one
-// thread only; it lasts for the rest of the process (each test case runs in a process of its own).
+// own (long waits, several attempts) over /etc/resolv.conf for the life of the object.
 class StalledNameServer {
 public:
     explicit StalledNameServer (const std::string& scratchDir);
@@ -88,6 +87,7 @@ public:
 private:
     int socket_ = -1;
     int seen_ = 0;
+    bool mounted_ = false;
     std::string error_;
 };
 
