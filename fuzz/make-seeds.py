@@ -82,6 +82,9 @@ put("http_response", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Leng
 put("settings_file", '{"UserName":"alice","LastHub":"4f1c","LastProject":101}\0')
 put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
 
+for text in ("aGVsbG8=", "AAECAwQF/w==", "iVBORw0KGgo", "", "QQ", "====", "a b"):
+    put("base64", text)
+
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()
 for folder in ("src/plugin/src/models", "src/plugin/src"):
