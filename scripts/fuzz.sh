@@ -8,7 +8,8 @@
 #
 # Environment: FUZZ_JOBS targets at once (default 1; each runs one process); FUZZ_KEEP_CORPUS=1
 # adds the new inputs found to fuzz/corpus/<target> (otherwise they go to a scratch folder in the
-# build folder and the repository stays as it is); FUZZ_BUILD_DIR (default build-fuzz).
+# build folder and the repository stays as it is); FUZZ_BUILD_DIR (default build-fuzz);
+# FUZZ_NO_BUILD=1 runs the targets as last built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,9 +25,11 @@ fi
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVANTA_FUZZ=ON -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target fuzzers
+if [[ "${FUZZ_NO_BUILD:-0}" != 1 ]]; then
+  cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCORVANTA_FUZZ=ON -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build "$build_dir" -j"$(nproc)" --target fuzzers
+fi
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
