@@ -29,7 +29,8 @@ const ACAPI_FunctionTable& Table ()
     return *table;
 }
 
-std::string Format (const char* format, std::va_list args)
+// Checked as a printf format where its callers pass one on.
+__attribute__ ((format (printf, 1, 0))) std::string Format (const char* format, std::va_list args)
 {
     std::va_list copy;
     va_copy (copy, args);
@@ -84,7 +85,7 @@ GS::Guid APIGuid2GSGuid (const API_Guid& guid)
 }
 
 namespace ACAPI_Detail {
-void WriteReportFormatted (bool withAlert, const char* format, ...)
+__attribute__ ((format (printf, 2, 3))) void WriteReportFormatted (bool withAlert, const char* format, ...)
 {
     std::va_list args;
     va_start (args, format);
@@ -94,7 +95,7 @@ void WriteReportFormatted (bool withAlert, const char* format, ...)
 }
 }  // namespace ACAPI_Detail
 
-void WriteReport_Alert (const char* format, ...)
+__attribute__ ((format (printf, 1, 2))) void WriteReport_Alert (const char* format, ...)
 {
     std::va_list args;
     va_start (args, format);
@@ -103,7 +104,7 @@ void WriteReport_Alert (const char* format, ...)
     ACAPI_WriteReportText (text.c_str (), true);
 }
 
-void WriteReport (const char* format, ...)
+__attribute__ ((format (printf, 1, 2))) void WriteReport (const char* format, ...)
 {
     std::va_list args;
     va_start (args, format);
