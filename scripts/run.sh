@@ -44,9 +44,6 @@ code=\$?
 exit \$code
 EOF
 chmod 700 "$work/browser"
-# The add-on opens addresses with the system's opener: here that is the browser driver.
-mkdir -m 700 "$work/bin"
-ln -s "$work/browser" "$work/bin/xdg-open"
 
 export ROOT="$root" WORK="$work" STANDIN="$standin"
 status=0
@@ -67,7 +64,7 @@ tests/support/netns-run bash -c '
     exit 1
   fi
   code=0
-  PATH="$WORK/bin:$PATH" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
+  CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
     "$STANDIN" --browser "$WORK/browser" --timeout 60 || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2

@@ -4,6 +4,7 @@
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "ext_Shell.hpp"
+#include "srv_Config.hpp"
 
 GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
 {
@@ -32,9 +33,9 @@ void ShowOrHideBrowserPalette ()
     const GS::UniString loginUrl = velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ();
     if (loginUrl.IsEmpty ())
         return;  // no discovery document: start-up could not reach the identity provider
-    // The system's opener hands the address to the user's browser; which program that is, is the
-    // system's setting (PATH).
-    velmora::extension::Shell::OpenProcessNoWait ("xdg-open", loginUrl.ToUtf8 ());
+    // The configured opener (the system's by default) hands the address to the user's browser.
+    const GS::UniString opener = velmora::services::ConfigService::getInstance ()->getBrowserProgram ();
+    velmora::extension::Shell::OpenProcessNoWait (opener.ToUtf8 (), loginUrl.ToUtf8 ());
 }
 
 void CheckUncheckMenuItem (short menuResID, short itemIndex, bool mark)
