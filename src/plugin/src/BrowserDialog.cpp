@@ -1,6 +1,7 @@
 #include "BrowserDialog.hpp"
 
 #include "BrowserWindowScript.hpp"
+#include "srv_AppState.hpp"
 
 namespace velmora {
 namespace ui {
@@ -21,6 +22,8 @@ BrowserDialog::BrowserDialog (GSResModule module, GSResID resourceId, GSResModul
 
 BrowserDialog::~BrowserDialog ()
 {
+    // A closed dialog leaves no pending marker behind in the state; the element itself stays.
+    services::AppState::getInstance ()->ResetSphereObject ();
     Detach (*this);
 }
 

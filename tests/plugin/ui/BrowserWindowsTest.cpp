@@ -11,6 +11,7 @@
 #include "BrowserWindowRegistrations.hpp"
 #include "DGModule.hpp"
 #include "WindowTestSetup.hpp"
+#include "srv_AppState.hpp"
 
 namespace {
 
@@ -192,6 +193,20 @@ TEST_F (BrowserWindowsTest, EachShowingOfADialogGetsANewDialogAndPage)
     EXPECT_EQ (loads[1], loads[0]);  // a fresh page, not the first one's history
     const auto journal = StandIn::WindowJournal ();
     EXPECT_EQ (std::count (journal.begin (), journal.end (), "ModalDialog 32602: Destroy"), 2);
+}
+
+TEST_F (BrowserWindowsTest, ClosingAnyDialogForgetsThePendingMarker)
+{
+    const auto state = velmora::services::AppState::getInstance ();
+    for (Id id : {Id::CreateIssue, Id::EditIssue, Id::ExportOverview}) {
+        state->SetSphereObject (APIGuidFromString ("{6D2A3C4E-0F11-4E22-9A33-1B2C3D4E5F60}"));
+        StandIn::PostUserAction ([&] {
+            EXPECT_TRUE (state->get_sphereObject ().HasValue ());  // kept while the dialog is open
+            StandIn::TopModalDialog ()->PostCloseRequest (DG::ModalDialog::Accept);
+        });
+        controller->Show (id);
+        EXPECT_FALSE (state->get_sphereObject ().HasValue ()) << static_cast<int> (id);
+    }
 }
 
 TEST_F (BrowserWindowsTest, ADialogThatNobodyClosesFailsTheTestInsteadOfHanging)
