@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <mutex>
 
 #include "DGBrowser.hpp"
+#include "Host/EventLoop.hpp"
 #include "DGDialog.hpp"
 #include "StandInWindowsRegistry.hpp"
 #include "Windows.hpp"
@@ -18,6 +20,20 @@ std::vector<DG::Panel*> panels;
 std::vector<DG::ModalDialog*> modalStack;
 std::deque<std::function<void ()>> userActions;
 std::function<bool ()> taskServer;
+std::chrono::milliseconds idleBound (2000);
+
+// The default: one event of the host's main-thread queue; when none is pending, wait for one
+// from another thread up to the idle bound.
+bool ServeHostQueue ()
+{
+    Host::EventLoop& loop = Host::EventLoop::Get ();
+    if (loop.RunPending (1) > 0)
+        return true;
+    if (!loop.RunUntil ([&loop] { return loop.PendingCount () > 0; }, idleBound))
+        return false;
+    loop.RunPending (1);
+    return true;
+}
 
 bool RunOneUserAction ()
 {
@@ -104,6 +120,11 @@ void SetModalLoopTaskServer (std::function<bool ()> runOneTask)
     taskServer = std::move (runOneTask);
 }
 
+void SetModalLoopIdleBound (std::chrono::milliseconds bound)
+{
+    idleBound = bound;
+}
+
 std::vector<std::string> WindowFailures ()
 {
     std::lock_guard<std::mutex> lock (journalMutex);
@@ -142,7 +163,7 @@ bool RunOneModalLoopEvent ()
 {
     if (RunOneUserAction ())
         return true;
-    return taskServer && taskServer ();
+    return taskServer ? taskServer () : ServeHostQueue ();
 }
 
 void RecordWindowFailure (const std::string& failure)

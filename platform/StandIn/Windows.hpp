@@ -3,6 +3,7 @@
 #ifndef STANDIN_WINDOWS_HPP
 #define STANDIN_WINDOWS_HPP
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,9 +35,12 @@ int RunUserActions ();
 void ResizePanel (DG::Panel& panel, short horizontalChange, short verticalChange);
 bool ClickCloseBox (DG::Panel& panel);  // answers whether the close was accepted
 
-// While a modal loop runs it also serves the host's main-thread queue through this function,
-// which runs one pending task (waiting for one up to a bound) and answers whether it ran one.
+// While a modal loop runs it also serves the host's main-thread queue: by default one pending
+// event of the host's event loop, waiting for one from another thread up to the idle bound
+// (2 s). A test may install its own server (answering whether it ran a task); an empty one
+// restores the default.
 void SetModalLoopTaskServer (std::function<bool ()> runOneTask);
+void SetModalLoopIdleBound (std::chrono::milliseconds bound);
 
 // A modal loop that finds nothing left to run while its dialog stays open cannot end: it closes
 // its dialog itself and records a failure here, so that the test fails instead of hanging.

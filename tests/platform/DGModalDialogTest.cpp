@@ -2,13 +2,17 @@
 // nesting, and the loop that would never end) and the panel events observers get.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DGModule.hpp"
+#include "MessageLoopExecutor.hpp"
+#include "StandIn/Host.hpp"
 #include "Windows.hpp"
 
 namespace {
@@ -21,8 +25,13 @@ protected:
         StandIn::ClearWindowJournal ();
         StandIn::RunUserActions ();
         StandIn::SetModalLoopTaskServer (nullptr);
+        StandIn::SetModalLoopIdleBound (std::chrono::milliseconds (50));
     }
-    void TearDown () override { StandIn::SetModalLoopTaskServer (nullptr); }
+    void TearDown () override
+    {
+        StandIn::SetModalLoopTaskServer (nullptr);
+        StandIn::SetModalLoopIdleBound (std::chrono::milliseconds (2000));
+    }
 };
 
 TEST_F (DGTest, AModalLoopRunsUserActionsUntilACloseRequestHasBeenHandled)
@@ -72,6 +81,37 @@ TEST_F (DGTest, AModalLoopServesTheHostQueueAndNestedLoopsEndInnermostFirst)
     EXPECT_FALSE (outer.Invoke ());
     EXPECT_EQ (order, (std::vector<std::string> {"task", "inner accepted", "outer still open"}));
     EXPECT_EQ (StandIn::TopModalDialog (), nullptr);
+    EXPECT_TRUE (StandIn::WindowFailures ().empty ());
+}
+
+class CloseTask : public GS::Runnable {
+public:
+    CloseTask (DG::ModalDialog& target, std::vector<std::string>& log) : dialog (target), order (log) {}
+    void Run () override
+    {
+        order.push_back (StandIn::IsMainThread () ? "task on main thread" : "task elsewhere");
+        dialog.PostCloseRequest (DG::ModalDialog::Accept);
+    }
+
+private:
+    DG::ModalDialog& dialog;
+    std::vector<std::string>& order;
+};
+
+TEST_F (DGTest, AModalLoopRunsWhatOtherThreadsPostToTheMainThreadAndWaitsForIt)
+{
+    StandIn::SetModalLoopIdleBound (std::chrono::milliseconds (20000));  // a bound, not a sleep
+    DG::ModalDialog dialog (1, 100, 1);
+    std::vector<std::string> order;
+    std::thread worker;
+    StandIn::PostUserAction ([&] {
+        order.push_back ("worker started");
+        worker = std::thread (
+            [&] { GS::MessageLoopExecutor ().Execute (GS::RunnableTask (new CloseTask (dialog, order))); });
+    });
+    EXPECT_TRUE (dialog.Invoke ());
+    worker.join ();
+    EXPECT_EQ (order, (std::vector<std::string> {"worker started", "task on main thread"}));
     EXPECT_TRUE (StandIn::WindowFailures ().empty ());
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "BrowserWindowRegistrations.hpp"
 #include "CallbackHandlers.hpp"
 #include "MenuCommands.hpp"
 #include "PluginVersionService.hpp"
@@ -9,6 +10,7 @@
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/Auth_Config.hpp"
 #include "connection/ServerConfiguration.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "srv_Config.hpp"
 #include "srv_MessageLoop.hpp"
 
@@ -93,7 +95,8 @@ GSErrCode Initialize ()
 
         // Application state (page size from the configuration) joins here.
 
-        // Window registrations with the window controller join here, in their fixed order.
+        velmora::controllers::PaletteController::getInstance ();
+        velmora::qvWebEngine::RegisterBrowserWindows (ACAPI_GetOwnResModule ());
 
         ACAPI_ProjectOperation_CatchProjectEvent (
             APINotify_New | APINotify_NewAndReset | APINotify_Open | APINotify_ChangeProjectDB, &HandlerDocChanges);
@@ -117,7 +120,7 @@ GSErrCode Initialize ()
 
 GSErrCode FreeData ()
 {
-    // Window controller: every live window is released here once windows exist.
+    velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();
     return NoError;

@@ -1,6 +1,8 @@
 #include "MenuCommands.hpp"
 
 #include "Main.hpp"
+#include "PaletteIdentifiers.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "ext_Shell.hpp"
@@ -26,8 +28,12 @@ GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
 void ShowOrHideBrowserPalette ()
 {
     if (velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ()) {
-        // Signed in: the issue palette (window 1) is toggled and reloaded here, and item 1's check
-        // mark follows its visibility (CheckUncheckMenuItem), once the window controller exists.
+        // Signed in: the issue palette is toggled (made on its first showing) and reloaded, and
+        // item 1's check mark follows its visibility.
+        const auto controller = velmora::controllers::PaletteController::getInstance ();
+        const bool shown = controller->ToggleVisibility (velmora::qvWebEngine::PaletteIdentifiers::Issues);
+        controller->Reload (velmora::qvWebEngine::PaletteIdentifiers::Issues, nullptr);
+        CheckUncheckMenuItem (corvanta::kMenuResId, 1, shown);
         return;
     }
     const GS::UniString loginUrl = velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ();

@@ -47,6 +47,7 @@ protected:
         StandIn::ClearWindowJournal ();
         StandIn::ClearWindowFailures ();
         StandIn::ClearReports ();
+        StandIn::SetModalLoopIdleBound (std::chrono::milliseconds (200));
     }
     void TearDown () override
     {
