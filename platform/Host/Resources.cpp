@@ -10,7 +10,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace Host {
 
 namespace {
@@ -108,4 +107,3 @@ const ResourceFile* FindResourceModule (GSResModule module)
 }
 
 }  // namespace Host
-
