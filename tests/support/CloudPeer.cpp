@@ -257,11 +257,7 @@ CloudPeer::CloudPeer (CloudPeerOptions options)
         argv.insert (argv.end (), {"--static-token", options.staticToken});
     argv.insert (argv.end (), options.extraArgs.begin (), options.extraArgs.end ());
 
-    process_ = std::make_unique<PeerProcess> (argv);
-    if (!process_->WaitForLine ("READY ", 90s)) {  // generous: sanitizer runs load the machine
-        process_->Stop ();
-        throw std::runtime_error ("CloudPeer: cloud-peer.js did not start (see its messages above)");
-    }
+    process_ = StartPeer (argv, "READY ", 45s);  // generous: sanitizer runs load the machine
 }
 
 CloudPeer::~CloudPeer ()

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 
@@ -322,6 +323,27 @@ void PeerProcess::Stop ()
     CloseFd (outputFd_);
     CloseFd (wakeFd_[0]);
     CloseFd (wakeFd_[1]);
+}
+
+std::unique_ptr<PeerProcess> StartPeer (const std::vector<std::string>& argv, const std::string& readyNeedle,
+                                        std::chrono::milliseconds attemptTimeout, int attempts,
+                                        const std::map<std::string, std::string>& extraEnv)
+{
+    const std::string name = argv.size () > 1 ? argv[1] : (argv.empty () ? std::string () : argv[0]);
+    for (int attempt = 1;; ++attempt) {
+        auto peer = std::make_unique<PeerProcess> (argv, extraEnv);
+        if (peer->WaitForLine (readyNeedle, attemptTimeout))
+            return peer;
+        const bool exited = !peer->Running ();
+        peer->Stop ();
+        std::cerr << "StartPeer: " << name << " did not print '" << readyNeedle << "' "
+                  << (exited ? "and exited" : "in time") << " (start " << attempt << " of " << attempts
+                  << "); its output:\n";
+        for (const std::string& line : peer->Lines ())
+            std::cerr << "  | " << line << "\n";
+        if (exited || attempt >= attempts)
+            throw std::runtime_error ("StartPeer: " + name + " did not start (see its messages above)");
+    }
 }
 
 std::string PeersDir ()

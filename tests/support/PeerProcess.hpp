@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,6 +58,15 @@ private:
     bool reaped_ = false;
     std::mutex stopMutex_;
 };
+
+// Starts argv and waits until it prints a line holding readyNeedle. A start that has not said so
+// within attemptTimeout is stopped and tried again, up to `attempts` starts in all: on a loaded
+// machine one start of a Node peer can stall, and the next one then succeeds. Each failed start is
+// reported on standard error with the lines the peer printed. Throws std::runtime_error when no
+// start succeeds, or at once when the peer exits without the line (a fault a retry cannot mend).
+std::unique_ptr<PeerProcess> StartPeer (const std::vector<std::string>& argv, const std::string& readyNeedle,
+                                        std::chrono::milliseconds attemptTimeout, int attempts = 3,
+                                        const std::map<std::string, std::string>& extraEnv = {});
 
 // The folder of the test peers (tests/peers): env CORVANTA_PEERS_DIR, else the build's default.
 std::string PeersDir ();

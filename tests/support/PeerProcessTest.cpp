@@ -2,6 +2,7 @@
 // outlives the test or leaves a zombie behind.
 
 #include "PeerProcess.hpp"
+#include "TempDir.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,6 +171,46 @@ TEST (PeerProcessTest, UnstartableProgramThrowsWithTheReasonAndLeavesNoChild)
     EXPECT_EQ (::waitpid (-1, nullptr, WNOHANG), -1);
     EXPECT_EQ (errno, ECHILD);
     EXPECT_THROW (PeerProcess ({}), std::invalid_argument);
+}
+
+// Each start of the child appends a line to `starts`; it says READY only from the start numbered
+// `readyFrom` on, and before that either stalls or exits.
+std::vector<std::string> CountingChild (const TempDir& dir, int readyFrom, bool exitWhenNotReady)
+{
+    const std::string script =
+        "echo start >> \"$1\"; n=$(wc -l < \"$1\"); if [ \"$n\" -ge " + std::to_string (readyFrom) +
+        " ]; then echo READY; fi; " +
+        (exitWhenNotReady ? "[ \"$n\" -ge " + std::to_string (readyFrom) + " ] || exit 3; " : "") + "exec sleep 60";
+    return {"/bin/sh", "-c", script, "counting-child", dir.File ("starts")};
+}
+
+int Starts (const TempDir& dir)
+{
+    std::ifstream in (dir.File ("starts"));
+    return static_cast<int> (std::count (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> (), '\n'));
+}
+
+TEST (StartPeerTest, AStalledStartIsStoppedAndTriedAgain)
+{
+    TempDir dir;
+    auto peer = StartPeer (CountingChild (dir, 2, false), "READY", 1s, 3);
+    ASSERT_NE (peer, nullptr);
+    EXPECT_TRUE (peer->Running ());
+    EXPECT_EQ (Starts (dir), 2);
+}
+
+TEST (StartPeerTest, GivesUpAfterTheLastStartOrAtOnceWhenThePeerExits)
+{
+    {
+        TempDir dir;
+        EXPECT_THROW (StartPeer (CountingChild (dir, 10, false), "READY", 300ms, 2), std::runtime_error);
+        EXPECT_EQ (Starts (dir), 2);
+    }
+    {
+        TempDir dir;
+        EXPECT_THROW (StartPeer (CountingChild (dir, 10, true), "READY", 10s, 3), std::runtime_error);
+        EXPECT_EQ (Starts (dir), 1) << "a peer that exits is a fault a retry cannot mend";
+    }
 }
 
 }  // namespace

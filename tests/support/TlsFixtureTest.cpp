@@ -28,12 +28,7 @@ std::unique_ptr<PeerProcess> StartFixture (std::vector<std::string> args)
 {
     std::vector<std::string> argv {NodeBinary (), PeersDir () + "/tls-fixture.js"};
     argv.insert (argv.end (), args.begin (), args.end ());
-    auto fixture = std::make_unique<PeerProcess> (argv);
-    if (!fixture->WaitForLine ("READY ", kStartTimeout)) {
-        ADD_FAILURE () << "tls-fixture did not become ready";
-        return nullptr;
-    }
-    return fixture;
+    return StartPeer (argv, "READY ", kStartTimeout);
 }
 
 std::unique_ptr<PeerProcess> StartTls (const ServerCertificate& cert)

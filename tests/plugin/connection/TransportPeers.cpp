@@ -198,8 +198,7 @@ void PeerTest::TearDown ()
 
 void PeerTest::Start (std::vector<std::string> argv, const std::string& readyLine)
 {
-    peer = std::make_unique<testsupport::PeerProcess> (std::move (argv));
-    ASSERT_TRUE (peer->WaitForLine (readyLine, 15s)) << "the peer did not start";
+    peer = testsupport::StartPeer (argv, readyLine, 15s);
 }
 
 void PeerTest::ServeTls (const testsupport::ServerCertificate& cert)

@@ -162,9 +162,8 @@ TEST_F (FetchRelayTest, RedirectionsOnTheAllowedHostsAreFollowed)
 TEST_F (FetchRelayTest, RepeatedHeadersAreJoinedAndEmptyOnesLeftOut)
 {
     const testsupport::ServerCertificate cert = GoodCertificate ();
-    peer = std::make_unique<testsupport::PeerProcess> (
-        std::vector<std::string> {testsupport::NodeBinary (), "-e", kHeaderPeer, cert.chainPath, cert.keyPath});
-    ASSERT_TRUE (peer->WaitForLine ("READY 443", 15s));
+    peer = testsupport::StartPeer ({testsupport::NodeBinary (), "-e", kHeaderPeer, cert.chainPath, cert.keyPath},
+                                   "READY 443", 15s);
 
     const Answer answer = Fetch (R"({"url":"https://localhost/anything","method":"GET"})");
     EXPECT_EQ (answer.Code.Get (), 201);
