@@ -85,6 +85,95 @@ put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
 for text in ("aGVsbG8=", "AAECAwQF/w==", "iVBORw0KGgo", "", "QQ", "====", "a b"):
     put("base64", text)
 
+
+class Provider:
+    """Writes the bytes from which the fuzzer's data provider reads the values given here, in the same
+    order: texts from the front, numbers and choices from the back (the last byte first)."""
+
+    def __init__(self):
+        self.front = bytearray()
+        self.back = bytearray()
+
+    def number(self, value, size=1):
+        self.back += value.to_bytes(size, "big")
+
+    def text(self, value):
+        self.front += value.encode("utf-8").replace(b"\\", b"\\\\") + b"\\ "
+
+    def data(self):
+        return bytes(self.front) + bytes(reversed(self.back))
+
+
+# The page script values' target: one value (kinds in the target's order), then the page and the
+# handler. Each value says first whether it repeats an earlier one (0 = it does).
+KINDS = ["absent", "undefined", "bool", "integer", "double", "null", "text", "array", "object", "function"]
+
+
+def script_value(p, value):
+    p.number(1)
+    if value is None:
+        p.number(KINDS.index("absent"))
+    elif isinstance(value, bool):
+        p.number(KINDS.index("bool"))
+        p.number(int(value))
+    elif isinstance(value, int):
+        p.number(KINDS.index("integer"))
+        p.number(value + 2**31, 4)
+    elif isinstance(value, float):
+        p.number(KINDS.index("double"))
+        p.number(0)
+        p.number(2**63, 8)
+    elif isinstance(value, str):
+        p.number(KINDS.index("text"))
+        p.text(value)
+    elif isinstance(value, list):
+        p.number(KINDS.index("array"))
+        p.number(len(value))
+        for item in value:
+            script_value(p, item)
+    elif isinstance(value, dict):
+        p.number(KINDS.index("object"))
+        p.text("o")
+        p.number(len(value))
+        for name, item in value.items():
+            p.text(name)
+            script_value(p, item)
+    elif value is Ellipsis:
+        p.number(KINDS.index("undefined"))
+    else:
+        p.number(KINDS.index(value.kind))
+        p.text(value.name)
+
+
+class Function:
+    kind = "function"
+    name = "f"
+
+
+HANDLERS = ["answers", "raises host exception", "raises std exception", "raises other"]
+
+
+def page_call(value, page=None, handler="answers", message=""):
+    p = Provider()
+    script_value(p, value)
+    p.number(1 if page is None else 0)
+    if page is not None:
+        p.text(page)
+    p.number(HANDLERS.index(handler))
+    p.text(message)
+    put("page_script_values", p.data())
+
+
+page_call(12)
+page_call(-2**31, handler="raises host exception", message="bad %s %n")
+page_call("12", page="https://pages.example.test.evil.com/index.html")
+page_call("caf\u00e9 \U0001F600", handler="raises std exception", message="x")
+page_call([5, "6", True, None, -7])
+page_call([1, [2]])
+page_call({"a": 1, "b": [..., 2.5]}, handler="raises other")
+page_call(Function(), page="HTTPS://PAGES.EXAMPLE.TEST?x")
+page_call(..., page="https://pages.example.test@evil.com/")
+
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()
 for folder in ("src/plugin/src/models", "src/plugin/src"):
