@@ -1,0 +1,410 @@
+#include "ChromiumEngine.hpp"
+
+#include <cstdlib>
+#include <exception>
+
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "ChromiumHost.hpp"
+#include "GSDebug.hpp"
+#include "JavascriptEngine.hpp"
+#include "ScriptValueJson.hpp"
+
+namespace StandIn {
+
+namespace {
+
+// The page calls the host through this binding with "<call id>\n<object>\n<function>\n<JSON of
+// the arguments>"; the host answers with __standinHost.settle (call id, value).
+constexpr const char* kBinding = "standinHostCall";
+
+const char* const kBootstrap = R"((() => {
+  if (globalThis.__standinHost) return;
+  const send = globalThis.standinHostCall;
+  const pending = new Map();
+  let next = 0;
+  const host = {
+    call(object, name, args) {
+      return new Promise((resolve) => {
+        let text;
+        try { text = JSON.stringify(Array.from(args)); } catch (e) { resolve(undefined); return; }
+        const id = ++next;
+        pending.set(id, resolve);
+        send(id + '\n' + object + '\n' + name + '\n' + text);
+      });
+    },
+    settle(id, value) {
+      const resolve = pending.get(id);
+      if (resolve) { pending.delete(id); resolve(value); }
+    },
+  };
+  Object.defineProperty(globalThis, '__standinHost', { value: Object.freeze(host) });
+})();)";
+
+std::string ObjectScript (const JS::Object& object)
+{
+    const std::string name = ScriptStringLiteral (object.GetName ().ToUtf8 ());
+    std::string names;
+    for (const auto& item : object.GetItemTable ()) {
+        if (dynamic_cast<const JS::Function*> (item.second.GetPtr ()) != nullptr)
+            names += (names.empty () ? "" : ",") + ScriptStringLiteral (item.first.ToUtf8 ());
+    }
+    return "(() => { const h = globalThis.__standinHost; if (!h) return; const o = {};"
+           " for (const n of [" +
+           names + "]) o[n] = (...a) => h.call(" + name + ", n, a); globalThis[" + name + "] = o; })();";
+}
+
+std::string Params (std::initializer_list<std::pair<const char*, std::string>> members)
+{
+    std::string text = "{";
+    for (const auto& member : members)
+        text += (text.size () > 1 ? "," : "") + ScriptStringLiteral (member.first) + ":" + member.second;
+    return text + "}";
+}
+
+std::string Member (const std::string& json, const char* name)
+{
+    rapidjson::Document document;
+    document.Parse (json.data (), json.size ());
+    if (document.HasParseError () || !document.IsObject ())
+        return {};
+    const auto member = document.FindMember (name);
+    if (member == document.MemberEnd ())
+        return {};
+    if (member->value.IsString ())
+        return member->value.GetString ();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    member->value.Accept (writer);
+    return buffer.GetString ();
+}
+
+}  // namespace
+
+ChromiumEngine::ChromiumEngine ()
+{
+    ChromiumHost::Get ().Add (this);
+}
+
+ChromiumEngine::~ChromiumEngine ()
+{
+    ChromiumHost& host = ChromiumHost::Get ();
+    host.Remove (this);
+    if (!targetId.empty () && generation == host.Generation ()) {
+        if (DevToolsBrowser* browser = host.Live ())
+            browser->Send ("Target.closeTarget", Params ({{"targetId", ScriptStringLiteral (targetId)}}), "");
+    }
+}
+
+bool ChromiumEngine::Command (const std::string& method, const std::string& params, std::string& result)
+{
+    std::string error;
+    DevToolsBrowser* browser = ChromiumHost::Get ().Browser (error);
+    if (browser == nullptr) {
+        result = error;
+        return false;
+    }
+    return browser->Call (method, params, method.rfind ("Target.", 0) == 0 ? std::string () : sessionId, result,
+                          ChromiumHost::Get ().Settings ().commandBound);
+}
+
+bool ChromiumEngine::Ready ()
+{
+    ChromiumHost& host = ChromiumHost::Get ();
+    std::string error;
+    DevToolsBrowser* browser = host.Browser (error);
+    if (browser == nullptr) {
+        DBPrintf ("browser: the browser did not start: %s\n", error.c_str ());
+        return false;
+    }
+    if (!sessionId.empty () && generation == host.Generation ())
+        return true;
+    sessionId.clear ();
+    targetId.clear ();
+    generation = host.Generation ();
+    std::string result;
+    if (!Command ("Target.createTarget", Params ({{"url", "\"about:blank\""}}), result)) {
+        DBPrintf ("browser: no page: %s\n", result.c_str ());
+        return false;
+    }
+    targetId = Member (result, "targetId");
+    if (!Command ("Target.attachToTarget", Params ({{"targetId", ScriptStringLiteral (targetId)}, {"flatten", "true"}}),
+                  result)) {
+        DBPrintf ("browser: cannot reach the page: %s\n", result.c_str ());
+        return false;
+    }
+    sessionId = Member (result, "sessionId");
+    const bool ready = Command ("Page.enable", "", result) && Command ("Runtime.enable", "", result) &&
+                       Command ("Runtime.addBinding", Params ({{"name", ScriptStringLiteral (kBinding)}}), result) &&
+                       Command ("Page.addScriptToEvaluateOnNewDocument",
+                                Params ({{"source", ScriptStringLiteral (kBootstrap)}}), result);
+    if (!ready) {
+        DBPrintf ("browser: the page could not be prepared: %s\n", result.c_str ());
+        sessionId.clear ();
+        return false;
+    }
+    for (Registered& registered : objects) {
+        registered.scriptId.clear ();
+        Install (registered);
+    }
+    return true;
+}
+
+void ChromiumEngine::Install (Registered& registered)
+{
+    std::string result;
+    if (!registered.scriptId.empty ())
+        Command ("Page.removeScriptToEvaluateOnNewDocument",
+                 Params ({{"identifier", ScriptStringLiteral (registered.scriptId)}}), result);
+    const std::string script = ObjectScript (*registered.object);
+    if (Command ("Page.addScriptToEvaluateOnNewDocument", Params ({{"source", ScriptStringLiteral (script)}}), result))
+        registered.scriptId = Member (result, "identifier");
+    // The document shown now gets the object too.
+    Command ("Runtime.evaluate", Params ({{"expression", ScriptStringLiteral (kBootstrap + std::string (script))}}),
+             result);
+}
+
+void ChromiumEngine::LoadURL (const GS::UniString& address)
+{
+    url = address;
+    if (!Ready ())
+        return;
+    std::string result;
+    if (!Command ("Page.navigate", Params ({{"url", ScriptStringLiteral (address.ToUtf8 ())}}), result))
+        DBPrintf ("browser: %s was not loaded: %s\n", address.ToUtf8 ().c_str (), result.c_str ());
+    else if (const std::string failure = Member (result, "errorText"); !failure.empty ())
+        DBPrintf ("browser: %s was not loaded: %s\n", address.ToUtf8 ().c_str (), failure.c_str ());
+}
+
+void ChromiumEngine::Reload ()
+{
+    if (!Ready ())
+        return;
+    std::string result;
+    if (!Command ("Page.reload", "", result))
+        DBPrintf ("browser: the page was not reloaded: %s\n", result.c_str ());
+}
+
+void ChromiumEngine::ExecuteJS (const GS::UniString& script)
+{
+    if (!Ready ())
+        return;
+    if (DevToolsBrowser* browser = ChromiumHost::Get ().Live ())
+        browser->Send ("Runtime.evaluate", Params ({{"expression", ScriptStringLiteral (script.ToUtf8 ())}}),
+                       sessionId);
+}
+
+void ChromiumEngine::RegisterObject (const GS::Ref<JS::Object>& object)
+{
+    Registered* registered = nullptr;
+    for (Registered& existing : objects) {
+        if (existing.object->GetName () == object->GetName ())
+            registered = &existing;
+    }
+    if (registered == nullptr) {
+        objects.push_back ({object, std::string ()});
+        registered = &objects.back ();
+    } else {
+        registered->object = object;
+    }
+    // The browser starts with the first page; until then the object waits here.
+    if (!sessionId.empty () && generation == ChromiumHost::Get ().Generation () && ChromiumHost::Get ().Live ())
+        Install (*registered);
+}
+
+void ChromiumEngine::DeleteAllCookies ()
+{
+    if (!Ready ())
+        return;
+    std::string result;
+    if (!Command ("Network.clearBrowserCookies", "", result))
+        DBPrintf ("browser: the cookies were not deleted: %s\n", result.c_str ());
+}
+
+bool ChromiumEngine::Evaluate (const std::string& expression, std::string& json)
+{
+    if (!Ready ()) {
+        json = "the browser is not available";
+        return false;
+    }
+    std::string result;
+    if (!Command ("Runtime.evaluate",
+                  Params ({{"expression", ScriptStringLiteral (expression)},
+                           {"returnByValue", "true"},
+                           {"awaitPromise", "true"}}),
+                  result)) {
+        json = result;
+        return false;
+    }
+    const std::string exception = Member (result, "exceptionDetails");
+    if (!exception.empty ()) {
+        json = exception;
+        return false;
+    }
+    const std::string value = Member (result, "result");
+    rapidjson::Document document;
+    document.Parse (value.data (), value.size ());
+    const auto member = document.IsObject () ? document.FindMember ("value") : document.MemberEnd ();
+    if (!document.IsObject () || member == document.MemberEnd ()) {
+        json = "undefined";
+        return true;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    member->value.Accept (writer);
+    json = buffer.GetString ();
+    return true;
+}
+
+bool ChromiumEngine::CaptureScreenshot (std::vector<unsigned char>& png, std::string& error)
+{
+    if (!Ready ()) {
+        error = "the browser is not available";
+        return false;
+    }
+    std::string result;
+    if (!Command ("Page.captureScreenshot", Params ({{"format", "\"png\""}}), result)) {
+        error = result;
+        return false;
+    }
+    const std::string data = Member (result, "data");
+    png.assign (data.size () / 4 * 3 + 3, 0);
+    EVP_ENCODE_CTX* context = EVP_ENCODE_CTX_new ();
+    int size = 0;
+    int last = 0;
+    EVP_DecodeInit (context);
+    const bool decoded =
+        EVP_DecodeUpdate (context, png.data (), &size, reinterpret_cast<const unsigned char*> (data.data ()),
+                          static_cast<int> (data.size ())) >= 0 &&
+        EVP_DecodeFinal (context, png.data () + size, &last) == 1;
+    EVP_ENCODE_CTX_free (context);
+    if (!decoded || data.empty ()) {
+        error = "the browser's picture is not base64";
+        png.clear ();
+        return false;
+    }
+    png.resize (static_cast<std::size_t> (size + last));
+    return true;
+}
+
+void ChromiumEngine::Navigated (const std::string& address)
+{
+    url = GS::UniString (address.c_str ());
+}
+
+void ChromiumEngine::TargetLost (const std::string& why)
+{
+    DBPrintf ("browser: %s; it is made again at its next use\n", why.c_str ());
+    sessionId.clear ();
+    targetId.clear ();
+}
+
+void ChromiumEngine::Settle (long callId, long contextId, const GS::Ref<JS::Base>& value)
+{
+    DevToolsBrowser* browser = ChromiumHost::Get ().Live ();
+    if (browser == nullptr)
+        return;
+    const std::string expression =
+        "globalThis.__standinHost.settle(" + std::to_string (callId) + "," + ScriptValueToScript (value) + ")";
+    browser->Send (
+        "Runtime.evaluate",
+        Params ({{"expression", ScriptStringLiteral (expression)}, {"contextId", std::to_string (contextId)}}),
+        sessionId);
+}
+
+void ChromiumEngine::ServeCall (const std::string& params)
+{
+    rapidjson::Document event;
+    event.Parse (params.data (), params.size ());
+    if (event.HasParseError () || !event.IsObject () || !event.HasMember ("payload") || !event["payload"].IsString () ||
+        !event.HasMember ("executionContextId") || !event["executionContextId"].IsInt64 ())
+        return;
+    const std::string payload (event["payload"].GetString (), event["payload"].GetStringLength ());
+    const long contextId = static_cast<long> (event["executionContextId"].GetInt64 ());
+
+    // "<call id>\n<object>\n<function>\n<arguments>"
+    const std::size_t idEnd = payload.find ('\n');
+    const std::size_t objectEnd = idEnd == std::string::npos ? idEnd : payload.find ('\n', idEnd + 1);
+    const std::size_t functionEnd = objectEnd == std::string::npos ? objectEnd : payload.find ('\n', objectEnd + 1);
+    char* digitsEnd = nullptr;
+    const long callId = idEnd > 0 && idEnd <= 15 ? std::strtol (payload.c_str (), &digitsEnd, 10) : 0;
+    if (callId <= 0 || digitsEnd != payload.c_str () + idEnd) {
+        DBPrintf ("browser: a malformed call from the page was ignored (%zu bytes)\n", payload.size ());
+        return;
+    }
+    if (functionEnd == std::string::npos) {
+        DBPrintf ("browser: a malformed call from the page was answered with undefined\n");
+        Settle (callId, contextId, {});
+        return;
+    }
+    const std::string objectName = payload.substr (idEnd + 1, objectEnd - idEnd - 1);
+    const std::string functionName = payload.substr (objectEnd + 1, functionEnd - objectEnd - 1);
+    GS::Ref<JS::Base> arguments;
+    std::string error;
+    const JS::Array* list = nullptr;
+    if (ScriptValueFromJson (payload.substr (functionEnd + 1), arguments, error))
+        list = dynamic_cast<const JS::Array*> (arguments.GetPtr ());
+    if (list == nullptr) {
+        DBPrintf ("browser: the page's call %s.%s was answered with undefined: its arguments are refused (%s)\n",
+                  objectName.c_str (), functionName.c_str (), error.empty () ? "not a list" : error.c_str ());
+        Settle (callId, contextId, {});
+        return;
+    }
+    const JS::Function* function = nullptr;
+    for (const Registered& registered : objects) {
+        if (registered.object->GetName () == GS::UniString (objectName.c_str ()))
+            function = dynamic_cast<const JS::Function*> (
+                registered.object->GetItem (GS::UniString (functionName.c_str ())).GetPtr ());
+    }
+    GS::Ref<JS::Base> result;
+    if (function != nullptr) {
+        // One argument, as the host's functions take; a call without one passes no value.
+        const GS::Ref<JS::Base> argument =
+            list->GetItemArray ().IsEmpty () ? GS::Ref<JS::Base> () : list->GetItemArray ()[0];
+        // Like a page's engine, whatever a host function throws ends only this call.
+        try {
+            result = function->Call (argument);
+        } catch (const std::exception& e) {
+            DBPrintf ("browser: %s.%s raised: %s\n", objectName.c_str (), functionName.c_str (), e.what ());
+        } catch (...) {
+            DBPrintf ("browser: %s.%s raised an unknown exception\n", objectName.c_str (), functionName.c_str ());
+        }
+    }
+    Settle (callId, contextId, result);
+}
+
+void UseChromium (const ChromiumSettings& settings)
+{
+    ChromiumHost::Get ().Configure (settings);
+    SetBrowserEngineFactory ([] { return std::make_unique<ChromiumEngine> (); });
+}
+
+void StopChromium ()
+{
+    ChromiumHost::Get ().Stop ();
+}
+
+ChromiumEngine* ChromiumEngineOf (const JavascriptEngine& control)
+{
+    return dynamic_cast<ChromiumEngine*> (&control.GetEngine ());
+}
+
+std::vector<ChromiumEngine*> ChromiumPages ()
+{
+    return ChromiumHost::Get ().Pages ();
+}
+
+pid_t ChromiumProcess ()
+{
+    return ChromiumHost::Get ().ProcessId ();
+}
+
+std::string ChromiumProfileFolder ()
+{
+    return ChromiumHost::Get ().ProfileFolder ();
+}
+
+}  // namespace StandIn

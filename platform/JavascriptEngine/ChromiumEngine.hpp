@@ -1,0 +1,90 @@
+// The real browser engine: each browser control is one page (target) of a headless Chromium that
+// the host starts at first use and drives over the DevTools pipe. Registered script objects
+// appear in every document of the page as objects whose functions return promises; the calls
+// are served on the host's main thread (through its event loop) and their results settle the
+// promises. A browser that ends is reported and started again on the next use.
+#ifndef STANDIN_CHROMIUMENGINE_HPP
+#define STANDIN_CHROMIUMENGINE_HPP
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "BrowserEngine.hpp"
+
+class JavascriptEngine;
+
+namespace StandIn {
+
+struct ChromiumSettings {
+    std::string program = "/usr/bin/chromium";
+    // PEM certificates whose keys the browser trusts in a server's chain (the test CA); each is
+    // passed as its key's hash, so no other certificate error is ignored.
+    std::string trustedCertificates;
+    // Where the browser's own output goes; discarded when empty.
+    std::string errorLog;
+    std::chrono::milliseconds commandBound {30000};
+    int width = 1024;
+    int height = 768;
+};
+
+class ChromiumEngine : public BrowserEngine {
+public:
+    ChromiumEngine ();
+    ~ChromiumEngine () override;
+
+    void LoadURL (const GS::UniString& url) override;
+    void Reload () override;
+    void ExecuteJS (const GS::UniString& script) override;
+    void RegisterObject (const GS::Ref<JS::Object>& object) override;
+    void DeleteAllCookies () override;
+    GS::UniString GetURL () const override { return url; }
+
+    // Runs script in the page and waits for its value (a promise is awaited), at most the
+    // command bound; the value as JSON text, "undefined" for none. False with the reason.
+    bool Evaluate (const std::string& expression, std::string& json);
+    // The page as a PNG picture.
+    bool CaptureScreenshot (std::vector<unsigned char>& png, std::string& error);
+
+    // From the host, on the main thread.
+    const std::string& SessionId () const { return sessionId; }
+    void ServeCall (const std::string& params);
+    void Navigated (const std::string& address);
+    void TargetLost (const std::string& why);
+
+private:
+    struct Registered {
+        GS::Ref<JS::Object> object;
+        std::string scriptId;  // its script for new documents; empty before the page exists
+    };
+
+    bool Ready ();
+    bool Command (const std::string& method, const std::string& params, std::string& result);
+    void Install (Registered& registered);
+    void Settle (long callId, long contextId, const GS::Ref<JS::Base>& value);
+
+    GS::UniString url;
+    std::vector<Registered> objects;
+    std::string targetId;
+    std::string sessionId;
+    unsigned generation = 0;
+};
+
+// Browser controls made from now on use the real engine with these settings.
+void UseChromium (const ChromiumSettings& settings);
+// Ends the browser and removes its profile folder (also done when the process exits).
+void StopChromium ();
+// The control's real engine; nullptr when it uses another engine.
+ChromiumEngine* ChromiumEngineOf (const JavascriptEngine& control);
+// Every page of the browser, in the order the controls were made.
+std::vector<ChromiumEngine*> ChromiumPages ();
+// The browser's process; -1 when it does not run.
+pid_t ChromiumProcess ();
+// The browser's private profile folder; empty when it does not run.
+std::string ChromiumProfileFolder ();
+
+}  // namespace StandIn
+
+#endif

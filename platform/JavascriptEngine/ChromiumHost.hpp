@@ -1,0 +1,53 @@
+// The host's one headless browser: started at first use with a private profile folder (mode
+// 0700, removed when it stops), restarted after it ended; routes the browser's events to the
+// pages (ChromiumEngine) on the main thread.
+#ifndef STANDIN_CHROMIUMHOST_HPP
+#define STANDIN_CHROMIUMHOST_HPP
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChromiumEngine.hpp"
+#include "DevToolsBrowser.hpp"
+
+namespace StandIn {
+
+class ChromiumHost {
+public:
+    static ChromiumHost& Get ();
+    ~ChromiumHost ();
+
+    void Configure (const ChromiumSettings& newSettings) { settings = newSettings; }
+    const ChromiumSettings& Settings () const { return settings; }
+
+    // The running browser, started (again) when it does not run; nullptr with the reason.
+    DevToolsBrowser* Browser (std::string& error);
+    // The browser when it runs, never started here; nullptr otherwise.
+    DevToolsBrowser* Live () const { return browser != nullptr && browser->Running () ? browser.get () : nullptr; }
+    // Counts starts: a page made in an earlier browser must make itself again.
+    unsigned Generation () const { return generation; }
+    void Stop ();
+
+    void Add (ChromiumEngine* page);
+    void Remove (ChromiumEngine* page);
+    const std::vector<ChromiumEngine*>& Pages () const { return pages; }
+    const std::string& ProfileFolder () const { return profile; }
+    pid_t ProcessId () const;
+
+private:
+    ChromiumHost () = default;
+    void OnEvent (const DevToolsEvent& event);
+    ChromiumEngine* PageOf (const std::string& session) const;
+    std::vector<std::string> Arguments () const;
+
+    ChromiumSettings settings;
+    std::unique_ptr<DevToolsBrowser> browser;
+    std::string profile;
+    unsigned generation = 0;
+    std::vector<ChromiumEngine*> pages;
+};
+
+}  // namespace StandIn
+
+#endif

@@ -1,0 +1,88 @@
+// One headless browser process driven over its DevTools pipe (--remote-debugging-pipe: the
+// browser reads commands on its descriptor 3 and writes replies and events on 4; no port is
+// opened). Commands are JSON texts ended by NUL; a reader thread splits what comes back, hands
+// replies to their waiting commands and events to the listener, on the reader thread.
+#ifndef STANDIN_DEVTOOLSBROWSER_HPP
+#define STANDIN_DEVTOOLSBROWSER_HPP
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace StandIn {
+
+struct DevToolsEvent {
+    std::string method;
+    std::string sessionId;  // empty for the browser's own events
+    std::string params;     // the event's parameters as JSON text
+};
+
+struct DevToolsLaunch {
+    std::string program;
+    std::vector<std::string> arguments;  // after the program's name; the pipe option is added
+    std::string errorLog;                // the browser's standard output and error; /dev/null when empty
+};
+
+class DevToolsBrowser {
+public:
+    using EventListener = std::function<void (const DevToolsEvent&)>;
+    using EndListener = std::function<void (const std::string& why)>;
+
+    DevToolsBrowser (EventListener onEvent, EndListener onEnd);
+    // Closes the browser (asks, then ends it) and waits for its process.
+    ~DevToolsBrowser ();
+    DevToolsBrowser (const DevToolsBrowser&) = delete;
+    DevToolsBrowser& operator= (const DevToolsBrowser&) = delete;
+
+    // Starts the program without a shell. False, with the reason in error, when it cannot start.
+    bool Start (const DevToolsLaunch& launch, std::string& error);
+    bool Running () const;
+
+    // Sends a command and waits for its reply, at most bound. params is a JSON object text (empty
+    // for none). True with the reply's result as JSON text; false with the browser's error text,
+    // or why there was no reply.
+    bool Call (const std::string& method, const std::string& params, const std::string& sessionId, std::string& result,
+               std::chrono::milliseconds bound);
+    // Sends a command whose reply nobody waits for.
+    bool Send (const std::string& method, const std::string& params, const std::string& sessionId);
+
+    pid_t ProcessId () const { return child; }
+    std::size_t MalformedMessages () const;
+
+private:
+    struct Reply {
+        bool done = false;
+        bool ok = false;
+        std::string text;
+    };
+
+    bool Write (long id, const std::string& method, const std::string& params, const std::string& sessionId);
+    void ReadLoop ();
+    void Dispatch (const std::string& message);
+    void Stop ();
+
+    EventListener onEvent;
+    EndListener onEnd;
+    int socket = -1;
+    pid_t child = -1;
+    std::thread reader;
+
+    mutable std::mutex mutex;
+    std::condition_variable replied;
+    std::map<long, Reply> replies;  // commands waited for, by id
+    long nextId = 0;
+    bool ended = false;
+    std::size_t malformed = 0;
+    std::mutex writeMutex;
+};
+
+}  // namespace StandIn
+
+#endif

@@ -1,0 +1,199 @@
+#include "ScriptValueJson.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace StandIn {
+
+namespace {
+
+class Reader {
+public:
+    Reader (const ScriptValueLimits& bounds, std::string& failure) : limits (bounds), error (failure) {}
+
+    GS::Ref<JS::Base> Convert (const rapidjson::Value& json, int depth)
+    {
+        if (++items > limits.maxItems)
+            return Fail ("more than " + std::to_string (limits.maxItems) + " values");
+        switch (json.GetType ()) {
+        case rapidjson::kNullType:
+            return JS::Value::Null ();
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType:
+            return new JS::Value (json.GetBool ());
+        case rapidjson::kNumberType:
+            return Number (json);
+        case rapidjson::kStringType:
+            if (!TextFits (json))
+                return {};
+            return new JS::Value (GS::UniString (std::string (json.GetString (), json.GetStringLength ()).c_str ()));
+        case rapidjson::kArrayType: {
+            if (depth >= limits.maxDepth)
+                return Fail ("nested deeper than " + std::to_string (limits.maxDepth));
+            GS::Ref<JS::Array> array (new JS::Array ());
+            for (const auto& item : json.GetArray ()) {
+                GS::Ref<JS::Base> converted = Convert (item, depth + 1);
+                if (!error.empty ())
+                    return {};
+                array->AddItem (converted);
+            }
+            return array;
+        }
+        case rapidjson::kObjectType: {
+            if (depth >= limits.maxDepth)
+                return Fail ("nested deeper than " + std::to_string (limits.maxDepth));
+            GS::Ref<JS::Object> object (new JS::Object ());
+            for (const auto& member : json.GetObject ()) {
+                if (!TextFits (member.name))
+                    return {};
+                GS::Ref<JS::Base> converted = Convert (member.value, depth + 1);
+                if (!error.empty ())
+                    return {};
+                object->AddItem (
+                    GS::UniString (std::string (member.name.GetString (), member.name.GetStringLength ()).c_str ()),
+                    converted);
+            }
+            return object;
+        }
+        }
+        return Fail ("unknown JSON value");
+    }
+
+private:
+    GS::Ref<JS::Base> Fail (const std::string& why)
+    {
+        if (error.empty ())
+            error = why;
+        return {};
+    }
+
+    bool TextFits (const rapidjson::Value& text)
+    {
+        if (text.GetStringLength () <= limits.maxTextBytes)
+            return true;
+        Fail ("a text longer than " + std::to_string (limits.maxTextBytes) + " bytes");
+        return false;
+    }
+
+    static GS::Ref<JS::Base> Number (const rapidjson::Value& json)
+    {
+        if (json.IsInt ())
+            return new JS::Value (static_cast<GS::Int32> (json.GetInt ()));
+        const double number = json.GetDouble ();
+        if (std::isfinite (number) && std::floor (number) == number &&
+            number >= std::numeric_limits<GS::Int32>::min () && number <= std::numeric_limits<GS::Int32>::max ())
+            return new JS::Value (static_cast<GS::Int32> (number));
+        return new JS::Value (number);
+    }
+
+    const ScriptValueLimits& limits;
+    std::string& error;
+    std::size_t items = 0;
+};
+
+std::string Double (double number)
+{
+    if (std::isnan (number))
+        return "NaN";
+    if (std::isinf (number))
+        return number > 0 ? "Infinity" : "-Infinity";
+    char text[32];
+    std::snprintf (text, sizeof text, "%.17g", number);
+    return text;
+}
+
+std::string ToScript (const JS::Base* base, int depthLeft)
+{
+    if (base == nullptr || depthLeft < 0)
+        return "undefined";
+    if (const auto* value = dynamic_cast<const JS::Value*> (base)) {
+        switch (value->GetType ()) {
+        case JS::Value::UNDEFINED:
+            return "undefined";
+        case JS::Value::BOOL:
+            return value->GetBool () ? "true" : "false";
+        case JS::Value::INTEGER:
+            return std::to_string (value->GetInteger ());
+        case JS::Value::DOUBLE:
+            return Double (value->GetDouble ());
+        case JS::Value::NULLVALUE:
+            return "null";
+        case JS::Value::STRING:
+            return ScriptStringLiteral (value->GetString ().ToUtf8 ());
+        }
+        return "undefined";
+    }
+    if (const auto* array = dynamic_cast<const JS::Array*> (base)) {
+        std::string text = "[";
+        for (const auto& item : array->GetItemArray ()) {
+            if (text.size () > 1)
+                text += ',';
+            text += ToScript (item.GetPtr (), depthLeft - 1);
+        }
+        return text + "]";
+    }
+    if (const auto* object = dynamic_cast<const JS::Object*> (base)) {
+        std::string text = "{";
+        for (const auto& item : object->GetItemTable ()) {
+            if (text.size () > 1)
+                text += ',';
+            text += ScriptStringLiteral (item.first.ToUtf8 ()) + ":" + ToScript (item.second.GetPtr (), depthLeft - 1);
+        }
+        return text + "}";
+    }
+    return "undefined";  // a function: pages get no host functions back
+}
+
+}  // namespace
+
+bool ScriptValueFromJson (const std::string& json, GS::Ref<JS::Base>& value, std::string& error,
+                          const ScriptValueLimits& limits)
+{
+    value = GS::Ref<JS::Base> ();
+    error.clear ();
+    rapidjson::Document document;
+    // Iterative parsing: deep nesting cannot exhaust the stack before the depth bound is checked.
+    document.Parse<rapidjson::kParseIterativeFlag> (json.data (), json.size ());
+    if (document.HasParseError ()) {
+        error = std::string ("not JSON: ") + rapidjson::GetParseError_En (document.GetParseError ()) + " at " +
+                std::to_string (document.GetErrorOffset ());
+        return false;
+    }
+    Reader reader (limits, error);
+    GS::Ref<JS::Base> converted = reader.Convert (document, 0);
+    if (!error.empty ())
+        return false;
+    value = converted;
+    return true;
+}
+
+std::string ScriptValueToScript (const GS::Ref<JS::Base>& value, int maxDepth)
+{
+    return ToScript (value.GetPtr (), maxDepth);
+}
+
+std::string ScriptStringLiteral (const std::string& utf8)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    writer.String (utf8.data (), static_cast<rapidjson::SizeType> (utf8.size ()));
+    std::string text = buffer.GetString ();
+    // Line and paragraph separators end a line in older script engines: escape them.
+    for (std::size_t at = 0; (at = text.find ("\xE2\x80", at)) != std::string::npos;) {
+        if (at + 2 < text.size () && (text[at + 2] == '\xA8' || text[at + 2] == '\xA9')) {
+            text.replace (at, 3, text[at + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+            at += 6;
+        } else {
+            at += 2;
+        }
+    }
+    return text;
+}
+
+}  // namespace StandIn
