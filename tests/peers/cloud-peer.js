@@ -17,6 +17,7 @@ const { Recorder } = require('./cloud/recorder');
 const { createIdentity } = require('./cloud/identity');
 const { createService } = require('./cloud/service');
 const { createControl } = require('./cloud/control');
+const { createPages } = require('./cloud/pages');
 const { ApiError } = require('./cloud/validate');
 
 const DEFAULT_CLIENT_ID = '3f6c0e2a9b7d4158a0c2e9f1d4b86a07';
@@ -138,6 +139,7 @@ async function main() {
   app.set('etag', false);
   app.use(recorder.middleware());
   app.use(createControl({ store, recorder, identity }));
+  app.use(createPages());
   app.use(service.api);
   app.use(service.files);
   app.use(identity.router);

@@ -1,0 +1,197 @@
+// The add-on's pages in the real browser: the issue palette shows the service's page from the
+// cloud peer over TLS (the test CA trusted by its key), and the page drives the add-on through
+// "ACAPI" with real promises and values: hubs, projects and issues of the signed-in user; a
+// wrong argument kind; a page of another origin; a script the add-on runs in the page.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowserWindowRegistrations.hpp"
+#include "ChromiumEngine.hpp"
+#include "CloudPeer.hpp"
+#include "DGBrowser.hpp"
+#include "DGPanel.hpp"
+#include "FileSystem.hpp"
+#include "PaletteIdentifiers.hpp"
+#include "RS.hpp"
+#include "ScratchFiles.hpp"
+#include "SignedInSession.hpp"
+#include "StandIn/Host.hpp"
+#include "Windows.hpp"
+#include "ctrl_PaletteController.hpp"
+#include "srv_AppState.hpp"
+#include "srv_Config.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Id = velmora::qvWebEngine::PaletteIdentifiers;
+using velmora::controllers::PaletteController;
+
+constexpr GSResModule OwnModule = 7;
+constexpr const char* VersionText = "Corvanta Connector 1.2.3";
+constexpr const char* Nordbau = "Nordbau Engineering";
+constexpr const char* Riverside = "Riverside Office Tower";
+
+// The configuration service reads its hosts once per process: every case shares this deployment
+// (identity provider, service and pages all at the cloud peer on 127.0.0.1).
+class PagesDeployment : public ::testing::Environment {
+public:
+    void SetUp () override
+    {
+        namespace cfg = velmora::services::configuration;
+        static testsupport::ScratchFolder settings;
+        const testsupport::ScopedEnv auth (cfg::AuthHostVariable, std::string ("127.0.0.1"));
+        const testsupport::ScopedEnv api (cfg::ApiHostVariable, std::string ("127.0.0.1"));
+        const testsupport::ScopedEnv client (cfg::ClientIdVariable,
+                                             std::string (testsupport::CloudPeer::kDefaultClientId));
+        const testsupport::ScopedEnv web (cfg::WebHostVariable, std::string ("127.0.0.1"));
+        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (settings.Path ().c_str ()));
+        velmora::services::ConfigService::InitialiseSetPrefix ("corvanta-browser-pages.cnf");
+        velmora::services::ConfigService::getInstance ();
+        StandIn::SetResourceString (OwnModule, 32000, 2, VersionText);
+        velmora::qvWebEngine::RegisterBrowserWindows (OwnModule);
+    }
+};
+
+const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new PagesDeployment);
+
+class BrowserPagesTest : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        if (access ("/usr/bin/chromium", X_OK) != 0)
+            GTEST_SKIP () << "/usr/bin/chromium is not installed (scripts/setup.sh installs it)";
+        velmora::services::AppState::getInstance ()->ClearState ();
+        peer = std::make_unique<testsupport::CloudPeer> ();
+        session = std::make_unique<authtest::SignedInSession> (*peer);
+        ASSERT_TRUE (session->SignIn ()) << session->LastBrowser ().output;
+        StandIn::ChromiumSettings settings;
+        settings.trustedCertificates = peer->CaPath ();
+        StandIn::UseChromium (settings);
+        StandIn::ClearReports ();
+    }
+
+    void TearDown () override
+    {
+        PaletteController::DispIfNeeded ();
+        StandIn::StopChromium ();
+        StandIn::SetBrowserEngineFactory ({});
+    }
+
+    // Shows the issue palette and answers its page once the page is ready.
+    StandIn::ChromiumEngine* ShowIssuePalette ()
+    {
+        PaletteController::getInstance ()->Show (Id::Issues);
+        DG::Panel* panel = StandIn::FindPanel ("Haldorin Zuvane");
+        if (panel == nullptr)
+            return nullptr;
+        for (DG::Item* item : panel->GetItems ()) {
+            if (auto* control = dynamic_cast<DG::Browser*> (item))
+                page = StandIn::ChromiumEngineOf (*control);
+        }
+        return page;
+    }
+
+    // Runs the host's loop until the page's state is the given one (or a failure).
+    std::string WaitForState (const std::string& expected)
+    {
+        std::string state;
+        StandIn::RunUntil (
+            [&] {
+                page->Evaluate ("document.body ? (document.body.dataset.state || '') : ''", state);
+                return state == "\"" + expected + "\"" || state.find ("failed") != std::string::npos;
+            },
+            30s);
+        return state.size () >= 2 ? state.substr (1, state.size () - 2) : state;
+    }
+
+    std::string Evaluate (const std::string& expression)
+    {
+        std::string json;
+        EXPECT_TRUE (page->Evaluate (expression, json)) << expression << ": " << json;
+        return json;
+    }
+
+    static std::vector<std::string> Reports (bool alerts)
+    {
+        std::vector<std::string> texts;
+        for (const StandIn::Report& report : StandIn::Reports ()) {
+            if (report.alert == alerts)
+                texts.push_back (report.text);
+        }
+        return texts;
+    }
+
+    std::unique_ptr<testsupport::CloudPeer> peer;
+    std::unique_ptr<authtest::SignedInSession> session;
+    StandIn::ChromiumEngine* page = nullptr;
+};
+
+TEST_F (BrowserPagesTest, TheIssuePageListsHubsProjectsAndIssuesThroughTheAddOn)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    EXPECT_EQ (page->GetURL ().ToUtf8 (), "https://127.0.0.1/index.html");
+    EXPECT_EQ (Evaluate ("document.getElementById('version').textContent"),
+               "\"Add-on: " + std::string (VersionText) + "\"");
+    const std::string hubs = Evaluate ("[...document.querySelectorAll('#hub option')].map(o => o.text)");
+    EXPECT_NE (hubs.find (Nordbau), std::string::npos) << hubs;
+    const std::string projects = Evaluate ("[...document.querySelectorAll('#project option')].map(o => o.text)");
+    EXPECT_NE (projects.find (Riverside), std::string::npos) << projects;
+
+    // The add-on runs a script in its page: the user's choice, made in the page.
+    PaletteController::getInstance ()->ExecuteJs (
+        Id::Issues, GS::UniString (("choose('" + std::string (Nordbau) + "', '" + Riverside + "')").c_str ()));
+    ASSERT_EQ (WaitForState ("listed"), "listed");
+    EXPECT_EQ (Evaluate ("document.querySelectorAll('#issues li').length"), "25");
+    // Every row is one of the project's own issues, each once.
+    EXPECT_EQ (Evaluate ("new Set([...document.querySelectorAll('#issues li')].filter(li => "
+                         "/^#\\d+ \\S/.test(li.textContent)).map(li => li.textContent)).size"),
+               "25");
+    const std::string requests = peer->Requests ();
+    EXPECT_NE (requests.find ("/projects/101/Issues?"), std::string::npos) << "the issues came from the service";
+    const std::string summary = Evaluate ("document.getElementById('summary').textContent");
+    EXPECT_NE (summary.find ("Riverside Office Tower: 25 issues on page 1 of 2"), std::string::npos) << summary;
+    EXPECT_TRUE (Reports (true).empty ());
+
+    // The peer serves a page at every page address of the add-on.
+    for (const char* file : {"index.html", "createIssue.html", "editIssue.html", "multiEditIssue.html",
+                             "viewpoint.html", "createIssueView.html", "exportWindow.html", "exportStatus.html"}) {
+        const testsupport::CloudResponse response = peer->Request ("GET", std::string ("/") + file);
+        EXPECT_EQ (response.status, 200) << file;
+        EXPECT_NE (response.body.find ("<script src=\"pages.js\"></script>"), std::string::npos) << file;
+    }
+}
+
+TEST_F (BrowserPagesTest, ANestedArrayIsABadCastAnsweredWithUndefined)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    page->ExecuteJS ("ACAPI.setWindowTitle([[1, 2], ['x']]).then((v) => pages.state('title ' + typeof v));");
+    EXPECT_EQ (WaitForState ("title undefined"), "title undefined");
+    EXPECT_EQ (Reports (true), (std::vector<std::string> {"failed\n Bad cast."}));
+    EXPECT_EQ (StandIn::FindPanel ("Haldorin Zuvane") != nullptr, true) << "the title was not changed";
+}
+
+TEST_F (BrowserPagesTest, APageOfAnotherOriginGetsUndefined)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    // A link in the page leads elsewhere: the same peer under another name is another origin.
+    page->ExecuteJS ("location.href = 'https://localhost/index.html';");
+    EXPECT_EQ (WaitForState ("no add-on"), "no add-on");
+    EXPECT_EQ (page->GetURL ().ToUtf8 (), "https://localhost/index.html");
+    EXPECT_EQ (Evaluate ("typeof ACAPI.getHubs"), "\"function\"") << "the object is there, its answers are not";
+    const std::vector<std::string> refusals = Reports (false);
+    ASSERT_FALSE (refusals.empty ());
+    EXPECT_NE (refusals.front ().find ("refused"), std::string::npos) << refusals.front ();
+    EXPECT_TRUE (Reports (true).empty ());
+}
+
+}  // namespace
