@@ -18,6 +18,8 @@ void AttachAddOn (const std::string& resourceFile)
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
     state.addOn = AddOn ();
+    // The commands run so far were the previous add-on's.
+    state.commandCalls.clear ();
     state.addOn.attached = true;
     state.addOn.resources = module;
     state.addOn.id = resources->moduleId;

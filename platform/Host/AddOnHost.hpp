@@ -10,7 +10,8 @@
 namespace Host {
 
 // Opens the add-on's resource file and makes it the add-on the host serves (its own resource
-// module, its module identifier). Throws std::runtime_error when the file cannot be read.
+// module, its module identifier), with an empty record of command calls. Throws
+// std::runtime_error when the file cannot be read.
 void AttachAddOn (const std::string& resourceFile);
 // Forgets the add-on: menus, commands, notification installs; pending events are discarded.
 void DetachAddOn ();

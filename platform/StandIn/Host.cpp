@@ -6,6 +6,7 @@
 #include "../Host/EventLoop.hpp"
 #include "../Host/HostFunctions.hpp"
 #include "../Host/HostState.hpp"
+#include "../Host/Notifications.hpp"
 
 namespace StandIn {
 
@@ -169,45 +170,17 @@ InstalledNotifications Notifications ()
 
 GSErrCode FireProjectEvent (API_NotifyEventID event, GS::Int32 param)
 {
-    APIProjectEventHandlerProc* handler = nullptr;
-    {
-        Host::State& state = Host::GetState ();
-        std::lock_guard<std::mutex> lock (state.mutex);
-        if ((state.addOn.notifications.projectEventMask & static_cast<GSFlags> (event)) != 0)
-            handler = state.addOn.notifications.projectEvents;
-    }
-    return handler != nullptr ? handler (event, param) : NoError;
+    return Host::NotifyProjectEvent (event, param);
 }
 
 GSErrCode FireElementEvent (const API_NotifyElementType& event)
 {
-    std::vector<APIElementEventHandlerProc*> handlers;
-    {
-        Host::State& state = Host::GetState ();
-        std::lock_guard<std::mutex> lock (state.mutex);
-        const Host::Notifications& n = state.addOn.notifications;
-        if (n.elementObserver != nullptr)
-            handlers.push_back (n.elementObserver);
-        if (event.notifID == APINotifyElement_New)
-            for (const auto& catcher : n.newElementCatchers)
-                if (catcher.first == event.elemHead.type.typeID)
-                    handlers.push_back (catcher.second);
-    }
-    GSErrCode result = NoError;
-    for (APIElementEventHandlerProc* handler : handlers)
-        result = handler (&event);
-    return result;
+    return Host::NotifyElementEvent (event);
 }
 
 GSErrCode FireSelectionChange (const API_Neig& neig)
 {
-    APISelectionChangeHandlerProc* handler = nullptr;
-    {
-        Host::State& state = Host::GetState ();
-        std::lock_guard<std::mutex> lock (state.mutex);
-        handler = state.addOn.notifications.selectionChange;
-    }
-    return handler != nullptr ? handler (&neig) : NoError;
+    return Host::NotifySelectionChange (neig);
 }
 
 std::vector<std::string> Journal ()

@@ -31,7 +31,7 @@ bool IsMainThread ();
 // ACAPI_InstallFunctionTable (tests/support does this for every test program).
 const ACAPI_FunctionTable& HostFunctionTable ();
 // Serves an add-on linked into the test: opens its resource file (its own resource module and
-// module identifier). Forgets what the previous add-on registered.
+// module identifier). Forgets what the previous add-on registered and the commands it ran.
 void AttachAddOn (const std::string& resourceFile);
 void DetachAddOn ();
 bool KeptInMemory ();
@@ -59,7 +59,7 @@ struct ParameterListCounts {
 };
 ParameterListCounts ParameterLists ();
 
-// --- Notifications (stored; later work fires them) --------------------------------------------
+// --- Notifications ---------------------------------------------------------------------------
 struct InstalledNotifications {
     bool selectionChange = false;
     GSFlags projectEventMask = 0;

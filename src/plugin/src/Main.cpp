@@ -123,6 +123,8 @@ GSErrCode FreeData ()
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();
+    // The session ends with the add-on: a later start begins signed out, as after a reload.
+    velmora::authentication::Authenticator::getInstance ()->ReleaseToken ();
     return NoError;
 }
 

@@ -59,6 +59,20 @@ TEST_F (SignInHandOverTest, ACompletedSignInReachesReloopToMainOnTheMainThread)
     EXPECT_EQ (after.badFrees, before.badFrees);
 }
 
+TEST_F (SignInHandOverTest, AnUnloadEndsTheSessionAndTheNextAddOnStartsWithNoCommandsRun)
+{
+    const testsupport::BrowserResult browser = fixture.peer->RunBrowser (LoginUrl ());
+    ASSERT_EQ (browser.exitCode, 0) << browser.output;
+    ASSERT_TRUE (StandIn::RunUntil ([] { return ReentryCalls () == 1; }, 30s));
+    ASSERT_TRUE (velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ());
+
+    ASSERT_EQ (FreeData (), NoError);
+    StandIn::DetachAddOn ();
+    StandIn::AttachAddOn (shelltest::AddOnResourceFile ());
+    EXPECT_TRUE (StandIn::CommandCalls ().empty ());
+    EXPECT_FALSE (velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ());
+}
+
 TEST_F (SignInHandOverTest, ARedirectWithAWrongStateHandsNothingOver)
 {
     testsupport::BrowserOptions options;
