@@ -11,6 +11,7 @@
 #include "connection/Auth_Config.hpp"
 #include "connection/ServerConfiguration.hpp"
 #include "ctrl_PaletteController.hpp"
+#include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 #include "srv_MessageLoop.hpp"
 
@@ -93,7 +94,7 @@ GSErrCode Initialize ()
         velmora::services::ConfigService::InitialiseSetPrefix (GS::UniString (kReverseDnsId) + ".archicad.27.cnf");
         const auto configuration = velmora::services::ConfigService::getInstance ();
 
-        // Application state (page size from the configuration) joins here.
+        velmora::services::AppState::getInstance ()->SetPageSize (configuration->getPageSize ());
 
         velmora::controllers::PaletteController::getInstance ();
         velmora::qvWebEngine::RegisterBrowserWindows (ACAPI_GetOwnResModule ());
@@ -123,9 +124,24 @@ GSErrCode FreeData ()
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();
-    // The session ends with the add-on: a later start begins signed out, as after a reload.
+    // The session and the application state end with the add-on: a later start begins signed
+    // out and empty, as after a reload.
     velmora::authentication::Authenticator::getInstance ()->ReleaseToken ();
+    velmora::services::AppState::ReleaseInstance ();
     return NoError;
+}
+
+bool RetrySignInStart ()
+{
+    try {
+        if (authenticationCBserver == nullptr)
+            authenticationCBserver = std::make_shared<velmora::riVuzode::qVserverImpl> ();
+        StartSignInListener ();
+        return true;
+    } catch (const std::exception& e) {
+        DBPrintf ("%s", e.what ());
+    } catch (...) {}
+    return false;
 }
 
 GSErrCode ReloopToMain (GSHandle, GSPtr, bool)

@@ -50,6 +50,11 @@ extern std::shared_ptr<velmora::riVuzode::IqVserver> authenticationCBserver;
 // thread after the listener handed a completed sign-in over.
 GSErrCode ReloopToMain (GSHandle params, GSPtr resultData, bool silentMode);
 
+// What start-up skipped when the identity provider could not be reached: fetches the discovery
+// document again and starts the sign-in listener unless it runs. False when the document still
+// cannot be fetched (the reason goes to the debug output).
+bool RetrySignInStart ();
+
 // The listener's callbacks, on the listener's thread.
 void ServerMessageSink (const std::string& text);
 void SignInRedirectHandler (const velmora::riVuzode::IRoutedHttpRequest& request);

@@ -2,21 +2,87 @@
 
 #include "Main.hpp"
 #include "PaletteIdentifiers.hpp"
-#include "ctrl_PaletteController.hpp"
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "ext_Shell.hpp"
+#include "modelviews/srv_RotationProvider.hpp"
+#include "srv_AppState.hpp"
 #include "srv_Config.hpp"
+#include "srv_MessageLoop.hpp"
+
+namespace {
+
+using velmora::controllers::PaletteController;
+using velmora::qvWebEngine::PaletteIdentifiers;
+using velmora::services::RotationProvider;
+
+enum MenuItem : short { IssuePalette = 1, ExportDialog = 2, HelpCentre = 3, ReloadIssuePalette = 4 };
+
+const char* const kSignInUnreachable =
+    "The sign-in service cannot be reached: check the network connection, then choose the menu item again.";
+
+bool IsSignedIn ()
+{
+    return velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ();
+}
+
+// Hands a web address to the user's browser through the configured opener (the system's by default).
+void OpenInBrowser (const GS::UniString& address)
+{
+    const GS::UniString opener = velmora::services::ConfigService::getInstance ()->getBrowserProgram ();
+    velmora::extension::Shell::OpenProcessNoWait (opener.ToUtf8 (), address.ToUtf8 ());
+}
+
+// The help centre lives on the service's help host, under the web domain.
+GS::UniString HelpCentreAddress ()
+{
+    return GS::UniString ("https://help") + velmora::services::ConfigService::getInstance ()->getMainUrl () +
+           "/hc/en-ca";
+}
+
+// Signed in with a current project: the export dialog opens after the menu handler has returned,
+// with a freshly loaded page. False when there is nothing to open.
+bool PostExportDialog ()
+{
+    if (!IsSignedIn () || !velmora::services::AppState::getInstance ()->getCurrentProject ().HasValue ())
+        return false;
+    velmora::services::messageloop::MessageLoopExt::getInstance ()->ExecFunction (
+        [] {
+            const auto controller = PaletteController::getInstance ();
+            controller->Reload (PaletteIdentifiers::Export, nullptr);
+            controller->Show (PaletteIdentifiers::Export);
+        },
+        GS::Message::Priority (0));
+    return true;
+}
+
+// The survey frame follows a survey-point object that is made, changed or deleted.
+bool IsTrackedSurveyPoint (const API_Guid& guid)
+{
+    const GS::Optional<API_Guid> tracked = RotationProvider::getInstance ()->get_trackedSurveyPoint ();
+    return tracked.HasValue () && tracked.Get () == guid;
+}
+
+}  // namespace
 
 GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
 {
     if (menuParams != nullptr && menuParams->menuItemRef.menuResID == corvanta::kMenuResId) {
         switch (menuParams->menuItemRef.itemIndex) {
-        case 1:
+        case IssuePalette:
             ShowOrHideBrowserPalette ();
             break;
-        // Items 2 (export dialog), 3 (help centre) and 4 (reload the issue palette) join here
-        // with the windows and the application state.
+        case ExportDialog:
+            if (!PostExportDialog ())
+                return NoError;
+            break;
+        case HelpCentre:
+            OpenInBrowser (HelpCentreAddress ());
+            break;
+        case ReloadIssuePalette:
+            PaletteController::getInstance ()->Reload (PaletteIdentifiers::Issues, nullptr);
+            break;
         default:
             break;
         }
@@ -27,21 +93,26 @@ GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
 
 void ShowOrHideBrowserPalette ()
 {
-    if (velmora::services::authentication::CorvantaAuthenticator::getInstance ()->IsAuthenticated ()) {
+    if (IsSignedIn ()) {
         // Signed in: the issue palette is toggled (made on its first showing) and reloaded, and
         // item 1's check mark follows its visibility.
-        const auto controller = velmora::controllers::PaletteController::getInstance ();
-        const bool shown = controller->ToggleVisibility (velmora::qvWebEngine::PaletteIdentifiers::Issues);
-        controller->Reload (velmora::qvWebEngine::PaletteIdentifiers::Issues, nullptr);
-        CheckUncheckMenuItem (corvanta::kMenuResId, 1, shown);
+        const auto controller = PaletteController::getInstance ();
+        const bool shown = controller->ToggleVisibility (PaletteIdentifiers::Issues);
+        controller->Reload (PaletteIdentifiers::Issues, nullptr);
+        CheckUncheckMenuItem (corvanta::kMenuResId, IssuePalette, shown);
         return;
     }
-    const GS::UniString loginUrl = velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ();
-    if (loginUrl.IsEmpty ())
-        return;  // no discovery document: start-up could not reach the identity provider
-    // The configured opener (the system's by default) hands the address to the user's browser.
-    const GS::UniString opener = velmora::services::ConfigService::getInstance ()->getBrowserProgram ();
-    velmora::extension::Shell::OpenProcessNoWait (opener.ToUtf8 (), loginUrl.ToUtf8 ());
+    const auto authenticator = velmora::authentication::Authenticator::getInstance ();
+    GS::UniString loginUrl = authenticator->GetLoginUrl ();
+    // No login address: start-up could not reach the identity provider. Try again now, so a
+    // network that is back lets the user sign in; otherwise say why nothing opens.
+    if (loginUrl.IsEmpty () && RetrySignInStart ())
+        loginUrl = authenticator->GetLoginUrl ();
+    if (loginUrl.IsEmpty ()) {
+        ACAPI_WriteReport (kSignInUnreachable, false);
+        return;
+    }
+    OpenInBrowser (loginUrl);
 }
 
 void CheckUncheckMenuItem (short menuResID, short itemIndex, bool mark)
@@ -58,10 +129,22 @@ void CheckUncheckMenuItem (short menuResID, short itemIndex, bool mark)
     ACAPI_MenuItem_SetMenuItemFlags (&itemRef, &itemFlags);
 }
 
-GSErrCode HandlerDocChanges (API_NotifyEventID, GS::Int32)
+GSErrCode HandlerDocChanges (API_NotifyEventID notifID, GS::Int32)
 {
-    // Events 1, 2 and 4 rebuild the marker state and the survey frame, event 0x80000 asks the
-    // issue page to re-evaluate its create actions: they join with the markers and the windows.
+    switch (notifID) {
+    case APINotify_New:
+    case APINotify_NewAndReset:
+    case APINotify_Open:
+        // Another project is open: its survey frame is read afresh on next use.
+        RotationProvider::ResetOnDocumentChange ();
+        break;
+    case APINotify_ChangeProjectDB:
+        // The page re-evaluates which create actions it offers (also while the palette is hidden).
+        PaletteController::getInstance ()->ExecuteJs (PaletteIdentifiers::Issues, "canCreateActions();");
+        break;
+    default:
+        break;
+    }
     return NoError;
 }
 
@@ -69,12 +152,19 @@ GSErrCode ElementEventHandler (const API_NotifyElementType* elemType)
 {
     if (elemType == nullptr)
         return kElementEventNotServed;
+    const bool isObject = elemType->elemHead.type.typeID == API_ObjectID;
     switch (elemType->notifID) {
     case APINotifyElement_New:
+        // A new object may be a survey point: with a survey-point part known, the frame is read
+        // afresh. (No survey-point part is known yet, so this does not happen.)
+        if (isObject && RotationProvider::getInstance ()->get_SurveyPointLibraryPart ().index != 0)
+            RotationProvider::getInstance ()->ResetRotation ();
+        return NoError;
     case APINotifyElement_Change:
     case APINotifyElement_Edit:
     case APINotifyElement_Delete:
-        // The survey frame and the marker bookkeeping react here once they exist.
+        if (isObject && IsTrackedSurveyPoint (elemType->elemHead.guid))
+            RotationProvider::getInstance ()->ResetRotation ();
         return NoError;
     default:
         return kElementEventNotServed;

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "connection/srv_CorvantaClient.hpp"
+#include "modelviews/PngImageGenerator.hpp"
+#include "modelviews/lgx_ViewpointLoader.hpp"
+#include "modelviews/srv_RotationProvider.hpp"
 #include "srv_Config.hpp"
 #include "srv_SignedInUser.hpp"
 
@@ -26,6 +29,13 @@ std::shared_ptr<AppState> AppState::getInstance ()
         instance = std::make_shared<AppState> (ConfigService::getInstance ()->getPageSize ());
     }
     return instance;
+}
+
+void AppState::ReleaseInstance ()
+{
+    std::shared_ptr<AppState> released;
+    std::lock_guard<std::mutex> guard (lock);
+    std::swap (released, instance);
 }
 
 AppState::AppState (GS::Int64 initialPageSize) : pageSize (initialPageSize) {}
@@ -179,6 +189,36 @@ GS::Optional<API_Guid> AppState::get_sphereObject () const
 void AppState::ResetSphereObject ()
 {
     sphereObject.Clear ();
+}
+
+void AppState::setVPLocation (const API_Coord3D& hostPoint)
+{
+    const Geometry::Coord3D survey =
+        RotationProvider::getInstance ()->HostToSurveyPoint (Geometry::Coord3D (hostPoint.x, hostPoint.y, hostPoint.z));
+    vpLocation = API_Coord3D {survey.x, survey.y, survey.z};
+}
+
+void AppState::clearVPLocation ()
+{
+    vpLocation.Clear ();
+}
+
+GS::Optional<API_Coord3D> AppState::getVPLocation () const
+{
+    return vpLocation;
+}
+
+bool AppState::extractViewpoint ()
+{
+    ViewpointImageExtractor snapshot;
+    snapshot.CreateViewpointImage ();
+    ReplaceViewpointImage (snapshot.getImageHandle ());
+
+    extractedViewpoint = logic::ViewpointLoader::ExtractViewpoint ();
+    if (vpLocation.HasValue () && extractedViewpoint.HasValue ()) {
+        extractedViewpoint->ManualLocation.Set (corvanta::models::Xyz (vpLocation->x, vpLocation->y, vpLocation->z));
+    }
+    return true;
 }
 
 GS::Optional<corvanta::models::requests::put::Viewpoint> AppState::getExtractedViewpoint () const

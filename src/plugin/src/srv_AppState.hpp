@@ -32,6 +32,8 @@ public:
     using EditedImage = GS::Pair<SharedImage, GS::UniString>;  // (bytes, file name)
 
     static std::shared_ptr<AppState> getInstance ();
+    // Unload: forgets the process-wide state, so that the add-on's next start begins empty.
+    static void ReleaseInstance ();
 
     // A state of its own (tests), with the given page size.
     explicit AppState (GS::Int64 initialPageSize);
@@ -80,6 +82,15 @@ public:
     GS::Optional<API_Guid> get_sphereObject () const;
     void ResetSphereObject ();  // forgets the GUID; the element stays
 
+    // The location the user picked, given in host coordinates and kept in survey coordinates.
+    void setVPLocation (const API_Coord3D& hostPoint);
+    void clearVPLocation ();
+    GS::Optional<API_Coord3D> getVPLocation () const;
+
+    // Captures the current view: its snapshot (null when no picture was made) replaces the held
+    // one, its viewpoint body (empty when the capture failed) the held body, which carries the
+    // picked location when there is one. Always true; callers test what they read.
+    bool extractViewpoint ();
     GS::Optional<corvanta::models::requests::put::Viewpoint> getExtractedViewpoint () const;
     // The snapshot of the last capture or the image the page set; stays the state's (may be null).
     GSHandle getViewpointImage () const;
@@ -120,6 +131,7 @@ private:
 
     // Main thread only.
     GS::Optional<corvanta::models::requests::put::Viewpoint> extractedViewpoint;
+    GS::Optional<API_Coord3D> vpLocation;
     GSHandle viewpointImage = nullptr;
     GS::Optional<API_Guid> sphereObject;
     GS::Int64 pageSize;

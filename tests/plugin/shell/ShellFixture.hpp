@@ -38,6 +38,15 @@ inline bool Accepts (int port)
     return connected;
 }
 
+// How often the host ran the add-on's re-entry command.
+inline std::size_t ReentryCalls ()
+{
+    std::size_t calls = 0;
+    for (const StandIn::CommandCall& call : StandIn::CommandCalls ())
+        calls += call.command == "KQ10 1" ? 1 : 0;
+    return calls;
+}
+
 class ShellFixture {
 public:
     // withPeer: start the cloud peer (identity provider on 127.0.0.1:443) and trust its CA.

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using shelltest::ReentryCalls;
 using shelltest::ShellFixture;
 
 class SignInHandOverTest : public ::testing::Test {
@@ -26,14 +27,6 @@ protected:
     static std::string LoginUrl ()
     {
         return velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ().ToUtf8 ();
-    }
-
-    static std::size_t ReentryCalls ()
-    {
-        std::size_t calls = 0;
-        for (const StandIn::CommandCall& call : StandIn::CommandCalls ())
-            calls += call.command == "KQ10 1" ? 1 : 0;
-        return calls;
     }
 
     ShellFixture fixture {true};
