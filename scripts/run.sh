@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Sets up and builds (scripts/setup.sh), then runs the add-on's main job in the stand-in host
-# against the local peers: in a private network namespace, tests/peers/cloud-peer.js plays the
-# identity provider and the service (TLS on 127.0.0.1:443, certificate from a throw-away CA) with
-# the sample data, tests/peers/browser-driver.js plays the system browser, and
-# apps/standin-host/corvanta_standin signs in, lists hubs, projects and the first page of issues
-# and signs out. Exits with the stand-in's code (0 on success).
+# against the local peers, as a user's session: in a private network namespace,
+# tests/peers/cloud-peer.js plays the identity provider, the service and its web pages (TLS on
+# 127.0.0.1:443, certificate from a throw-away CA) with the sample data,
+# tests/peers/browser-driver.js plays the system browser for the sign-in, and
+# apps/standin-host/corvanta_standin signs in, shows the issue palette with its page in headless
+# Chromium, picks the sample hub and project in the page, lists the first page of issues and signs
+# out, saving a picture of each page it showed into a folder it names at the end. Without
+# /usr/bin/chromium the host lists the service itself in its scripted engine. Exits with the
+# stand-in's code (0 on success).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -45,7 +49,21 @@ exit \$code
 EOF
 chmod 700 "$work/browser"
 
-export ROOT="$root" WORK="$work" STANDIN="$standin"
+# The pictures of the pages shown stay after the run.
+shots=""
+engine=scripted
+if [[ -x /usr/bin/chromium ]]; then
+  engine=chromium
+  shots="$root/$build_dir/session-$(date -u +%Y%m%d-%H%M%S)"
+  mkdir -p -m 700 "$shots"
+else
+  echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
+fi
+# The sample project: once the stand-in host opens a project file of its own, pass it here too
+# (e.g. project_args=(--project-file "$root/apps/standin-host/samples/...")).
+project_args=()
+
+export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
 status=0
 tests/support/netns-run bash -c '
   set -u
@@ -64,12 +82,20 @@ tests/support/netns-run bash -c '
     exit 1
   fi
   code=0
-  CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
-    "$STANDIN" --browser "$WORK/browser" --timeout 60 || code=$?
+  engine_args=(--engine "$ENGINE")
+  [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
+  CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
+    CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
+    "$STANDIN" --browser "$WORK/browser" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
     tail -n 20 "$WORK/peer.err" >&2
   fi
   exit "$code"
 ' || status=$?
+if [[ -n "$shots" ]]; then
+  echo
+  echo "Pictures of the pages shown: $shots"
+  ls -1 "$shots" | sed 's/^/  /'
+fi
 exit "$status"

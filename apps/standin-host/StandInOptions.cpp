@@ -7,9 +7,13 @@ namespace standin {
 const char* const kUsage =
     "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--browser PROGRAM]\n"
     "                        [--timeout SECONDS] [--hub ID] [--project ID]\n"
+    "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]\n"
     "  Loads the add-on module, starts it and plays the user from the script (by default: sign in\n"
     "  through PROGRAM, given the login address like the system's \"open\"; list the hubs, the\n"
-    "  projects of a hub and the first page of a project's issues; sign out).\n"
+    "  projects of a hub and the first page of a project's issues; sign out). With --engine chromium\n"
+    "  the browser controls show real pages in headless Chromium (trusting the certificates' keys\n"
+    "  given with --trust-certificates) and the default script works in the issue page instead,\n"
+    "  saving a picture of each page into the --screenshots folder.\n"
     "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST and\n"
     "  CORVANTA_CA_FILE.\n";
 
@@ -64,6 +68,15 @@ Options ParseOptions (int argc, char** argv)
             options.hub = value;
         } else if (name == "--project") {
             options.project = Number (name, value);
+        } else if (name == "--engine") {
+            if (value != "scripted" && value != "chromium") {
+                throw std::invalid_argument ("--engine is scripted or chromium, not \"" + value + "\"");
+            }
+            options.engine = value;
+        } else if (name == "--trust-certificates") {
+            options.trustCertificates = value;
+        } else if (name == "--screenshots") {
+            options.screenshots = value;
         } else {
             throw std::invalid_argument ("unknown argument " + name);
         }

@@ -22,10 +22,18 @@ struct Options {
     // The hub and project to list; the first of each when not given.
     std::optional<std::string> hub;
     std::optional<long> project;
+    // The browser engine behind the host's browser controls: "scripted" (in process, shows
+    // nothing) or "chromium" (headless Chromium over its DevTools pipe).
+    std::string engine = "scripted";
+    // PEM certificates whose keys the real browser trusts in a server's chain (the test CA).
+    std::string trustCertificates;
+    // The folder for the pictures of the pages shown (screenshot actions); none when empty.
+    std::string screenshots;
 };
 
 // Reads --module PATH, --script FILE, --debug-echo, --browser PROGRAM, --timeout SECONDS, --hub ID,
-// --project ID. Throws std::invalid_argument
+// --project ID, --engine scripted|chromium, --trust-certificates FILE, --screenshots FOLDER.
+// Throws std::invalid_argument
 // with a message for anything else, and with an empty message for --help.
 Options ParseOptions (int argc, char** argv);
 

@@ -10,6 +10,15 @@ const char* const kDefaultUserScript = "open-login-in-browser\n"
                                        "list-service\n"
                                        "sign-out\n";
 
+const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
+                                       "wait-for signed-in 120\n"
+                                       "wait-for-page ready 60\n"
+                                       "screenshot 1-issue-page\n"
+                                       "page-run choose('Nordbau Engineering', 'Riverside Office Tower')\n"
+                                       "wait-for-page listed 60\n"
+                                       "screenshot 2-issues-listed\n"
+                                       "sign-out\n";
+
 namespace {
 
 long Whole (const std::string& text, int line, long low, long high)
@@ -71,6 +80,26 @@ std::vector<Action> ParseUserScript (std::istream& in)
         } else if (w[0] == "sign-out") {
             expect (1);
             action.kind = Action::Kind::SignOut;
+        } else if (w[0] == "wait-for-page") {
+            expect (3);
+            action.kind = Action::Kind::WaitForPage;
+            action.condition = w[1];
+            action.bound = std::chrono::seconds (Whole (w[2], line, 1, 3600));
+        } else if (w[0] == "page-run") {
+            if (w.size () < 2)
+                throw std::invalid_argument ("line " + std::to_string (line) + ": page-run needs a script");
+            action.kind = Action::Kind::PageRun;
+            action.condition = text.substr (text.find ("page-run") + 8);
+            action.condition = action.condition.substr (action.condition.find_first_not_of (" \t"));
+        } else if (w[0] == "screenshot") {
+            expect (2);
+            if (w[1].size () > 64 ||
+                w[1].find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") !=
+                    std::string::npos)
+                throw std::invalid_argument ("line " + std::to_string (line) +
+                                             ": a picture's name is letters, digits and -");
+            action.kind = Action::Kind::Screenshot;
+            action.condition = w[1];
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

@@ -4,6 +4,10 @@
 //   wait-for CONDITION SECONDS    runs the main loop until the condition holds (or fails)
 //   list-service                  prints hubs, projects and the first page of issues
 //   sign-out                      signs out at the identity provider
+//   wait-for-page STATE SECONDS   runs the main loop until the shown page's state (its
+//                                 document.body.dataset.state) is STATE; a "failed..." state fails
+//   page-run SCRIPT...            runs the rest of the line as script in the shown page
+//   screenshot NAME               saves a picture of the shown page as NAME.png (letters, digits, -)
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
 #pragma once
@@ -16,11 +20,20 @@
 namespace standin {
 
 struct Action {
-    enum class Kind { ChooseMenuItem, OpenLoginInBrowser, WaitFor, ListService, SignOut };
+    enum class Kind {
+        ChooseMenuItem,
+        OpenLoginInBrowser,
+        WaitFor,
+        ListService,
+        SignOut,
+        WaitForPage,
+        PageRun,
+        Screenshot
+    };
     Kind kind;
     short menu = 0;
     short item = 0;
-    std::string condition;
+    std::string condition;  // wait-for's condition, wait-for-page's state, page-run's script, the picture's name
     std::chrono::seconds bound {0};
     int line = 0;
 };
@@ -30,5 +43,8 @@ std::vector<Action> ParseUserScript (std::istream& in);
 
 // What scripts/run.sh plays: sign in, list what the user sees, sign out.
 extern const char* const kDefaultUserScript;
+// The same session in the real browser: sign in, the issue page lists the hubs and projects, the
+// user picks the sample hub and project in the page and sees the first page of issues, sign out.
+extern const char* const kBrowserUserScript;
 
 }  // namespace standin

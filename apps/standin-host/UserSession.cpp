@@ -1,6 +1,9 @@
 #include "UserSession.hpp"
 
 #include <algorithm>
+#include <fstream>
+
+#include "ChromiumEngine.hpp"
 
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
@@ -20,6 +23,35 @@ std::size_t SignInHandOvers ()
         std::count_if (calls.begin (), calls.end (), [] (const StandIn::CommandCall& call) {
             return call.command == "KQ10 1" && call.onMainThread;
         }));
+}
+
+// The page the user looks at: the real browser's page that shows an address, the latest made.
+StandIn::ChromiumEngine* ShownPage ()
+{
+    const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
+    for (auto page = pages.rbegin (); page != pages.rend (); ++page) {
+        const std::string address = (*page)->GetURL ().ToUtf8 ();
+        if (!address.empty () && address != "about:blank")
+            return *page;
+    }
+    return nullptr;
+}
+
+StandIn::ChromiumEngine* ShownPageOrReason (const Action& action, std::ostream& errors)
+{
+    StandIn::ChromiumEngine* page = ShownPage ();
+    if (page == nullptr)
+        errors << "line " << action.line << ": no page is shown in the real browser (--engine chromium)\n";
+    return page;
+}
+
+// A text the page shows, or "" when it has none.
+std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression)
+{
+    std::string json;
+    if (!page.Evaluate ("String(" + expression + " || '')", json) || json.size () < 2)
+        return {};
+    return json.substr (1, json.size () - 2);
 }
 
 }  // namespace
@@ -56,6 +88,70 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
     return false;
 }
 
+bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    StandIn::ChromiumEngine* page = nullptr;
+    std::string state;
+    const bool reached = StandIn::RunUntil (
+        [&] {
+            page = ShownPage ();
+            if (page == nullptr)
+                return false;
+            state = PageText (*page, "document.body && document.body.dataset.state");
+            return state == action.condition || state.rfind ("failed", 0) == 0;
+        },
+        action.bound);
+    if (!reached || state != action.condition) {
+        errors << "line " << action.line << ": the page did not become \"" << action.condition << "\" within "
+               << action.bound.count () << " s" << (state.empty () ? std::string () : " (it is \"" + state + "\")")
+               << "\n";
+        return false;
+    }
+    out << "The page \"" << PageText (*page, "document.title") << "\" (" << page->GetURL ().ToUtf8 () << ") is "
+        << state << ".";
+    const std::string summary = PageText (*page, "document.getElementById('summary') && "
+                                                 "document.getElementById('summary').textContent");
+    out << (summary.empty () ? "" : " It shows: " + summary + ".") << "\n";
+    return true;
+}
+
+bool UserSession::PageRun (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    StandIn::ChromiumEngine* page = ShownPageOrReason (action, errors);
+    if (page == nullptr)
+        return false;
+    // As the user's own action in the page: it runs there and the host keeps serving the page.
+    page->ExecuteJS (GS::UniString (action.condition.c_str ()));
+    out << "In the page: " << action.condition << "\n";
+    return true;
+}
+
+bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    if (options_.screenshots.empty ()) {
+        out << "(no --screenshots folder: the picture " << action.condition << " was not saved)\n";
+        return true;
+    }
+    StandIn::ChromiumEngine* page = ShownPageOrReason (action, errors);
+    if (page == nullptr)
+        return false;
+    std::vector<unsigned char> png;
+    std::string error;
+    if (!page->CaptureScreenshot (png, error)) {
+        errors << "line " << action.line << ": no picture of the page: " << error << "\n";
+        return false;
+    }
+    const std::string path = options_.screenshots + "/" + action.condition + ".png";
+    std::ofstream file (path, std::ios::binary | std::ios::trunc);
+    file.write (reinterpret_cast<const char*> (png.data ()), static_cast<std::streamsize> (png.size ()));
+    if (!file.flush ()) {
+        errors << "line " << action.line << ": cannot write " << path << "\n";
+        return false;
+    }
+    out << "Saved a picture of " << page->GetURL ().ToUtf8 () << " as " << action.condition << ".png\n";
+    return true;
+}
+
 bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors)
 {
     for (const Action& action : actions) {
@@ -65,6 +161,12 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
                 errors << "line " << action.line << ": the add-on serves no menu item " << action.menu << "/"
                        << action.item << "\n";
                 return false;
+            }
+            {
+                const std::vector<std::string> items = StandIn::MenuItems (action.menu);
+                const std::size_t index = static_cast<std::size_t> (action.item) - 1;
+                out << "Chose the menu item \"" << (index < items.size () ? items[index] : std::string ("?"))
+                    << "\".\n";
             }
             StandIn::RunPending ();
             break;
@@ -85,6 +187,18 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             if (!PrintServiceSummary (
                     *velmora::services::CorvantaClient::getInstance (), options_,
                     static_cast<long> (velmora::services::ConfigService::getInstance ()->getPageSize ()), out, errors))
+                return false;
+            break;
+        case Action::Kind::WaitForPage:
+            if (!WaitForPage (action, out, errors))
+                return false;
+            break;
+        case Action::Kind::PageRun:
+            if (!PageRun (action, out, errors))
+                return false;
+            break;
+        case Action::Kind::Screenshot:
+            if (!Screenshot (action, out, errors))
                 return false;
             break;
         case Action::Kind::SignOut: {

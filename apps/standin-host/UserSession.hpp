@@ -20,6 +20,9 @@ public:
 
 private:
     bool WaitFor (const Action& action, std::ostream& out, std::ostream& errors);
+    bool WaitForPage (const Action& action, std::ostream& out, std::ostream& errors);
+    bool PageRun (const Action& action, std::ostream& out, std::ostream& errors);
+    bool Screenshot (const Action& action, std::ostream& out, std::ostream& errors);
 
     const Options& options_;
     SystemBrowser browser_;

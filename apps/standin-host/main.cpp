@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ChromiumEngine.hpp"
 #include "Host/AddOnHost.hpp"
 #include "StandIn/Host.hpp"
 #include "StandInOptions.hpp"
@@ -16,7 +17,8 @@ namespace {
 std::vector<standin::Action> LoadScript (const standin::Options& options)
 {
     if (options.script.empty ()) {
-        std::istringstream script (standin::kDefaultUserScript);
+        std::istringstream script (options.engine == "chromium" ? standin::kBrowserUserScript
+                                                                : standin::kDefaultUserScript);
         std::vector<standin::Action> actions = standin::ParseUserScript (script);
         for (standin::Action& action : actions)
             if (action.kind == standin::Action::Kind::WaitFor && action.condition == "signed-in")
@@ -53,6 +55,12 @@ int main (int argc, char** argv)
         return *e.what () != '\0' ? 2 : 0;
     }
     StandIn::SetDebugEcho (options.debugEcho);
+    if (options.engine == "chromium") {
+        // Before the add-on makes its windows: their browser controls get the real engine.
+        StandIn::ChromiumSettings browser;
+        browser.trustedCertificates = options.trustCertificates;
+        StandIn::UseChromium (browser);
+    }
 
     try {
         Host::LoadedModule addOn (options.module);
