@@ -1,17 +1,69 @@
 #include "ScriptValueJson.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace StandIn {
 
 namespace {
+
+// Builds the document from the parser's events, each number read to the nearest double as the
+// page's engine reads it: the parser's own fast reading can be a step off, so a number would
+// change on its way in and drift when passed back and forth (its full-precision reading gets
+// some numbers plainly wrong, e.g. 0e118).
+class NearestNumberBuilder {
+public:
+    explicit NearestNumberBuilder (rapidjson::Document& target) : document (target) {}
+
+    bool Null () { return document.Null (); }
+    bool Bool (bool b) { return document.Bool (b); }
+    bool Int (int i) { return document.Int (i); }
+    bool Uint (unsigned u) { return document.Uint (u); }
+    bool Int64 (std::int64_t i) { return document.Int64 (i); }
+    bool Uint64 (std::uint64_t u) { return document.Uint64 (u); }
+    bool Double (double d) { return document.Double (d); }
+    bool String (const char* s, rapidjson::SizeType n, bool copy) { return document.String (s, n, copy); }
+    bool Key (const char* s, rapidjson::SizeType n, bool copy) { return document.Key (s, n, copy); }
+    bool StartObject () { return document.StartObject (); }
+    bool EndObject (rapidjson::SizeType members) { return document.EndObject (members); }
+    bool StartArray () { return document.StartArray (); }
+    bool EndArray (rapidjson::SizeType items) { return document.EndArray (items); }
+
+    // The parser has checked the number's form already.
+    bool RawNumber (const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* end = text + length;
+        if (std::none_of (text, end, [] (char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+            std::int64_t whole = 0;
+            const auto read = std::from_chars (text, end, whole);
+            if (read.ec == std::errc () && read.ptr == end)
+                return whole >= std::numeric_limits<int>::min () && whole <= std::numeric_limits<int>::max ()
+                           ? document.Int (static_cast<int> (whole))
+                           : document.Int64 (whole);
+        }
+        double number = 0.0;
+        const auto read = std::from_chars (text, end, number);
+        if (read.ec == std::errc () && read.ptr == end)
+            return document.Double (number);
+        // Out of range: as the parser reads it alone (too large fails, too small is zero).
+        rapidjson::Document alone;
+        alone.Parse (text, length);
+        return !alone.HasParseError () && document.Double (alone.GetDouble ());
+    }
+
+private:
+    rapidjson::Document& document;
+};
 
 class Reader {
 public:
@@ -158,11 +210,20 @@ bool ScriptValueFromJson (const std::string& json, GS::Ref<JS::Base>& value, std
     value = GS::Ref<JS::Base> ();
     error.clear ();
     rapidjson::Document document;
-    // Iterative parsing: deep nesting cannot exhaust the stack before the depth bound is checked.
-    document.Parse<rapidjson::kParseIterativeFlag> (json.data (), json.size ());
-    if (document.HasParseError ()) {
-        error = std::string ("not JSON: ") + rapidjson::GetParseError_En (document.GetParseError ()) + " at " +
-                std::to_string (document.GetErrorOffset ());
+    rapidjson::ParseResult parsed;
+    auto parse = [&] (rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes (json.data (), json.size ());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
+        NearestNumberBuilder builder (target);
+        // Iterative parsing: deep nesting cannot exhaust the stack before the depth bound is checked.
+        parsed = rapidjson::Reader ().Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag> (
+            in, builder);
+        return !parsed.IsError ();
+    };
+    document.Populate (parse);
+    if (parsed.IsError ()) {
+        error = std::string ("not JSON: ") + rapidjson::GetParseError_En (parsed.Code ()) + " at " +
+                std::to_string (parsed.Offset ());
         return false;
     }
     Reader reader (limits, error);

@@ -2,6 +2,7 @@
 // bounds on what a page may send, and the expressions that carry results back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ScriptValueJson.hpp"
@@ -66,6 +67,17 @@ TEST (ScriptValueJsonTest, ShapesSurviveTheWayThereAndBack)
         EXPECT_EQ (RoundTrip (back), back) << text;
     }
     EXPECT_EQ (RoundTrip ("{\"b\":1,\"a\":[2,\"x\"]}"), "{\"b\":1,\"a\":[2,\"x\"]}") << "members keep their order";
+
+    // A number reads to the nearest double, as the page's engine reads it, so it neither changes
+    // on the way in nor drifts when it goes back and forth.
+    for (const char* number : {"888888444444944444444444", "8.8888844444494449e+23", "0.1", "2.2250738585072011e-308",
+                               "4.9406564584124654e-324", "1e-400", "0e118", "18446744073709551616"}) {
+        const GS::Ref<JS::Base> read = Read (number);
+        const auto* value = dynamic_cast<const JS::Value*> (read.GetPtr ());
+        ASSERT_NE (value, nullptr) << number;
+        EXPECT_EQ (value->GetDouble (), std::strtod (number, nullptr)) << number;
+        EXPECT_EQ (RoundTrip (RoundTrip (number)), RoundTrip (number)) << number;
+    }
     EXPECT_EQ (RoundTrip ("\"\\u00e9\""), "\"\xC3\xA9\"");
 }
 
@@ -90,6 +102,7 @@ TEST (ScriptValueJsonTest, WhatAPageSendsIsBounded)
         {"[1,", "not JSON"},
         {"{\"a\":1} x", "not JSON"},
         {"undefined", "not JSON"},
+        {"[1e400]", "not JSON"},
     };
     for (const Case& c : refused) {
         GS::Ref<JS::Base> value (new JS::Value (true));
