@@ -97,6 +97,9 @@ class Provider:
     def number(self, value, size=1):
         self.back += value.to_bytes(size, "big")
 
+    def raw(self, data):
+        self.front += data
+
     def text(self, value):
         self.front += value.encode("utf-8").replace(b"\\", b"\\\\") + b"\\ "
 
@@ -173,6 +176,25 @@ page_call([1, [2]])
 page_call({"a": 1, "b": [..., 2.5]}, handler="raises other")
 page_call(Function(), page="HTTPS://PAGES.EXAMPLE.TEST?x")
 page_call(..., page="https://pages.example.test@evil.com/")
+
+
+def devtools_stream(bound, reads):
+    """The DevTools target: the message bound, then each read's size and bytes."""
+    p = Provider()
+    p.number(bound - 1, 2)
+    for data in reads:
+        p.number(len(data) - 1, 2)
+        p.raw(data)
+    put("devtools_messages", p.data())
+
+
+reply = b'{"id":1,"result":{"result":{"type":"string","value":"ok"}}}'
+call = (b'{"method":"Runtime.bindingCalled","sessionId":"S1","params":{"name":"corvantaCall",'
+        b'"payload":"3\\nACAPI\\ngetIssues\\n[\\"{\\\\\\"ProjectId\\\\\\":101}\\"]","executionContextId":1}}')
+arguments = '[1,[2,{"a":null,"b":true}],-0.5,1e300,"\\u00e9 \\u2028",2147483648]'.encode()
+stream = reply + b"\0" + call + b"\0" + arguments + b"\0" + b'{"id":2,'
+devtools_stream(512, [stream[:40], stream[40:200], stream[200:]])
+devtools_stream(16, [b'{"id":3}\0' + b'{"method":"Page.loadEventFired","params":{}}\0[0.1]\0'])
 
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()
