@@ -6,9 +6,14 @@ namespace standin {
 
 const char* const kUsage =
     "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--browser PROGRAM]\n"
-    "                        [--timeout SECONDS] [--hub ID] [--project ID]\n"
-    "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]\n"
-    "  Loads the add-on module, starts it and plays the user from the script (by default: sign in\n"
+    "                        [--timeout SECONDS] [--hub ID] [--project ID] [--project-file FILE]
+    "
+    "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]
+    "
+    "  Loads the add-on module, starts it, opens the project FILE (e.g. samples/harbour-office.json)
+    "
+    "  when given, and plays the user from the script (by default: sign in
+    "
     "  through PROGRAM, given the login address like the system's \"open\"; list the hubs, the\n"
     "  projects of a hub and the first page of a project's issues; sign out). With --engine chromium\n"
     "  the browser controls show real pages in headless Chromium (trusting the certificates' keys\n"
@@ -66,6 +71,8 @@ Options ParseOptions (int argc, char** argv)
             options.signInTimeout = std::chrono::seconds (seconds);
         } else if (name == "--hub") {
             options.hub = value;
+        } else if (name == "--project-file") {
+            options.projectFile = value;
         } else if (name == "--project") {
             options.project = Number (name, value);
         } else if (name == "--engine") {

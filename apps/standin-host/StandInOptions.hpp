@@ -29,11 +29,13 @@ struct Options {
     std::string trustCertificates;
     // The folder for the pictures of the pages shown (screenshot actions); none when empty.
     std::string screenshots;
+    // The project file the host opens once the add-on has started (and closes before it stops).
+    std::string projectFile;
 };
 
 // Reads --module PATH, --script FILE, --debug-echo, --browser PROGRAM, --timeout SECONDS, --hub ID,
-// --project ID, --engine scripted|chromium, --trust-certificates FILE, --screenshots FOLDER.
-// Throws std::invalid_argument
+// --project ID, --project-file FILE, --engine scripted|chromium, --trust-certificates FILE,
+// --screenshots FOLDER. Throws std::invalid_argument
 // with a message for anything else, and with an empty message for --help.
 Options ParseOptions (int argc, char** argv);
 

@@ -8,6 +8,7 @@
 #include "ChromiumEngine.hpp"
 #include "Host/AddOnHost.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/Model.hpp"
 #include "StandInOptions.hpp"
 #include "UserSession.hpp"
 #include "UserScript.hpp"
@@ -77,11 +78,22 @@ int main (int argc, char** argv)
             return 1;
         }
         StandIn::RunPending ();
+        if (!options.projectFile.empty ()) {
+            std::string error;
+            if (!StandIn::Model::OpenProject (options.projectFile, &error)) {
+                std::cerr << "corvanta_standin: " << error << "\n";
+                return 2;
+            }
+            std::cout << "Opened " << options.projectFile << " (" << StandIn::Model::ElementCount () << " elements)\n";
+            StandIn::RunPending ();
+        }
 
         standin::UserSession session (options);
         const bool played = session.Play (actions, std::cout, std::cerr);
         if (!played)
             PrintDebugOutput ();
+        StandIn::Model::CloseProject ();
+        StandIn::RunPending ();
         return played ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "corvanta_standin: " << e.what () << "\n";

@@ -118,6 +118,7 @@ using API_NotifyEventID = GS::Int32;
 constexpr API_NotifyEventID APINotify_New = 0x00000001;
 constexpr API_NotifyEventID APINotify_NewAndReset = 0x00000002;
 constexpr API_NotifyEventID APINotify_Open = 0x00000004;
+constexpr API_NotifyEventID APINotify_Close = 0x00000020;
 constexpr API_NotifyEventID APINotify_ChangeProjectDB = 0x00080000;
 
 using APIProjectEventHandlerProc = GSErrCode (API_NotifyEventID notifID, GS::Int32 param);

@@ -27,12 +27,7 @@ API_Guid AddElement (const ElementSpec& spec)
     e.shownIn3D = spec.shownIn3D;
     e.ifcId = spec.ifcId == APINULLGuid ? e.guid : spec.ifcId;
     e.externalIfcId = spec.externalIfcId;
-    e.sequence = model.nextSequence++;
-    if (!model.elements.emplace (e.guid, e).second)
-        return APINULLGuid;
-    model.byType[e.type].push_back (e.guid);
-    model.byIfcId.emplace (e.ifcId, e.guid);
-    return e.guid;
+    return Host::AddElement (model, e) ? e.guid : APINULLGuid;
 }
 
 std::size_t ElementCount ()

@@ -64,6 +64,7 @@ struct ModelState {
     API_GeoLocation geoLocation;
     std::string projectPath;
     std::string teamProjectPath;
+    bool projectOpen = false;  // opened from a project file and not closed since
 
     StandIn::Model::SaveBehaviour saveBehaviour = StandIn::Model::SaveBehaviour::Normal;
     std::map<std::string, GSErrCode> failures;
@@ -78,6 +79,9 @@ struct ModelState {
 };
 
 ModelState& Model ();
+
+// Adds the element to the model's indexes (sequence set here); false when its GUID is taken.
+bool AddElement (ModelState& model, ModelElement element);
 
 // The injected failure of a host function, or NoError.
 GSErrCode InjectedFailure (const char* function);

@@ -1,0 +1,412 @@
+#include "ProjectFile.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include "Guid.hpp"
+#include "IfcGuid.hpp"
+
+namespace Host {
+
+namespace {
+
+constexpr const char* FormatName = "addon-host-project";
+constexpr int FormatVersion = 1;
+constexpr double MaxCoordinate = 1e6;  // metres; keeps every later product of coordinates finite
+
+using Value = rapidjson::Value;
+
+// Builds the document as the reader goes and stops the parse once it nests deeper than allowed,
+// before a deep file can cost stack or memory.
+class DepthLimitedBuilder {
+public:
+    DepthLimitedBuilder (rapidjson::Document& doc, unsigned maxDepth) : doc_ (doc), maxDepth_ (maxDepth) {}
+
+    bool Null () { return doc_.Null (); }
+    bool Bool (bool b) { return doc_.Bool (b); }
+    bool Int (int i) { return doc_.Int (i); }
+    bool Uint (unsigned u) { return doc_.Uint (u); }
+    bool Int64 (std::int64_t i) { return doc_.Int64 (i); }
+    bool Uint64 (std::uint64_t u) { return doc_.Uint64 (u); }
+    bool Double (double d) { return doc_.Double (d); }
+    bool RawNumber (const char* s, rapidjson::SizeType n, bool copy) { return doc_.RawNumber (s, n, copy); }
+    bool String (const char* s, rapidjson::SizeType n, bool copy) { return doc_.String (s, n, copy); }
+    bool Key (const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key (s, n, copy); }
+    bool StartObject () { return Enter () && doc_.StartObject (); }
+    bool EndObject (rapidjson::SizeType members) { return Leave () && doc_.EndObject (members); }
+    bool StartArray () { return Enter () && doc_.StartArray (); }
+    bool EndArray (rapidjson::SizeType elements) { return Leave () && doc_.EndArray (elements); }
+
+    bool TooDeep () const { return tooDeep_; }
+
+private:
+    bool Enter ()
+    {
+        if (++depth_ > maxDepth_)
+            tooDeep_ = true;
+        return !tooDeep_;
+    }
+    bool Leave ()
+    {
+        --depth_;
+        return true;
+    }
+
+    rapidjson::Document& doc_;
+    unsigned maxDepth_;
+    unsigned depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+[[noreturn]] void Fail (const std::string& where, const std::string& what)
+{
+    throw std::runtime_error (where.empty () ? what : where + ": " + what);
+}
+
+std::string Member (const std::string& where, const char* name)
+{
+    return where.empty () ? name : where + "." + name;
+}
+
+std::string Item (const std::string& where, rapidjson::SizeType index)
+{
+    return where + "[" + std::to_string (index) + "]";
+}
+
+// Refuses members the format does not know, so a misspelt one is not silently ignored.
+void OnlyMembers (const Value& object, const std::string& where, std::initializer_list<const char*> known)
+{
+    for (const auto& member : object.GetObject ()) {
+        bool found = false;
+        for (const char* name : known)
+            found = found || std::strcmp (name, member.name.GetString ()) == 0;
+        if (!found)
+            Fail (where, std::string ("unknown member \"") + member.name.GetString () + "\"");
+    }
+}
+
+const Value& Object (const Value& value, const std::string& where)
+{
+    if (!value.IsObject ())
+        Fail (where, "must be an object");
+    return value;
+}
+
+const Value* Find (const Value& object, const char* name)
+{
+    const auto found = object.FindMember (name);
+    return found == object.MemberEnd () ? nullptr : &found->value;
+}
+
+const Value& Required (const Value& object, const std::string& where, const char* name)
+{
+    const Value* value = Find (object, name);
+    if (value == nullptr)
+        Fail (where, std::string ("the member \"") + name + "\" is missing");
+    return *value;
+}
+
+double Number (const Value& value, const std::string& where, double low, double high)
+{
+    if (!value.IsNumber ())
+        Fail (where, "must be a number");
+    const double number = value.GetDouble ();
+    if (!std::isfinite (number) || number < low || number > high)
+        Fail (where, "must lie between " + std::to_string (low) + " and " + std::to_string (high));
+    return number;
+}
+
+int Whole (const Value& value, const std::string& where, int low, int high)
+{
+    if (!value.IsInt () || value.GetInt () < low || value.GetInt () > high)
+        Fail (where, "must be a whole number from " + std::to_string (low) + " to " + std::to_string (high));
+    return value.GetInt ();
+}
+
+std::string Text (const Value& value, const std::string& where, std::size_t maxBytes)
+{
+    if (!value.IsString ())
+        Fail (where, "must be a text");
+    if (value.GetStringLength () > maxBytes)
+        Fail (where, "is longer than " + std::to_string (maxBytes) + " bytes");
+    return std::string (value.GetString (), value.GetStringLength ());
+}
+
+Geometry::Coord3D Point (const Value& value, const std::string& where)
+{
+    if (!value.IsArray () || value.Size () != 3)
+        Fail (where, "must be a point [x, y, z]");
+    const double x = Number (value[0], Item (where, 0), -MaxCoordinate, MaxCoordinate);
+    const double y = Number (value[1], Item (where, 1), -MaxCoordinate, MaxCoordinate);
+    const double z = Number (value[2], Item (where, 2), -MaxCoordinate, MaxCoordinate);
+    return Geometry::Coord3D (x, y, z);
+}
+
+API_Guid ElementGuid (const Value& value, const std::string& where)
+{
+    const std::string text = Text (value, where, 38);
+    const GS::Guid guid (text.c_str ());
+    if (guid.IsNull ())
+        Fail (where, "\"" + text + "\" is no GUID (or the null GUID)");
+    API_Guid result;
+    std::memcpy (&result, guid.GetBytes ().data (), sizeof result);
+    return result;
+}
+
+API_Guid IfcIdentifier (const Value& value, const std::string& where)
+{
+    const std::string text = Text (value, where, 22);
+    std::array<std::uint8_t, 16> bytes {};
+    if (!ExpandIfcGuid (text, &bytes))
+        Fail (where, "\"" + text + "\" is no IFC GUID (22 characters of 0-9A-Za-z_$)");
+    API_Guid result;
+    std::memcpy (&result, bytes.data (), sizeof result);
+    return result;
+}
+
+const std::pair<const char*, API_ElemTypeID> TypeNames[] = {
+    {"Wall", API_WallID},      {"Column", API_ColumnID}, {"Beam", API_BeamID}, {"Window", API_WindowID},
+    {"Door", API_DoorID},      {"Object", API_ObjectID}, {"Lamp", API_LampID}, {"Slab", API_SlabID},
+    {"Roof", API_RoofID},      {"Mesh", API_MeshID},     {"Zone", API_ZoneID}, {"Stair", API_StairID},
+    {"Railing", API_RailingID}};
+
+// A type by name, or by its number for the types without one here.
+API_ElemTypeID ElementType (const Value& value, const std::string& where)
+{
+    if (value.IsInt ())
+        return static_cast<API_ElemTypeID> (Whole (value, where, 1, API_LastElemTypeID));
+    const std::string name = Text (value, where, 32);
+    for (const auto& entry : TypeNames)
+        if (name == entry.first)
+            return entry.second;
+    Fail (where, "unknown element type \"" + name + "\"");
+}
+
+void ReadStories (const Value& list, const ProjectFileLimits& limits, ModelState* model)
+{
+    const std::string where = "stories";
+    if (!list.IsArray ())
+        Fail (where, "must be a list");
+    if (list.Size () > limits.maxStories)
+        Fail (where, "holds more than " + std::to_string (limits.maxStories) + " stories");
+    std::set<short> indexes;
+    for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+        const std::string at = Item (where, i);
+        const Value& entry = Object (list[i], at);
+        OnlyMembers (entry, at, {"index", "level", "name"});
+        API_StoryType story;
+        story.index = static_cast<short> (Whole (Required (entry, at, "index"), Member (at, "index"), -999, 999));
+        if (!indexes.insert (story.index).second)
+            Fail (Member (at, "index"), "story " + std::to_string (story.index) + " appears twice");
+        story.level = Number (Required (entry, at, "level"), Member (at, "level"), -MaxCoordinate, MaxCoordinate);
+        if (const Value* name = Find (entry, "name")) {
+            const std::string text = Text (*name, Member (at, "name"), sizeof story.uName - 1);
+            std::memcpy (story.uName, text.c_str (), text.size () + 1);
+        }
+        model->stories.push_back (story);
+    }
+    std::sort (model->stories.begin (), model->stories.end (),
+               [] (const API_StoryType& a, const API_StoryType& b) { return a.index < b.index; });
+}
+
+bool HasStory (const ModelState& model, int index)
+{
+    if (model.stories.empty ())
+        return index == 0;
+    for (const API_StoryType& story : model.stories)
+        if (story.index == index)
+            return true;
+    return false;
+}
+
+void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelState* model)
+{
+    const std::string where = "elements";
+    if (!list.IsArray ())
+        Fail (where, "must be a list");
+    if (list.Size () > limits.maxElements)
+        Fail (where, "holds more than " + std::to_string (limits.maxElements) + " elements");
+    model->elements.reserve (list.Size ());
+    for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+        const std::string at = Item (where, i);
+        const Value& entry = Object (list[i], at);
+        OnlyMembers (entry, at, {"guid", "type", "story", "box", "shownIn3D", "ifcGuid", "externalIfcGuid"});
+        ModelElement element;
+        element.guid = ElementGuid (Required (entry, at, "guid"), Member (at, "guid"));
+        element.type = ElementType (Required (entry, at, "type"), Member (at, "type"));
+        if (const Value* story = Find (entry, "story")) {
+            element.story = static_cast<short> (Whole (*story, Member (at, "story"), -999, 999));
+            if (!HasStory (*model, element.story))
+                Fail (Member (at, "story"), "names no story of the project");
+        }
+        const std::string boxAt = Member (at, "box");
+        const Value& box = Object (Required (entry, at, "box"), boxAt);
+        OnlyMembers (box, boxAt, {"min", "max"});
+        element.boxMin = Point (Required (box, boxAt, "min"), Member (boxAt, "min"));
+        element.boxMax = Point (Required (box, boxAt, "max"), Member (boxAt, "max"));
+        if (element.boxMin.x > element.boxMax.x || element.boxMin.y > element.boxMax.y ||
+            element.boxMin.z > element.boxMax.z)
+            Fail (boxAt, "min lies above max");
+        if (const Value* shown = Find (entry, "shownIn3D")) {
+            if (!shown->IsBool ())
+                Fail (Member (at, "shownIn3D"), "must be true or false");
+            element.shownIn3D = shown->GetBool ();
+        }
+        const Value* ifcGuid = Find (entry, "ifcGuid");
+        element.ifcId = ifcGuid != nullptr ? IfcIdentifier (*ifcGuid, Member (at, "ifcGuid")) : element.guid;
+        if (const Value* external = Find (entry, "externalIfcGuid"))
+            element.externalIfcId = IfcIdentifier (*external, Member (at, "externalIfcGuid"));
+        if (!AddElement (*model, element))
+            Fail (Member (at, "guid"), "another element has this GUID");
+    }
+}
+
+void ReadGeolocation (const Value& value, ModelState* model)
+{
+    const std::string where = "geolocation";
+    Object (value, where);
+    OnlyMembers (value, where, {"north", "surveyPoint"});
+    auto& place = model->geoLocation.placeInfo;
+    if (const Value* north = Find (value, "north"))
+        place.north = Number (*north, Member (where, "north"), -2.0 * M_PI, 2.0 * M_PI);
+    if (const Value* survey = Find (value, "surveyPoint")) {
+        const Geometry::Coord3D p = Point (*survey, Member (where, "surveyPoint"));
+        place.surveyPointX = p.x;
+        place.surveyPointY = p.y;
+        place.surveyPointZ = p.z;
+    }
+}
+
+void ReadCamera (const Value& value, ModelState* model)
+{
+    const std::string where = "camera";
+    Object (value, where);
+    OnlyMembers (value, where, {"position", "target", "viewCone", "roll"});
+    const Geometry::Coord3D position = Point (Required (value, where, "position"), Member (where, "position"));
+    const Geometry::Coord3D target = Point (Required (value, where, "target"), Member (where, "target"));
+    if (position.x == target.x && position.y == target.y && position.z == target.z)
+        Fail (where, "the position and the target are one point");
+    auto& persp = model->projection.persp;
+    model->projection.isPersp = true;
+    persp.cameraX = position.x;
+    persp.cameraY = position.y;
+    persp.cameraZ = position.z;
+    persp.targetX = target.x;
+    persp.targetY = target.y;
+    persp.targetZ = target.z;
+    if (const Value* cone = Find (value, "viewCone"))
+        persp.viewCone = Number (*cone, Member (where, "viewCone"), 1.0, 179.0);
+    if (const Value* roll = Find (value, "roll"))
+        persp.rollAngle = Number (*roll, Member (where, "roll"), -360.0, 360.0);
+}
+
+void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState* model)
+{
+    Object (doc, "the project");
+    OnlyMembers (doc, "", {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera"});
+    if (Text (Required (doc, "", "format"), "format", 64) != FormatName)
+        Fail ("format", std::string ("must be \"") + FormatName + "\"");
+    const Value& version = Required (doc, "", "version");
+    if (!version.IsInt () || version.GetInt () != FormatVersion)
+        Fail ("version", "this host reads version " + std::to_string (FormatVersion) + " only");
+    if (const Value* stories = Find (doc, "stories"))
+        ReadStories (*stories, limits, model);
+    if (const Value* current = Find (doc, "currentStory")) {
+        model->currentStory = static_cast<short> (Whole (*current, "currentStory", -999, 999));
+        if (!HasStory (*model, model->currentStory))
+            Fail ("currentStory", "names no story of the project");
+    } else if (!model->stories.empty ()) {
+        model->currentStory = model->stories.front ().index;
+    }
+    if (const Value* geolocation = Find (doc, "geolocation"))
+        ReadGeolocation (*geolocation, model);
+    if (const Value* camera = Find (doc, "camera"))
+        ReadCamera (*camera, model);
+    if (const Value* elements = Find (doc, "elements"))
+        ReadElements (*elements, limits, model);
+}
+
+}  // namespace
+
+bool ParseProject (const std::string& text, ModelState* model, std::string* error, const ProjectFileLimits& limits)
+{
+    std::string ignored;
+    std::string& message = error != nullptr ? *error : ignored;
+    if (model == nullptr)
+        return false;
+    if (text.size () > limits.maxBytes) {
+        message = "is larger than " + std::to_string (limits.maxBytes) + " bytes";
+        return false;
+    }
+    if (text.find ('\0') != std::string::npos) {
+        message = "holds a NUL byte; a project file is UTF-8 JSON text";
+        return false;
+    }
+    rapidjson::Document doc;
+    DepthLimitedBuilder builder (doc, limits.maxDepth);
+    rapidjson::ParseResult parsed;
+    auto parse = [&] (rapidjson::Document&) {
+        rapidjson::Reader reader;
+        rapidjson::StringStream in (text.c_str ());
+        parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag> (in, builder);
+        return !parsed.IsError ();
+    };
+    doc.Populate (parse);
+    if (builder.TooDeep ()) {
+        message = "nests deeper than " + std::to_string (limits.maxDepth) + " levels";
+        return false;
+    }
+    if (parsed.IsError ()) {
+        message = "is no JSON (byte " + std::to_string (parsed.Offset ()) +
+                  "): " + rapidjson::GetParseError_En (parsed.Code ());
+        return false;
+    }
+    ModelState loaded;
+    try {
+        ReadDocument (doc, limits, &loaded);
+    } catch (const std::exception& e) {
+        message = e.what ();
+        return false;
+    }
+    *model = std::move (loaded);
+    return true;
+}
+
+bool ReadProjectFile (const std::string& path, ModelState* model, std::string* error, const ProjectFileLimits& limits)
+{
+    std::string ignored;
+    std::string& message = error != nullptr ? *error : ignored;
+    std::ifstream in (path, std::ios::binary);
+    if (!in) {
+        message = "cannot read the project file " + path;
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    while (in.read (buffer, sizeof buffer) || in.gcount () > 0) {
+        text.append (buffer, static_cast<std::size_t> (in.gcount ()));
+        if (text.size () > limits.maxBytes)
+            break;
+    }
+    if (in.bad ()) {
+        message = "cannot read the project file " + path;
+        return false;
+    }
+    if (!ParseProject (text, model, &message, limits)) {
+        message = path + ": " + message;
+        return false;
+    }
+    model->projectPath = path;
+    return true;
+}
+
+}  // namespace Host

@@ -1,0 +1,268 @@
+// Project files: what a good file gives the model, the clear refusal of bad files (the model and
+// the open project untouched) and the project events of opening and closing.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ACAPinc.h"
+#include "StandIn/Host.hpp"
+#include "StandIn/Model.hpp"
+#include "TempDir.hpp"
+
+namespace {
+
+namespace Model = StandIn::Model;
+
+const std::string SampleProject = std::string (STANDIN_SAMPLES_DIR) + "/harbour-office.json";
+
+std::vector<API_NotifyEventID> events;
+bool openDuringClose = false;
+std::size_t elementsDuringClose = 0;
+
+GSErrCode RecordProjectEvent (API_NotifyEventID event, GS::Int32)
+{
+    events.push_back (event);
+    if (event == APINotify_Close) {
+        openDuringClose = Model::ProjectOpen ();
+        elementsDuringClose = Model::ElementCount ();
+    }
+    return NoError;
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        Model::CloseProject ();
+        Model::Reset ();
+        events.clear ();
+        ASSERT_EQ (NoError,
+                   ACAPI_ProjectOperation_CatchProjectEvent (APINotify_Open | APINotify_Close, &RecordProjectEvent));
+    }
+    void TearDown () override
+    {
+        ACAPI_ProjectOperation_CatchProjectEvent (0, nullptr);
+        Model::CloseProject ();
+        Model::Reset ();
+    }
+
+    std::string Write (const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.File (name);
+        std::ofstream (path, std::ios::binary) << text;
+        return path;
+    }
+
+    testsupport::TempDir dir;
+};
+
+std::string Project (const std::string& members)
+{
+    return R"({"format": "addon-host-project", "version": 1)" + (members.empty () ? "" : ", " + members) + "}";
+}
+
+std::string OneElement (const std::string& members)
+{
+    return Project (R"("elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", )" + members + "}]");
+}
+
+const std::string Box = R"("box": {"min": [0, 0, 0], "max": [1, 1, 1]})";
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    const char* error;  // a part of the message
+};
+
+TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas)
+{
+    const std::string deep = std::string (100000, '[') + std::string (100000, ']');
+    const std::string huge = Project (R"("elements": [)" + std::string (17u << 20, ' ') + "]");
+    const std::vector<BadFile> cases = {
+        {"NotJson", "{\"format\": ", "is no JSON (byte"},
+        {"NoObject", "[1, 2]", "must be an object"},
+        {"DeepNesting", deep, "nests deeper than 8 levels"},
+        {"TooLarge", huge, "is larger than 16777216 bytes"},
+        {"NulByte", Project ("") + std::string (1, '\0') + "junk", "holds a NUL byte"},
+        {"BadUtf8", Project ("\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"\xC3\x28\"}]"), "is no JSON"},
+        {"OtherFormat", R"({"format": "drawing", "version": 1})", "format: must be \"addon-host-project\""},
+        {"NoVersion", R"({"format": "addon-host-project"})", "the member \"version\" is missing"},
+        {"NewerVersion", R"({"format": "addon-host-project", "version": 2})", "version: this host reads version 1"},
+        {"UnknownMember", Project (R"("colour": "red")"), "unknown member \"colour\""},
+        {"NoGuid", Project (R"("elements": [{"type": "Wall", )" + Box + "}]"),
+         "elements[0]: the member \"guid\" is missing"},
+        {"BadGuid", Project (R"("elements": [{"guid": "nope", "type": "Wall", )" + Box + "}]"),
+         "elements[0].guid: \"nope\" is no GUID"},
+        {"NullGuid",
+         Project (R"("elements": [{"guid": "00000000-0000-0000-0000-000000000000", "type": "Wall", )" + Box + "}]"),
+         "is no GUID (or the null GUID)"},
+        {"SameGuidTwice",
+         Project (R"("elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", )" + Box +
+                  R"(}, {"guid": "0f3c3b12-8a4d-4c6e-9b1f-2d3e4f5a6b7c", "type": "Slab", )" + Box + "}]"),
+         "elements[1].guid: another element has this GUID"},
+        {"UnknownType", OneElement (R"("type": "Tower", )" + Box), "unknown element type \"Tower\""},
+        {"TypeNumberTooLarge", OneElement (R"("type": 70, )" + Box), "elements[0].type: must be a whole number"},
+        {"NoBox", OneElement (R"("type": "Wall")"), "the member \"box\" is missing"},
+        {"BoxUpsideDown", OneElement (R"("type": "Wall", "box": {"min": [0, 0, 2], "max": [1, 1, 1]})"),
+         "elements[0].box: min lies above max"},
+        {"PointOfTwo", OneElement (R"("type": "Wall", "box": {"min": [0, 0], "max": [1, 1, 1]})"),
+         "elements[0].box.min: must be a point [x, y, z]"},
+        {"FarAway", OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1e7, 1, 1]})"),
+         "elements[0].box.max[0]: must lie between"},
+        {"NumberOverflows", OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1e400, 1, 1]})"),
+         "is no JSON"},
+        {"ShownAsText", OneElement (R"("type": "Wall", "shownIn3D": "yes", )" + Box),
+         "elements[0].shownIn3D: must be true or false"},
+        {"IfcGuidTooLong", OneElement (R"("type": "Wall", "ifcGuid": "0123456789012345678901X", )" + Box),
+         "elements[0].ifcGuid: is longer than 22 bytes"},
+        {"IfcGuidFirstDigit", OneElement (R"("type": "Wall", "ifcGuid": "4zzzzzzzzzzzzzzzzzzzzz", )" + Box),
+         "is no IFC GUID"},
+        {"StoryNotInProject",
+         Project (
+             R"("stories": [{"index": 0, "level": 0}], "elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", "story": 3, )" +
+             Box + "}]"),
+         "elements[0].story: names no story of the project"},
+        {"StoryTwice", Project (R"("stories": [{"index": 1, "level": 0}, {"index": 1, "level": 3}])"),
+         "stories[1].index: story 1 appears twice"},
+        {"StoryNameTooLong",
+         Project (R"("stories": [{"index": 0, "level": 0, "name": ")" + std::string (64, 'n') + "\"}]"),
+         "stories[0].name: is longer than 63 bytes"},
+        {"CurrentStoryMissing", Project (R"("stories": [{"index": 0, "level": 0}], "currentStory": 2)"),
+         "currentStory: names no story"},
+        {"CameraOnTarget", Project (R"("camera": {"position": [1, 2, 3], "target": [1, 2, 3]})"),
+         "camera: the position and the target are one point"},
+        {"ConeClosed", Project (R"("camera": {"position": [0, 0, 0], "target": [1, 0, 0], "viewCone": 0})"),
+         "camera.viewCone: must lie between"},
+    };
+
+    Model::ElementSpec spec;
+    const API_Guid kept = Model::AddElement (spec);
+    Model::SetProjectLocation ("/projects/current.json");
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE (c.name);
+        std::string error;
+        const std::string path = Write (std::string (c.name) + ".json", c.text);
+        EXPECT_FALSE (Model::OpenProject (path, &error));
+        EXPECT_NE (std::string::npos, error.find (c.error)) << error;
+        EXPECT_EQ (0u, error.find (path)) << "the message names the file: " << error;
+        EXPECT_EQ (1u, Model::ElementCount ());
+        EXPECT_TRUE (Model::IsShownIn3D (kept));
+    }
+    for (const std::string& unreadable : {dir.File ("missing.json"), dir.Path ()}) {
+        std::string error;
+        EXPECT_FALSE (Model::OpenProject (unreadable, &error));
+        EXPECT_EQ ("cannot read the project file " + unreadable, error);
+    }
+    EXPECT_TRUE (events.empty ());
+    EXPECT_FALSE (Model::ProjectOpen ());
+}
+
+TEST_F (ProjectFileTest, TheSampleProjectGivesTheHostItsModel)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    EXPECT_EQ (44u, Model::ElementCount ());
+
+    API_StoryInfo stories;
+    ASSERT_EQ (NoError, ACAPI_ProjectSetting_GetStorySettings (&stories, 0));
+    EXPECT_EQ (0, stories.firstStory);
+    EXPECT_EQ (2, stories.lastStory);
+    EXPECT_STREQ ("First Floor", (*stories.data)[1].uName);
+    EXPECT_DOUBLE_EQ (3.2, (*stories.data)[1].level);
+    BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
+
+    // The slab of the ground floor, found by the 22-character identifier the file gives it.
+    API_Guid ifcId;
+    ASSERT_EQ (NoError, ACAPI_IFC_IFCGuidToAPIGuid (GS::UniString ("2vnxz$5O1KqBRcEg5yFVXd"), &ifcId));
+    GS::Array<API_Guid> found;
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemListByIFCIdentifier (&ifcId, nullptr, &found));
+    ASSERT_EQ (1u, found.GetSize ());
+    EXPECT_EQ (APIGuidFromString ("B9C7BF7F-1580-54D0-B6E6-3AA17C3DF867"), found[0]);
+
+    GS::Array<API_Guid> hidden;
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemList (API_ElemType (API_ZoneID), &hidden, 0xa2, APINULLGuid));
+    EXPECT_EQ (1u, hidden.GetSize ());
+    GS::Array<API_Guid> columns;
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemList (API_ElemType (API_ColumnID), &columns, 0, APINULLGuid));
+    ASSERT_EQ (12u, columns.GetSize ());
+    API_Guid external {};
+    ASSERT_EQ (NoError, ACAPI_Element_GetIFCIdentifier (columns[0], nullptr, &external));
+    EXPECT_NE (APINULLGuid, external);  // the columns came from an imported structural model
+
+    API_GeoLocation geo;
+    ASSERT_EQ (NoError, ACAPI_GeoLocation_GetGeoLocation (&geo));
+    EXPECT_DOUBLE_EQ (1.3089969389957472, geo.placeInfo.north);
+    EXPECT_DOUBLE_EQ (-48.25, geo.placeInfo.surveyPointY);
+
+    API_ProjectInfo project;
+    ASSERT_EQ (NoError, ACAPI_ProjectOperation_Project (&project));
+    EXPECT_FALSE (project.untitled);
+    ASSERT_NE (nullptr, project.location);
+    EXPECT_EQ (SampleProject, project.location->ToDisplayText ().ToUtf8 ());
+
+    const API_3DProjectionInfo camera = Model::Projection ();
+    EXPECT_TRUE (camera.isPersp);
+    EXPECT_DOUBLE_EQ (-22.0, camera.persp.cameraY);
+    EXPECT_DOUBLE_EQ (55.0, camera.persp.viewCone);
+
+    // The camera sees the building: most of the picture is the model, not the background.
+    const Model::Picture picture = Model::Render ();
+    ASSERT_GT (picture.width * picture.height, 0);
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i + 2 < picture.rgb.size (); i += 3)
+        drawn += picture.rgb[i] != picture.rgb[0] || picture.rgb[i + 1] != picture.rgb[1] ||
+                 picture.rgb[i + 2] != picture.rgb[2];
+    EXPECT_GT (drawn, static_cast<std::size_t> (picture.width * picture.height) / 10);
+}
+
+TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (Write ("empty.json", Project ("")), &error)) << error;
+    EXPECT_EQ (0u, Model::ElementCount ());
+
+    ASSERT_TRUE (Model::OpenProject (Write ("numbered.json", OneElement (R"("type": 40, )" + Box)), &error)) << error;
+    GS::Array<API_Guid> list;
+    ASSERT_EQ (NoError,
+               ACAPI_Element_GetElemList (API_ElemType (static_cast<API_ElemTypeID> (40)), &list, 0, APINULLGuid));
+    EXPECT_EQ (1u, list.GetSize ());
+    API_Guid ifcId {};
+    ASSERT_EQ (NoError, ACAPI_Element_GetIFCIdentifier (list[0], &ifcId, nullptr));
+    EXPECT_EQ (list[0], ifcId);  // without an IFC GUID the element's own GUID is its identifier
+}
+
+TEST_F (ProjectFileTest, OpeningAndClosingFireTheProjectEvents)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    EXPECT_EQ ((std::vector<API_NotifyEventID> {APINotify_Open}), events);
+    EXPECT_TRUE (Model::ProjectOpen ());
+
+    // Opening another project closes this one first; a bad file changes nothing.
+    events.clear ();
+    EXPECT_FALSE (Model::OpenProject (Write ("bad.json", "{"), &error));
+    EXPECT_TRUE (events.empty ());
+    EXPECT_EQ (44u, Model::ElementCount ());
+    ASSERT_TRUE (Model::OpenProject (Write ("small.json", OneElement (R"("type": "Wall", )" + Box)), &error)) << error;
+    EXPECT_EQ ((std::vector<API_NotifyEventID> {APINotify_Close, APINotify_Open}), events);
+    EXPECT_TRUE (openDuringClose);
+    EXPECT_EQ (44u, elementsDuringClose);  // the add-on still sees the closing project's model
+    EXPECT_EQ (1u, Model::ElementCount ());
+
+    events.clear ();
+    EXPECT_TRUE (Model::CloseProject ());
+    EXPECT_EQ ((std::vector<API_NotifyEventID> {APINotify_Close}), events);
+    EXPECT_EQ (0u, Model::ElementCount ());
+    EXPECT_FALSE (Model::ProjectOpen ());
+    API_ProjectInfo project;
+    ASSERT_EQ (NoError, ACAPI_ProjectOperation_Project (&project));
+    EXPECT_TRUE (project.untitled);
+
+    events.clear ();
+    EXPECT_FALSE (Model::CloseProject ());
+    EXPECT_TRUE (events.empty ());
+}
+
+}  // namespace
