@@ -1,7 +1,7 @@
 // The test-facing side of project files: opening and closing fire the host's project events.
 #include "ModelState.hpp"
 #include "ProjectFile.hpp"
-#include "StandIn/Host.hpp"
+#include "Notifications.hpp"
 
 namespace StandIn::Model {
 
@@ -15,7 +15,7 @@ bool OpenProject (const std::string& path, std::string* error)
     loaded.failures = std::move (Host::Model ().failures);
     loaded.projectOpen = true;
     Host::Model () = std::move (loaded);
-    StandIn::FireProjectEvent (APINotify_Open);
+    Host::NotifyProjectEvent (APINotify_Open);
     return true;
 }
 
@@ -24,7 +24,7 @@ bool CloseProject ()
     if (!Host::Model ().projectOpen)
         return false;
     // The add-on sees the project still open while it handles the close.
-    StandIn::FireProjectEvent (APINotify_Close);
+    Host::NotifyProjectEvent (APINotify_Close);
     auto failures = std::move (Host::Model ().failures);
     Host::Model () = Host::ModelState ();
     Host::Model ().failures = std::move (failures);
