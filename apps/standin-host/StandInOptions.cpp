@@ -6,14 +6,10 @@ namespace standin {
 
 const char* const kUsage =
     "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--browser PROGRAM]\n"
-    "                        [--timeout SECONDS] [--hub ID] [--project ID] [--project-file FILE]
-    "
-    "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]
-    "
-    "  Loads the add-on module, starts it, opens the project FILE (e.g. samples/harbour-office.json)
-    "
-    "  when given, and plays the user from the script (by default: sign in
-    "
+    "                        [--timeout SECONDS] [--hub ID] [--project ID] [--project-file FILE]\n"
+    "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]\n"
+    "  Loads the add-on module, starts it, opens the project FILE (e.g. samples/harbour-office.json)\n"
+    "  when given, and plays the user from the script (by default: sign in\n"
     "  through PROGRAM, given the login address like the system's \"open\"; list the hubs, the\n"
     "  projects of a hub and the first page of a project's issues; sign out). With --engine chromium\n"
     "  the browser controls show real pages in headless Chromium (trusting the certificates' keys\n"
