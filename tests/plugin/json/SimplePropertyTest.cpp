@@ -182,6 +182,7 @@ TEST (SimplePropertyLoad, DoublesReadEveryNumberIncludingWholeNumberLiterals)
                                    {R"({"X": -0.25})", true, -0.25},
                                    {R"({"X": 9223372036854775807})", true, 9223372036854775807.0},
                                    {R"({"X": 18446744073709551616})", true, 18446744073709551616.0},
+                                   {R"({"X": 3.4941e308})", false, 0.0},  // beyond the double range
                                    {R"({"X": "2.0"})", false, 0.0},
                                    {R"({"X": true})", false, 0.0},
                                    {R"({"X": null})", false, 0.0},

@@ -71,10 +71,15 @@ rapidjson::Value ElementCodec<bool>::Write (bool element, Allocator&, bool)
 
 std::optional<double> ElementCodec<double>::Read (const rapidjson::Value& value)
 {
-    // GetDouble converts every number kind, so integer literals read as whole doubles.
+    // GetDouble converts every number kind, so integer literals read as whole doubles. A number
+    // beyond the double range reads as infinity (or NaN), which is written as null: it is no value,
+    // as null is, so that what is written reads back the same.
     if (!value.IsNumber ())
         return std::nullopt;
-    return value.GetDouble ();
+    const double number = value.GetDouble ();
+    if (!std::isfinite (number))
+        return std::nullopt;
+    return number;
 }
 
 rapidjson::Value ElementCodec<double>::Write (double element, Allocator&, bool)
