@@ -98,6 +98,10 @@ std::vector<std::string> ChromiumHost::Arguments () const
         "--disable-default-apps",
         "--mute-audio",
         "--hide-scrollbars",
+        // Pages of hidden palettes are pages in the background: they must not be slowed down.
+        "--disable-background-timer-throttling",
+        "--disable-renderer-backgrounding",
+        "--disable-backgrounding-occluded-windows",
         "--password-store=basic",
         "--window-size=" + std::to_string (settings.width) + "," + std::to_string (settings.height),
     };
