@@ -2,7 +2,7 @@
 #ifndef ACAPINC_H
 #define ACAPINC_H
 
-#include "APIModelFunctions.h"
+#include "APIModelDefs.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "GSRoot.hpp"

@@ -1,13 +1,22 @@
-// Records of the host's programming interface for the model and its views: elements, stories,
-// selection, the current window, the 3D window's projection, settings and cutting planes, the
+// Records of the host's programming interface for the model and its views: stories,
+// the selection, the current window, the 3D window's projection, settings and cutting planes, the
 // plan zoom, geolocation, the project and picture saving. Only the fields the add-on uses.
 #ifndef API_MODEL_DEFS_H
 #define API_MODEL_DEFS_H
 
 #include "APIdefs.h"
+#include "APIdefs_Elements.h"
+#include "Array.hpp"
 #include "BM.hpp"
 #include "Location.hpp"
+#include "Sight.hpp"
 #include "UniString.hpp"
+
+// Error codes of these functions of the model and views (the general ones are in APIdefs.h).
+constexpr GSErrCode APIERR_NOSEL = -2130313212;
+constexpr GSErrCode APIERR_BADWINDOW = -2130313211;
+constexpr GSErrCode APIERR_NOPLAN = -2130313210;
+constexpr GSErrCode APIERR_CANCEL = -2130313209;
 
 struct API_Coord3D {
     double x = 0.0;
@@ -20,53 +29,6 @@ struct API_LibPart {
     GS::Int32 index = 0;
     char ownUnID[128] = {};
     GS::UniString docu_UName;
-};
-
-// Element types by number (the element-type table of the add-on names 1-27 and 29-69).
-enum API_ElemTypeID : GS::Int32 {
-    API_ZombieElemID = 0,  // no type: every type
-    API_WallID = 1,
-    API_ColumnID = 2,
-    API_BeamID = 3,
-    API_WindowID = 4,
-    API_DoorID = 5,
-    API_ObjectID = 6,
-    API_LampID = 7,
-    API_SlabID = 8,
-    API_RoofID = 9,
-    API_MeshID = 10,
-    API_ZoneID = 17,
-    API_GroupID = 28,
-    API_StairID = 47,
-    API_RailingID = 51,
-    API_LastElemTypeID = 69
-};
-
-struct API_ElemType {
-    API_ElemTypeID typeID = API_ZombieElemID;
-
-    API_ElemType () = default;
-    API_ElemType (API_ElemTypeID id) : typeID (id) {}
-};
-
-// Filters of ACAPI_Element_GetElemList (bits may be combined).
-constexpr GS::UInt32 APIFilt_None = 0;
-constexpr GS::UInt32 APIFilt_IsVisibleIn3D = 0x02;  // with APIFilt_Negate: hidden in 3D
-constexpr GS::UInt32 APIFilt_OnActiveStory = 0x20;  // with APIFilt_Negate: ignored
-constexpr GS::UInt32 APIFilt_Negate = 0x80;         // negates the other bits' conditions
-// 0xa2: the elements that are not shown in 3D.
-
-// A selected element.
-struct API_Neig {
-    API_Guid guid {};
-
-    API_Neig () = default;
-    explicit API_Neig (const API_Guid& elemGuid) : guid (elemGuid) {}
-};
-
-struct API_SelectionInfo {
-    GS::Int32 typeID = 0;  // 0 nothing selected, 1 elements selected
-    GS::Int32 sel_nElem = 0;
 };
 
 // Window types.

@@ -1,9 +1,56 @@
-// Element records that the notifications carry (the part this add-on's shell uses).
+// Elements: their types, list filters, selected elements, and the records the notifications
+// carry (the part this add-on uses).
 #ifndef API_DEFS_ELEMENTS_H
 #define API_DEFS_ELEMENTS_H
 
-#include "APIModelDefs.h"
 #include "APIdefs.h"
+
+// Element types by number (the element-type table of the add-on names 1-27 and 29-69).
+enum API_ElemTypeID : GS::Int32 {
+    API_ZombieElemID = 0,  // no type: every type
+    API_WallID = 1,
+    API_ColumnID = 2,
+    API_BeamID = 3,
+    API_WindowID = 4,
+    API_DoorID = 5,
+    API_ObjectID = 6,
+    API_LampID = 7,
+    API_SlabID = 8,
+    API_RoofID = 9,
+    API_MeshID = 10,
+    API_ZoneID = 17,
+    API_GroupID = 28,
+    API_StairID = 47,
+    API_RailingID = 51,
+    API_LastElemTypeID = 69
+};
+
+struct API_ElemType {
+    API_ElemTypeID typeID = API_ZombieElemID;
+
+    API_ElemType () = default;
+    API_ElemType (API_ElemTypeID id) : typeID (id) {}
+};
+
+// Filters of ACAPI_Element_GetElemList (bits may be combined).
+constexpr GS::UInt32 APIFilt_None = 0;
+constexpr GS::UInt32 APIFilt_IsVisibleIn3D = 0x02;  // with APIFilt_Negate: hidden in 3D
+constexpr GS::UInt32 APIFilt_OnActiveStory = 0x20;  // with APIFilt_Negate: ignored
+constexpr GS::UInt32 APIFilt_Negate = 0x80;         // negates the other bits' conditions
+// 0xa2: the elements that are not shown in 3D.
+
+// A selected element.
+struct API_Neig {
+    API_Guid guid {};
+
+    API_Neig () = default;
+    explicit API_Neig (const API_Guid& elemGuid) : guid (elemGuid) {}
+};
+
+struct API_SelectionInfo {
+    GS::Int32 typeID = 0;  // 0 nothing selected, 1 elements selected
+    GS::Int32 sel_nElem = 0;
+};
 
 struct API_Elem_Head {
     API_ElemType type;

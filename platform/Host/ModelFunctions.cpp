@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ACAPinc.h"
-#include "APIModelFunctions.h"
+#include "HostFunctions.hpp"
 #include "IfcGuid.hpp"
 #include "ModelState.hpp"
 
@@ -49,6 +49,8 @@ void Note (const char* call)
 }
 
 }  // namespace
+
+namespace Host {
 
 GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Guid>* elements, GS::UInt32 filterBits,
                                      const API_Guid& reserved)
@@ -377,3 +379,5 @@ GSErrCode ACAPI_GeoLocation_GetGeoLocation (API_GeoLocation* geoLocation)
     *geoLocation = Model ().geoLocation;
     return NoError;
 }
+
+}  // namespace Host

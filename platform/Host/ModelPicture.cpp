@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
-#include "APIModelFunctions.h"
+#include "HostFunctions.hpp"
 #include "FileSystem.hpp"
 #include "ModelRender.hpp"
 #include "ModelState.hpp"
 #include "PictureCodec.hpp"
+
+namespace Host {
 
 GSErrCode ACAPI_ProjectSettings_GetSpecFolder (API_SpecFolderID* folder, IO::Location* location)
 {
@@ -69,3 +71,5 @@ GSErrCode ACAPI_Conversion_ConvertMimePicture (API_MimePicture* picture)
     picture->targetHandle = target;
     return NoError;
 }
+
+}  // namespace Host

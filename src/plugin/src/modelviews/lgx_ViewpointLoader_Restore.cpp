@@ -97,11 +97,11 @@ void ViewpointLoader::LoadPerspectiveCamera (const PerspectiveCamera& camera)
     ACAPI_View_Redraw ();
     SwitchTo3DWindow ();
     projection.isPersp = false;
-    ACAPI_View_Change3DProjectionSets (&projection);
+    ACAPI_View_Change3DProjectionSets (&projection, nullptr);
     ACAPI_View_Redraw ();
     SwitchTo3DWindow ();
     projection.isPersp = true;
-    ACAPI_View_Change3DProjectionSets (&projection);
+    ACAPI_View_Change3DProjectionSets (&projection, nullptr);
     ACAPI_View_Redraw ();
     SwitchTo3DWindow ();
 }
