@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -61,15 +62,18 @@ async function measure() {
 measure();
 </script>)";
 
+// The add-on's settings go to a folder of the run's own, removed at exit.
 void PrepareSettings ()
 {
-    static bool prepared = false;
-    if (prepared)
+    static std::string folder;
+    if (!folder.empty ())
         return;
-    prepared = true;
-    char folder[] = "/tmp/browser-bench-XXXXXX";
-    if (mkdtemp (folder) != nullptr)
-        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (folder));
+    char pattern[] = "/tmp/browser-bench-XXXXXX";
+    if (mkdtemp (pattern) == nullptr)
+        return;
+    folder = pattern;
+    std::atexit ([] { std::filesystem::remove_all (folder); });
+    StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (folder.c_str ()));
     velmora::services::ConfigService::InitialiseSetPrefix ("corvanta-browser-bench.cnf");
 }
 
