@@ -295,6 +295,12 @@ bool PeerProcess::Running () const
     return !exited_;
 }
 
+bool PeerProcess::OutputEnded () const
+{
+    std::lock_guard<std::mutex> lock (mutex_);
+    return outputEnded_;
+}
+
 void PeerProcess::Stop ()
 {
     std::lock_guard<std::mutex> stopLock (stopMutex_);
@@ -334,7 +340,8 @@ std::unique_ptr<PeerProcess> StartPeer (const std::vector<std::string>& argv, co
         auto peer = std::make_unique<PeerProcess> (argv, extraEnv);
         if (peer->WaitForLine (readyNeedle, attemptTimeout))
             return peer;
-        const bool exited = !peer->Running ();
+        // The output closes before the child can be reaped: judge by the output, not by Running().
+        const bool exited = peer->OutputEnded () || !peer->Running ();
         peer->Stop ();
         std::cerr << "StartPeer: " << name << " did not print '" << readyNeedle << "' "
                   << (exited ? "and exited" : "in time") << " (start " << attempt << " of " << attempts

@@ -38,6 +38,9 @@ public:
     std::vector<std::string> Lines () const;
     // False once the child has exited or was stopped.
     bool Running () const;
+    // True once the child's standard output has closed (it exited, or closed it); the child may
+    // not be reaped yet.
+    bool OutputEnded () const;
     // SIGTERM to the child's process group, up to 3 s for the child to exit, then SIGKILL; reaps
     // the child and collects the rest of its output. Safe to call more than once.
     void Stop ();
