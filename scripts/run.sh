@@ -59,9 +59,8 @@ if [[ -x /usr/bin/chromium ]]; then
 else
   echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
 fi
-# The sample project: once the stand-in host opens a project file of its own, pass it here too
-# (e.g. project_args=(--project-file "$root/apps/standin-host/samples/...")).
-project_args=()
+# The sample project the host opens before the add-on's session starts.
+project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json")
 
 export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
 status=0
