@@ -196,6 +196,20 @@ stream = reply + b"\0" + call + b"\0" + arguments + b"\0" + b'{"id":2,'
 devtools_stream(512, [stream[:40], stream[40:200], stream[200:]])
 devtools_stream(16, [b'{"id":3}\0' + b'{"method":"Page.loadEventFired","params":{}}\0[0.1]\0'])
 
+
+# Project files: the sample project, and small ones at the edges the reader checks.
+put("project_file", open(os.path.join(ROOT, "apps", "standin-host", "samples", "harbour-office.json"), "rb").read())
+element = ('{"guid":"0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C","type":"Wall","story":1,'
+           '"box":{"min":[0,0,0],"max":[1,1,1]},"shownIn3D":false,"ifcGuid":"3El1YNNWzRUvumXC04zk1A",'
+           '"externalIfcGuid":"2vnxz$5O1KqBRcEg5yFVXd"}')
+put("project_file", '{"format":"addon-host-project","version":1,"stories":[{"index":1,"level":3.2,"name":"One"},'
+    '{"index":-1,"level":-3}],"currentStory":1,"elements":[' + element + '],'
+    '"geolocation":{"north":-6.283185307179586,"surveyPoint":[1e6,-1e6,0]},'
+    '"camera":{"position":[0,0,0],"target":[1,0,0],"viewCone":179,"roll":-360}}')
+put("project_file", '{"format":"addon-host-project","version":1,"elements":[{"guid":"{0f3c3b12-8a4d-4c6e-9b1f-2d3e4f5a6b7c}",'
+    '"type":70,"box":{"min":[0,0,2],"max":[1,1,1]}}]}')
+put("project_file", '{"format":"addon-host-project","version":2}')
+
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()
 for folder in ("src/plugin/src/models", "src/plugin/src"):

@@ -1,0 +1,75 @@
+// The stand-in host's project-file reader: any text is read without a crash; a text that is no
+// project is refused with a message and leaves the model as it was; a project that is read gives a
+// model that holds together (every element on a story of the project, boxes the right way up,
+// within the limits, each element found by its GUID and its IFC identifier).
+#include <string>
+
+#include "FuzzInput.hpp"
+#include "Host/ProjectFile.hpp"
+
+namespace {
+
+// Small limits, so that the fuzzer reaches every bound with short inputs.
+Host::ProjectFileLimits SmallLimits ()
+{
+    Host::ProjectFileLimits limits;
+    limits.maxBytes = 1u << 16;
+    limits.maxDepth = 8;
+    limits.maxElements = 64;
+    limits.maxStories = 8;
+    return limits;
+}
+
+bool HasStory (const Host::ModelState& model, short index)
+{
+    if (model.stories.empty ())
+        return index == 0;
+    for (const API_StoryType& story : model.stories) {
+        if (story.index == index)
+            return true;
+    }
+    return false;
+}
+
+void CheckModel (const Host::ModelState& model, const Host::ProjectFileLimits& limits)
+{
+    fuzz::Require (model.stories.size () <= limits.maxStories, "stories within the limit");
+    fuzz::Require (model.elements.size () <= limits.maxElements, "elements within the limit");
+    for (std::size_t i = 1; i < model.stories.size (); ++i)
+        fuzz::Require (model.stories[i - 1].index < model.stories[i].index, "stories in ascending order, once each");
+    fuzz::Require (HasStory (model, model.currentStory), "the current story is a story of the project");
+    std::size_t indexed = 0;
+    for (const auto& entry : model.byType)
+        indexed += entry.second.size ();
+    fuzz::Require (indexed == model.elements.size (), "every element is listed under its type once");
+    for (const auto& entry : model.elements) {
+        const Host::ModelElement& element = entry.second;
+        fuzz::Require (HasStory (model, element.story), "every element lies on a story of the project");
+        fuzz::Require (element.boxMin.x <= element.boxMax.x && element.boxMin.y <= element.boxMax.y &&
+                           element.boxMin.z <= element.boxMax.z,
+                       "every box is the right way up");
+        bool found = false;
+        const auto range = model.byIfcId.equal_range (element.ifcId);
+        for (auto it = range.first; it != range.second; ++it)
+            found = found || it->second == element.guid;
+        fuzz::Require (found, "every element is found by its IFC identifier");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const Host::ProjectFileLimits limits = SmallLimits ();
+    Host::ModelState model;
+    model.projectPath = "the model before";
+    std::string error;
+    if (!Host::ParseProject (fuzz::Bytes (data, size), &model, &error, limits)) {
+        fuzz::Require (!error.empty (), "a refused project says why");
+        fuzz::Require (model.projectPath == "the model before", "a refused project leaves the model as it was");
+        return 0;
+    }
+    fuzz::Require (error.empty (), "a project read says nothing");
+    CheckModel (model, limits);
+    return 0;
+}
