@@ -18,5 +18,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing =="
 # Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
-# reader that crashes again, or a new crash near the seeds, fails the run.
-FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : 1 ))" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+# reader that crashes again, or a new crash near the seeds, fails the run. Nothing else runs by
+# then, so on two cores both run targets.
+FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
