@@ -9,6 +9,8 @@
 #include <utility>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -356,7 +358,10 @@ bool ParseProject (const std::string& text, ModelState* model, std::string* erro
     rapidjson::ParseResult parsed;
     auto parse = [&] (rapidjson::Document&) {
         rapidjson::Reader reader;
-        rapidjson::StringStream in (text.c_str ());
+        // Bounded by the text's length: checking the encoding reads a character's continuation
+        // bytes without looking for the end, which a NUL-ended stream would read past.
+        rapidjson::MemoryStream bytes (text.data (), text.size ());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
         parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag> (in, builder);
         return !parsed.IsError ();
     };

@@ -86,6 +86,7 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"DeepNesting", deep, "nests deeper than 8 levels"},
         {"TooLarge", huge, "is larger than 16777216 bytes"},
         {"NulByte", Project ("") + std::string (1, '\0') + "junk", "holds a NUL byte"},
+        {"CutCharacter", "{\"format\": \"\xE6", "is no JSON"},
         {"BadUtf8", Project ("\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"\xC3\x28\"}]"), "is no JSON"},
         {"OtherFormat", R"({"format": "drawing", "version": 1})", "format: must be \"addon-host-project\""},
         {"NoVersion", R"({"format": "addon-host-project"})", "the member \"version\" is missing"},
