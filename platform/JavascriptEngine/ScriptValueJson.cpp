@@ -55,10 +55,11 @@ public:
         const auto read = std::from_chars (text, end, number);
         if (read.ec == std::errc () && read.ptr == end)
             return document.Double (number);
-        // Out of range: as the parser reads it alone (too large fails, too small is zero).
+        // Out of range: too small reads as zero (as the parser reads it alone), too large fails
+        // (the parser alone may read it as infinity, which is no JSON value).
         rapidjson::Document alone;
         alone.Parse (text, length);
-        return !alone.HasParseError () && document.Double (alone.GetDouble ());
+        return !alone.HasParseError () && std::isfinite (alone.GetDouble ()) && document.Double (alone.GetDouble ());
     }
 
 private:

@@ -103,6 +103,7 @@ TEST (ScriptValueJsonTest, WhatAPageSendsIsBounded)
         {"{\"a\":1} x", "not JSON"},
         {"undefined", "not JSON"},
         {"[1e400]", "not JSON"},
+        {"[53879958888E300]", "not JSON"},
     };
     for (const Case& c : refused) {
         GS::Ref<JS::Base> value (new JS::Value (true));
