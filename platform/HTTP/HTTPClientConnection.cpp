@@ -120,7 +120,7 @@ public:
             throw ClientConnectionException ("HTTP client: failed to resolve " + host + ": " + resolveError.message ());
 
         if (uri.GetScheme () == "https") {
-            tls = Tls::MakeVerifyingContext ();
+            tls = Tls::VerifyingContext (trustedCertificateFile);
             secure = std::make_unique<asio::ssl::stream<beast::tcp_stream>> (ioc, *tls);
             try {
                 Tls::ExpectPeer (secure->native_handle (), host);
@@ -258,11 +258,12 @@ public:
 
     IO::URI::URI uri;
     std::optional<std::chrono::milliseconds> timeout;
+    std::string trustedCertificateFile;
     GS::UInt32 maximumRedirections = 0;
     GS::UInt64 maximumBody = DefaultMaximumBodySize;
 
     asio::io_context ioc;
-    std::unique_ptr<asio::ssl::context> tls;
+    std::shared_ptr<asio::ssl::context> tls;
     std::unique_ptr<beast::tcp_stream> plain;
     std::unique_ptr<asio::ssl::stream<beast::tcp_stream>> secure;
     beast::flat_buffer buffer;
@@ -297,6 +298,11 @@ void ClientConnection::SetTimeout (std::chrono::milliseconds timeout)
         impl->timeout = timeout;
     else
         impl->timeout.reset ();
+}
+
+void ClientConnection::SetTrustedCertificateFile (const std::string& pemFile)
+{
+    impl->trustedCertificateFile = pemFile;
 }
 
 void ClientConnection::SetMaximumBodySize (GS::UInt64 bytes)

@@ -44,6 +44,9 @@ public:
     void SetMaximumRedirection (GS::UInt32 count);
     // The bound of each wait of this connection; GetNetworkTimeout () unless set.
     void SetTimeout (std::chrono::milliseconds timeout);
+    // A PEM bundle of trust anchors that this connection's TLS handshake accepts beside the
+    // process-wide ones (HTTPClientSettings.hpp); none when empty.
+    void SetTrustedCertificateFile (const std::string& pemFile);
     // The largest response body read; larger bodies fail the read. 64 MiB unless set.
     void SetMaximumBodySize (GS::UInt64 bytes);
 

@@ -1,7 +1,6 @@
 #include "HTTPClientSettings.hpp"
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -62,15 +61,7 @@ int CountCertificates (const std::string& pem)
 std::chrono::milliseconds GetNetworkTimeout ()
 {
     const long long overridden = TimeoutOverride ().load ();
-    if (overridden > 0)
-        return std::chrono::milliseconds (overridden);
-    if (const char* text = std::getenv ("CORVANTA_NET_TIMEOUT_MS")) {
-        char* end = nullptr;
-        const long long value = std::strtoll (text, &end, 10);
-        if (end != text && *end == '\0' && value > 0)
-            return std::chrono::milliseconds (value);
-    }
-    return DefaultNetworkTimeout;
+    return overridden > 0 ? std::chrono::milliseconds (overridden) : DefaultNetworkTimeout;
 }
 
 void SetNetworkTimeout (std::chrono::milliseconds timeout)

@@ -13,15 +13,14 @@ namespace Client {
 constexpr std::chrono::milliseconds DefaultNetworkTimeout {30000};
 
 // The bound on every single wait of an exchange (name resolution, connect, TLS handshake, each
-// read and write): the value given to SetNetworkTimeout, else the environment variable
-// CORVANTA_NET_TIMEOUT_MS (a positive number of milliseconds), else DefaultNetworkTimeout.
+// read and write) of a connection that sets none: the value given to SetNetworkTimeout, else
+// DefaultNetworkTimeout.
 std::chrono::milliseconds GetNetworkTimeout ();
-// A positive value overrides the environment and the default; zero returns to them.
+// A positive value overrides the default; zero returns to it.
 void SetNetworkTimeout (std::chrono::milliseconds timeout);
 
-// Trust anchors of every TLS connection: the system trust store, the PEM bundle named by the
-// environment variable CORVANTA_CA_FILE (read at each connection), and the certificates added
-// here. Throws GS::IllegalArgumentException when pem holds no certificate or an unreadable one.
+// Trust anchors of every TLS connection: the system trust store, the certificates added here, and
+// the file a connection names (ClientConnection::SetTrustedCertificateFile). Throws GS::IllegalArgumentException when pem holds no certificate or an unreadable one.
 void AddTrustedCertificates (const std::string& pem);
 std::vector<std::string> GetTrustedCertificates ();
 

@@ -1,6 +1,9 @@
 #include "HTTPClientTls.hpp"
 
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 #include <boost/asio/ip/address.hpp>
 #include <openssl/err.h>
@@ -31,11 +34,37 @@ std::string OpenSslError (const char* what)
     return text;
 }
 
-}  // namespace
+// What a trust file held when a context was built from it: a change of name, presence or content
+// (read again at each call, a few kilobytes) makes a new context.
+struct FileStamp {
+    std::string path;
+    bool present = false;
+    std::string content;
 
-std::unique_ptr<boost::asio::ssl::context> MakeVerifyingContext ()
+    static FileStamp Of (const std::string& path)
+    {
+        FileStamp stamp;
+        stamp.path = path;
+        if (!path.empty ()) {
+            std::ifstream file (path, std::ios::binary);
+            if (file) {
+                stamp.present = true;
+                stamp.content.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char> ());
+            }
+        }
+        return stamp;
+    }
+
+    bool operator== (const FileStamp& other) const
+    {
+        return path == other.path && present == other.present && content == other.content;
+    }
+};
+
+std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::vector<std::string>& trusted,
+                                                                  const std::string& extraFile)
 {
-    auto context = std::make_unique<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
+    auto context = std::make_shared<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
     SSL_CTX_set_min_proto_version (context->native_handle (), TLS1_2_VERSION);
     context->set_verify_mode (boost::asio::ssl::verify_peer);
 
@@ -43,19 +72,41 @@ std::unique_ptr<boost::asio::ssl::context> MakeVerifyingContext ()
     context->set_default_verify_paths (ec);
     if (ec)
         DBPrintf ("HTTP client: system trust store not loaded: %s\n", ec.message ().c_str ());
-    if (const char* caFile = std::getenv ("CORVANTA_CA_FILE")) {
-        if (*caFile != '\0') {
-            context->load_verify_file (caFile, ec);
-            if (ec)
-                DBPrintf ("HTTP client: CORVANTA_CA_FILE not loaded (%s): %s\n", caFile, ec.message ().c_str ());
-        }
+    if (!extraFile.empty ()) {
+        context->load_verify_file (extraFile, ec);
+        if (ec)
+            DBPrintf ("HTTP client: trusted certificate file not loaded (%s): %s\n", extraFile.c_str (),
+                      ec.message ().c_str ());
     }
-    for (const std::string& pem : GetTrustedCertificates ()) {
+    for (const std::string& pem : trusted) {
         context->add_certificate_authority (boost::asio::buffer (pem), ec);
         if (ec)
             DBPrintf ("HTTP client: trusted certificate not loaded: %s\n", ec.message ().c_str ());
     }
     return context;
+}
+
+}  // namespace
+
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext (const std::string& extraFile)
+{
+    struct Built {
+        std::vector<std::string> trusted;
+        FileStamp file;
+        std::shared_ptr<boost::asio::ssl::context> context;
+    };
+    static std::mutex mutex;
+    static Built built;
+
+    std::vector<std::string> trusted = GetTrustedCertificates ();
+    FileStamp file = FileStamp::Of (extraFile);
+    std::lock_guard<std::mutex> lock (mutex);
+    if (built.context == nullptr || built.trusted != trusted || !(built.file == file)) {
+        built.context = BuildVerifyingContext (trusted, file.path);
+        built.trusted = std::move (trusted);
+        built.file = std::move (file);
+    }
+    return built.context;
 }
 
 void ExpectPeer (SSL* ssl, const std::string& host)

@@ -12,8 +12,10 @@ namespace Client {
 namespace Tls {
 
 // A client context (TLS 1.2 or later) that refuses any peer whose chain does not lead to one of
-// the trust anchors of HTTPClientSettings.hpp.
-std::unique_ptr<boost::asio::ssl::context> MakeVerifyingContext ();
+// the trust anchors of HTTPClientSettings.hpp or of extraFile (a PEM bundle; none when empty).
+// Shared by the connections of the process and built again only when the anchors change (added
+// certificates, or the file's name, presence or content).
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext (const std::string& extraFile);
 
 // Sends the server name (not for an IP literal, where the extension is not allowed) and makes the
 // handshake fail unless the certificate names host: a DNS name, or the address itself for an IP

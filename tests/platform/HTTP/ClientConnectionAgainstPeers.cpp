@@ -10,7 +10,6 @@
 
 #include "HTTPClient.hpp"
 #include "TransportPeers.hpp"
-#include "connection/TlsTrust.hpp"
 
 namespace {
 
@@ -28,6 +27,9 @@ struct Exchange {
     HTTP::MessageHeader::HeaderFieldCollection fields;
 };
 
+// The trust file that Exchanged hands each connection; the fixture's CA unless a test says else.
+std::string exchangeTrustFile;
+
 // One exchange as a caller of the host client makes it.
 Exchange Exchanged (const char* address, Method::Id method, const std::string* body = nullptr,
                     GS::UInt32 redirections = 0, GS::UInt64 bodyLimit = 0,
@@ -38,6 +40,7 @@ Exchange Exchanged (const char* address, Method::Id method, const std::string* b
     HTTP::Client::Request request (method, uri);
     HTTP::Client::Response response;
     connection.SetMaximumRedirection (redirections);
+    connection.SetTrustedCertificateFile (exchangeTrustFile);
     if (bodyLimit > 0) {
         connection.SetMaximumBodySize (bodyLimit);
     }
@@ -64,7 +67,14 @@ Exchange Exchanged (const char* address, Method::Id method, const std::string* b
     return exchange;
 }
 
-class ClientConnectionTest : public transporttest::PeerTest {};
+class ClientConnectionTest : public transporttest::PeerTest {
+protected:
+    void SetUp () override
+    {
+        PeerTest::SetUp ();
+        exchangeTrustFile = pki.CaPath ();
+    }
+};
 
 TEST_F (ClientConnectionTest, OwnsTheFramingWhateverFieldsTheCallerAdds)
 {
@@ -139,7 +149,7 @@ TEST_F (ClientConnectionTest, ABodyOverTheLimitFailsTheRead)
 TEST_F (ClientConnectionTest, TrustsCertificatesAddedAtRunTime)
 {
     ServeTls (GoodCertificate ());
-    transporttest::ScopedEnv noCaFile (velmora::httpClient::tls::kCaFileVariable, nullptr);
+    exchangeTrustFile.clear ();
     EXPECT_THROW (Exchanged ("https://localhost/status/200", Method::Get), HTTP::Client::ClientConnectionException);
 
     std::ifstream file (pki.CaPath ());
@@ -168,6 +178,7 @@ TEST_F (ClientConnectionTest, RefusesMisuseWithoutTouchingThePeer)
     {
         HTTP::Client::ClientConnection connection (IO::URI::URI ("https://localhost/echo"));
         HTTP::Client::Request request (Method::Unknown, IO::URI::URI ("https://localhost/echo"));
+        connection.SetTrustedCertificateFile (pki.CaPath ());
         connection.Connect ();
         EXPECT_THROW (connection.Send (request), GS::IllegalArgumentException);
     }

@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (SimpleClientTest, ASilentPeerEndsInAnExceptionNotAHang)
 {
     ServeTls (GoodCertificate ());
-    HTTP::Client::SetNetworkTimeout (300ms);
+    velmora::httpClient::tls::SetNetworkTimeout (300ms);
     SimpleClient client;
     EXPECT_THAT (FailureOfGet (client, "https://localhost/hang"),
                  AllOf (HasSubstr ("failed to read the response from localhost:443"), HasSubstr ("timeout")));

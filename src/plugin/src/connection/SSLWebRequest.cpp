@@ -231,11 +231,10 @@ std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange (ht
                                                                               const std::string& body) const
 {
     asio::io_context ioc;
-    asio::ssl::context ctx {asio::ssl::context::tls_client};
-    load_root_certificates (ctx);
-    velmora::httpClient::tls::ConfigureVerification (ctx);
+    // Shared by every exchange: loading the trust anchors costs far more than a handshake.
+    const std::shared_ptr<asio::ssl::context> ctx = velmora::httpClient::tls::VerifyingContext ();
 
-    auto session = std::make_shared<sessionX> (ioc, ctx);
+    auto session = std::make_shared<sessionX> (ioc, *ctx);
     session->run (host_.c_str (), port_.c_str (), target_.c_str (), version_, verb, body.data (), body.size (),
                   headers_);
     ioc.run ();

@@ -1,5 +1,5 @@
-// Blocking HTTPS exchanges: one new connection, TLS context and I/O context per call, run on the
-// calling thread; and the typed requests that read a JSON answer into a record.
+// Blocking HTTPS exchanges: one new connection and I/O context per call on the process's shared
+// verifying TLS context, run on the calling thread; and the typed requests that read a JSON answer into a record.
 #pragma once
 
 #include <chrono>

@@ -160,6 +160,7 @@ SimpleClient::Result SimpleClient::Perform (const Call& call)
     }
 
     HTTP::Client::ClientConnection connection (uri);
+    velmora::httpClient::tls::ApplySettings (connection);
     HTTP::Client::Request request (call.method, uri, HTTP::MessageHeader::HTTPVersion::Version11);
     HTTP::Client::Response response;
     if (call.followRedirections) {

@@ -1,7 +1,10 @@
 #include "connection/TlsTrust.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include <boost/asio/ip/address.hpp>
@@ -10,6 +13,7 @@
 #include <openssl/x509v3.h>
 
 #include "GSDebug.hpp"
+#include "HTTPClientConnection.hpp"
 #include "HTTPClientSettings.hpp"
 
 namespace velmora {
@@ -80,6 +84,62 @@ std::atomic<long long>& TimeoutOverride ()
     return milliseconds;
 }
 
+long long ClampedMilliseconds (long long value)
+{
+    return std::min<long long> (std::max<long long> (value, 1), kLongestNetworkTimeout.count ());
+}
+
+// What a trust file held when a context was built from it: a change of name, presence or content
+// (read again at each call, a few kilobytes) makes a new context.
+struct TrustFileStamp {
+    std::string path;
+    bool present = false;
+    std::string content;
+
+    static TrustFileStamp Of (const std::string& path)
+    {
+        TrustFileStamp stamp;
+        stamp.path = path;
+        if (!path.empty ()) {
+            std::ifstream file (path, std::ios::binary);
+            if (file) {
+                stamp.present = true;
+                stamp.content.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char> ());
+            }
+        }
+        return stamp;
+    }
+
+    bool operator== (const TrustFileStamp& other) const
+    {
+        return path == other.path && present == other.present && content == other.content;
+    }
+};
+
+std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::string& extraFile)
+{
+    auto context = std::make_shared<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
+    SSL_CTX_set_min_proto_version (context->native_handle (), TLS1_2_VERSION);
+    context->set_verify_mode (boost::asio::ssl::verify_peer);
+
+    // The compiled-in roots must load: a failure raises.
+    const std::string& bundle = RootBundle ();
+    context->add_certificate_authority (boost::asio::buffer (bundle.data (), bundle.size ()));
+
+    boost::system::error_code ec;
+    context->set_default_verify_paths (ec);
+    if (ec) {
+        DBPrintf ("HTTPS: system trust store not loaded: %s\n", ec.message ().c_str ());
+    }
+    if (!extraFile.empty ()) {
+        context->load_verify_file (extraFile, ec);
+        if (ec) {
+            DBPrintf ("HTTPS: %s not loaded (%s): %s\n", kCaFileVariable, extraFile.c_str (), ec.message ().c_str ());
+        }
+    }
+    return context;
+}
+
 }  // namespace
 
 const std::string& RootBundle ()
@@ -88,23 +148,25 @@ const std::string& RootBundle ()
     return bundle;
 }
 
-void ConfigureVerification (boost::asio::ssl::context& context)
+std::string ExtraTrustFile ()
 {
-    SSL_CTX_set_min_proto_version (context.native_handle (), TLS1_2_VERSION);
-    context.set_verify_mode (boost::asio::ssl::verify_peer);
-
-    boost::system::error_code ec;
-    context.set_default_verify_paths (ec);
-    if (ec) {
-        DBPrintf ("HTTPS: system trust store not loaded: %s\n", ec.message ().c_str ());
-    }
     const char* caFile = std::getenv (kCaFileVariable);
-    if (caFile != nullptr && *caFile != '\0') {
-        context.load_verify_file (caFile, ec);
-        if (ec) {
-            DBPrintf ("HTTPS: %s not loaded (%s): %s\n", kCaFileVariable, caFile, ec.message ().c_str ());
-        }
+    return caFile != nullptr ? std::string (caFile) : std::string ();
+}
+
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext ()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<boost::asio::ssl::context> context;
+    static TrustFileStamp builtFrom;
+
+    TrustFileStamp now = TrustFileStamp::Of (ExtraTrustFile ());
+    std::lock_guard<std::mutex> lock (mutex);
+    if (context == nullptr || !(now == builtFrom)) {
+        context = BuildVerifyingContext (now.path);
+        builtFrom = std::move (now);
     }
+    return context;
 }
 
 boost::system::error_code ExpectPeer (SSL* ssl, const std::string& host)
@@ -150,7 +212,8 @@ std::chrono::milliseconds NetworkTimeout ()
         char* end = nullptr;
         const long long value = std::strtoll (text, &end, 10);
         if (end != text && *end == '\0' && value > 0) {
-            return std::chrono::milliseconds (value);
+            // Out of range for a long long (ERANGE) is the longest bound as well.
+            return std::chrono::milliseconds (ClampedMilliseconds (value));
         }
     }
     return kDefaultNetworkTimeout;
@@ -158,7 +221,14 @@ std::chrono::milliseconds NetworkTimeout ()
 
 void SetNetworkTimeout (std::chrono::milliseconds timeout)
 {
-    TimeoutOverride ().store (timeout.count () > 0 ? static_cast<long long> (timeout.count ()) : 0);
+    TimeoutOverride ().store (timeout.count () > 0 ? ClampedMilliseconds (static_cast<long long> (timeout.count ()))
+                                                   : 0);
+}
+
+void ApplySettings (HTTP::Client::ClientConnection& connection)
+{
+    connection.SetTimeout (NetworkTimeout ());
+    connection.SetTrustedCertificateFile (ExtraTrustFile ());
 }
 
 void ShareBundleWithHostClient ()

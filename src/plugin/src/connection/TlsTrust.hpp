@@ -1,11 +1,19 @@
-// Peer verification and network wait bounds of the add-on's HTTPS connections.
+// Peer verification and network wait bounds of the add-on's connections: the one place that reads
+// the trust and time-out settings, for the add-on's own HTTPS layer and for the host HTTP client.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include <boost/asio/ssl/context.hpp>
 #include <boost/system/error_code.hpp>
+
+namespace HTTP {
+namespace Client {
+class ClientConnection;
+}
+}  // namespace HTTP
 
 namespace velmora {
 namespace httpClient {
@@ -16,15 +24,21 @@ constexpr const char* kCaFileVariable = "CORVANTA_CA_FILE";
 // Deployment setting: the bound of every network wait in milliseconds.
 constexpr const char* kTimeoutVariable = "CORVANTA_NET_TIMEOUT_MS";
 constexpr std::chrono::milliseconds kDefaultNetworkTimeout {30000};
+// Larger bounds are taken as this one: ten minutes for a single wait is already no bound a user
+// notices, and far larger values overflow the clock and fail every wait at once.
+constexpr std::chrono::milliseconds kLongestNetworkTimeout {600000};
 
 // The compiled-in trust anchors: two public root certificates as PEM text.
 const std::string& RootBundle ();
 
-// Makes the context verify every peer (TLS 1.2 or later) against the system trust store and the
-// bundle named by CORVANTA_CA_FILE, read at each call; a missing or unreadable file is reported to
-// the debug output and leaves the other anchors. The compiled-in bundle is added separately
-// (load_root_certificates), so that its failure raises as it always has.
-void ConfigureVerification (boost::asio::ssl::context& context);
+// The file named by CORVANTA_CA_FILE, read at each call; empty when unset.
+std::string ExtraTrustFile ();
+
+// The client context of every HTTPS exchange: TLS 1.2 or later, peers verified against the
+// compiled-in bundle (whose failure to load raises), the system trust store and ExtraTrustFile (a
+// missing or unreadable file is reported to the debug output and leaves the other anchors). Built
+// once and shared; built again only when the extra file's name, presence or content changes.
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext ();
 
 // Sends the server name (not for an IP literal) and makes the handshake fail unless the
 // certificate names host (a DNS name, or the address for an IP literal). A refusal of the TLS
@@ -36,9 +50,13 @@ boost::system::error_code ExpectPeer (SSL* ssl, const std::string& host);
 std::string VerifyFailure (const SSL* ssl);
 
 // The bound of each network wait (resolve, connect, handshake, each read and write): the value
-// given to SetNetworkTimeout, else CORVANTA_NET_TIMEOUT_MS, else 30 s. Zero returns to the last two.
+// given to SetNetworkTimeout, else CORVANTA_NET_TIMEOUT_MS, else 30 s, never more than
+// kLongestNetworkTimeout. Zero returns to the last two.
 std::chrono::milliseconds NetworkTimeout ();
 void SetNetworkTimeout (std::chrono::milliseconds timeout);
+
+// Hands a host HTTP client connection the same settings: its wait bound and the extra trust file.
+void ApplySettings (HTTP::Client::ClientConnection& connection);
 
 // Makes the host HTTP client trust the compiled-in bundle too; once per process.
 void ShareBundleWithHostClient ();
