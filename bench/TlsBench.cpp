@@ -1,0 +1,169 @@
+// Cost of one service GET over the add-on's HTTPS layer against a plain Boost.Beast client doing the
+// same: each call a new connection and a full, verified TLS handshake with a local peer on
+// 127.0.0.1 (a free port), which answers a small JSON body.
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <openssl/x509v3.h>
+
+#include "TempDir.hpp"
+#include "TestPki.hpp"
+#include "connection/SSLWebRequest.hpp"
+#include "connection/TlsTrust.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+const char kTarget[] = "/api/v1/projects/42/issues/7";
+
+// A TLS server on its own thread, one connection at a time, answering every request with 200 and
+// a service-like JSON body.
+class LocalPeer {
+public:
+    LocalPeer ()
+    {
+        const testsupport::ServerCertificate cert = pki.Issue ("localhost", {"localhost"}, {"127.0.0.1"});
+        serverContext.use_certificate_chain_file (cert.chainPath);
+        serverContext.use_private_key_file (cert.keyPath, ssl::context::pem);
+        acceptor.open (tcp::v4 ());
+        acceptor.bind (tcp::endpoint (asio::ip::make_address ("127.0.0.1"), 0));
+        acceptor.listen ();
+        body = R"({"Id":7,"Title":"Door clashes with the beam on level 3","Status":{"Id":2,"Name":"Open"},)"
+               R"("Priority":{"Id":1,"Name":"High"},"AssignedTo":{"Id":12,"UserName":"user12"},)"
+               R"("CreatedAt":"2026-03-01T10:15:00Z","Description":")" +
+               std::string (1500, 'x') + R"("})";
+        server = std::thread ([this] { Serve (); });
+    }
+
+    ~LocalPeer ()
+    {
+        stopping = true;
+        boost::system::error_code ignored;
+        tcp::socket wake (ioc);
+        wake.connect (acceptor.local_endpoint (), ignored);
+        server.join ();
+    }
+
+    std::string Port () const { return std::to_string (acceptor.local_endpoint ().port ()); }
+    const std::string& CaPath () const { return pki.CaPath (); }
+
+private:
+    void Serve ()
+    {
+        while (!stopping) {
+            boost::system::error_code ec;
+            tcp::socket socket (ioc);
+            acceptor.accept (socket, ec);
+            if (ec || stopping)
+                continue;
+            ssl::stream<tcp::socket> stream (std::move (socket), serverContext);
+            stream.handshake (ssl::stream_base::server, ec);
+            if (ec)
+                continue;
+            boost::beast::flat_buffer buffer;
+            http::request<http::string_body> request;
+            http::read (stream, buffer, request, ec);
+            if (ec)
+                continue;
+            http::response<http::string_body> response {http::status::ok, request.version ()};
+            response.set (http::field::content_type, "application/json; charset=utf-8");
+            response.body () = body;
+            response.prepare_payload ();
+            http::write (stream, response, ec);
+            stream.next_layer ().shutdown (tcp::socket::shutdown_both, ec);
+        }
+    }
+
+    testsupport::TempDir dir;
+    testsupport::TestPki pki {dir.Path ()};
+    asio::io_context ioc;
+    ssl::context serverContext {ssl::context::tls_server};
+    tcp::acceptor acceptor {ioc};
+    std::string body;
+    std::atomic<bool> stopping {false};
+    std::thread server;
+};
+
+LocalPeer& Peer ()
+{
+    static LocalPeer peer;
+    return peer;
+}
+
+// What a plain Beast client does for the same GET: its own context trusting the peer's authority,
+// a new connection, a verified handshake (chain and host name), the request and the answer.
+int PlainBeastGet (const std::string& port)
+{
+    asio::io_context ioc;
+    ssl::context context {ssl::context::tls_client};
+    context.set_verify_mode (ssl::verify_peer);
+    context.load_verify_file (Peer ().CaPath ());
+    ssl::stream<tcp::socket> stream (ioc, context);
+    SSL_set_tlsext_host_name (stream.native_handle (), "localhost");
+    X509_VERIFY_PARAM_set1_host (SSL_get0_param (stream.native_handle ()), "localhost", 0);
+
+    tcp::resolver resolver (ioc);
+    asio::connect (stream.next_layer (), resolver.resolve ("localhost", port));
+    stream.handshake (ssl::stream_base::client);
+    http::request<http::string_body> request {http::verb::get, kTarget, 11};
+    request.set (http::field::host, "localhost");
+    request.set (http::field::user_agent, "bench");
+    http::write (stream, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read (stream, buffer, response);
+    boost::system::error_code ignored;
+    stream.next_layer ().shutdown (tcp::socket::shutdown_both, ignored);
+    return response.result_int ();
+}
+
+void TrustThePeer ()
+{
+    ::setenv (velmora::httpClient::tls::kCaFileVariable, Peer ().CaPath ().c_str (), 1);
+}
+
+void BM_ServiceGet_HttpsLayer (benchmark::State& state)
+{
+    TrustThePeer ();
+    const std::string port = Peer ().Port ();
+    const SSLWebRequest request ("localhost", kTarget, port, 11);
+    for (auto _ : state) {
+        const auto answer = request.Get ();
+        if (std::get<1> (answer) != 200) {
+            state.SkipWithError (("the HTTPS layer's GET failed: " + std::get<0> (answer)).c_str ());
+            break;
+        }
+        benchmark::DoNotOptimize (answer);
+    }
+}
+BENCHMARK (BM_ServiceGet_HttpsLayer)->Unit (benchmark::kMicrosecond);
+
+void BM_ServiceGet_PlainBeast (benchmark::State& state)
+{
+    const std::string port = Peer ().Port ();
+    for (auto _ : state) {
+        const int status = PlainBeastGet (port);
+        if (status != 200) {
+            state.SkipWithError ("the plain GET failed");
+            break;
+        }
+        benchmark::DoNotOptimize (status);
+    }
+}
+BENCHMARK (BM_ServiceGet_PlainBeast)->Unit (benchmark::kMicrosecond);
+
+}  // namespace
