@@ -136,9 +136,18 @@ void TrustThePeer ()
     ::setenv (velmora::httpClient::tls::kCaFileVariable, Peer ().CaPath ().c_str (), 1);
 }
 
+// The peer starts and the HTTPS layer makes its first call before any benchmark runs: the first
+// call of a process builds the shared verifying context (the system's trust anchors included),
+// which the figures below leave out; the README gives its cost apart.
+const bool warmedUp = [] {
+    TrustThePeer ();
+    return std::get<1> (SSLWebRequest ("localhost", kTarget, Peer ().Port (), 11).Get ()) == 200;
+}();
+
 void BM_ServiceGet_HttpsLayer (benchmark::State& state)
 {
-    TrustThePeer ();
+    if (!warmedUp)
+        state.SkipWithError ("the first GET over the HTTPS layer failed");
     const std::string port = Peer ().Port ();
     const SSLWebRequest request ("localhost", kTarget, port, 11);
     for (auto _ : state) {

@@ -60,6 +60,12 @@ TEST (MemberNameMatch, IgnoringCaseAgreesWithTheHostComparison)
                        expected);
             EXPECT_EQ (Velmora::Json::Detail::NameMatchesIgnoringCase (member, key.ToUtf8 (), key), expected);
             EXPECT_EQ (Velmora::Json::Detail::FindMemberIgnoringCase (&document, key) != nullptr, expected);
+            // The prepared keys of record properties: from host text, and from UTF-8 bytes in place.
+            EXPECT_EQ (Velmora::Json::Detail::PropertyKey (key).MatchesIgnoringCase (member), expected);
+            const std::string utf8 = key.ToUtf8 ();
+            if (GS::UniString (utf8) == key) {
+                EXPECT_EQ (Velmora::Json::Detail::PropertyKey (utf8.c_str ()).MatchesIgnoringCase (member), expected);
+            }
         }
     }
     // A lone surrogate's UTF-8 stand-in matches by its bytes even though it decodes to U+FFFD.

@@ -36,7 +36,8 @@ public:
     using Predicate = std::function<bool (const T*)>;
 
     explicit ArrayProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
-    // The usual form, a literal key: the key text is built in place, not built and then copied.
+    // The usual form, a literal key (it must live as long as the program): no record instance
+    // holds a copy of it.
     explicit ArrayProperty (const char* jsonKey) : key (jsonKey) {}
 
     ArrayProperty (const ArrayProperty&) = default;
@@ -96,7 +97,7 @@ public:
     void Set (GS::Array<T>&& newList) { list = static_cast<const GS::Array<T>&> (newList); }
 
     void Add (T element) { list.Push (std::move (element)); }
-    GS::UniString Tag () const { return key; }
+    GS::UniString Tag () const { return key.Text (); }
 
     // A copy of the first element for which the predicate answers true, owned by the caller;
     // nullptr when none does (the predicate is not called on an empty list). The predicate sees
@@ -138,24 +139,24 @@ private:
     template <typename AppendElement>
     void LoadMatchingMembers (const rapidjson::Value* object, AppendElement&& append)
     {
-        const Detail::KeyBytes keyBytes (key);
-        const rapidjson::Value* exact = Detail::FindMemberExact (object, keyBytes);
+        const rapidjson::Value* exact = Detail::FindMember (object, key, false);
         if (exact == nullptr || !exact->IsArray ())
             return;
         list.Clear ();
-        Detail::ForEachMemberIgnoringCase (object, keyBytes, [this, &append] (const rapidjson::Value& member) {
-            if (!member.IsArray ())
-                return;
+        for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
+            const rapidjson::Value& member = it->value;
+            if (!member.IsArray () || !key.MatchesIgnoringCase (it->name))
+                continue;
             list.EnsureCapacity (list.GetSize () + static_cast<GS::USize> (member.Size ()));
             for (const rapidjson::Value& element : member.GetArray ()) {
                 if (!element.IsNull ())
                     append (element);
             }
-        });
+        }
     }
 
     GS::Array<T> list;
-    GS::UniString key;
+    Detail::PropertyKey key;
 };
 
 }  // namespace Json

@@ -155,9 +155,9 @@ GS::UniString FormatIsoDateTime (GSTime time)
 
 namespace Detail {
 
-void LoadTime (const rapidjson::Value* object, const GS::UniString& key, GS::Optional<int>& value)
+void LoadTime (const rapidjson::Value* object, const PropertyKey& key, GS::Optional<int>& value)
 {
-    const rapidjson::Value* member = FindMemberExact (object, KeyBytes (key));
+    const rapidjson::Value* member = FindMember (object, key, false);
     if (member == nullptr || !member->IsString ())
         return;
     try {
@@ -169,8 +169,8 @@ void LoadTime (const rapidjson::Value* object, const GS::UniString& key, GS::Opt
     }
 }
 
-void StoreTime (rapidjson::Value* object, Allocator* allocator, const GS::UniString& key,
-                const GS::Optional<int>& value, bool writeNulls)
+void StoreTime (rapidjson::Value* object, Allocator* allocator, const PropertyKey& key, const GS::Optional<int>& value,
+                bool writeNulls)
 {
     if (!writeNulls && !value.HasValue ())
         return;

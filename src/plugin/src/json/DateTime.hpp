@@ -30,9 +30,9 @@ namespace Detail {
 
 // The date-time load and store of SimpleProperty<int>. The load looks the key up exactly; a
 // missing, null, non-string or unreadable member leaves the value untouched.
-void LoadTime (const rapidjson::Value* object, const GS::UniString& key, GS::Optional<int>& value);
-void StoreTime (rapidjson::Value* object, Allocator* allocator, const GS::UniString& key,
-                const GS::Optional<int>& value, bool writeNulls);
+void LoadTime (const rapidjson::Value* object, const PropertyKey& key, GS::Optional<int>& value);
+void StoreTime (rapidjson::Value* object, Allocator* allocator, const PropertyKey& key, const GS::Optional<int>& value,
+                bool writeNulls);
 
 }  // namespace Detail
 }  // namespace Json

@@ -97,7 +97,86 @@ bool MatchesIgnoringCase (const rapidjson::Value& name, const char* keyUtf8, std
     return key.IsEqualToUtf8 (name.GetString (), static_cast<GS::USize> (name.GetStringLength ()), GS::CaseInsensitive);
 }
 
+bool IsAscii (const char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char> (bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+PropertyKey::PropertyKey (const char* literalUtf8)
+    : data (literalUtf8 != nullptr ? literalUtf8 : ""), size (std::strlen (data)), ascii (IsAscii (data, size))
+{}
+
+PropertyKey::PropertyKey (const GS::UniString& text)
+{
+    auto shared = std::make_shared<Owned> ();
+    shared->text = text;
+    shared->utf8 = text.ToUtf8 ();
+    data = shared->utf8.data ();
+    size = shared->utf8.size ();
+    // A key with no exact UTF-8 form (a lone surrogate) is compared through its host text.
+    ascii = IsAscii (data, size) && GS::UniString (data, static_cast<GS::USize> (size), CC_UTF8) == text;
+    owned = std::move (shared);
+}
+
+GS::UniString PropertyKey::Text () const
+{
+    return owned != nullptr ? owned->text : GS::UniString (data, static_cast<GS::USize> (size), CC_UTF8);
+}
+
+bool PropertyKey::IsExactly (const rapidjson::Value& name) const
+{
+    return NameEquals (name, data, size);
+}
+
+bool PropertyKey::MatchesIgnoringCase (const rapidjson::Value& name) const
+{
+    if (!name.IsString ())
+        return false;
+    if (!ascii)
+        return Detail::MatchesIgnoringCase (name, data, size, Text ());
+    // Case folding keeps ASCII apart from the rest, so an ASCII key matches only a name of its own
+    // length whose bytes are equal ignoring ASCII case.
+    if (name.GetStringLength () != size)
+        return false;
+    const char* bytes = name.GetString ();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (LowerAscii (bytes[i]) != LowerAscii (data[i]))
+            return false;
+    }
+    return true;
+}
+
+rapidjson::Value PropertyKey::Name (Allocator& allocator) const
+{
+    if (owned == nullptr)
+        return rapidjson::Value (rapidjson::StringRef (data, static_cast<rapidjson::SizeType> (size)));
+    return rapidjson::Value (data, static_cast<rapidjson::SizeType> (size), allocator);
+}
+
+const rapidjson::Value* FindMember (const rapidjson::Value* object, const PropertyKey& key, bool ignoringCase)
+{
+    if (object == nullptr || !object->IsObject ())
+        return nullptr;
+    for (auto it = object->MemberBegin (); it != object->MemberEnd (); ++it) {
+        if (ignoringCase ? key.MatchesIgnoringCase (it->name) : key.IsExactly (it->name))
+            return &it->value;
+    }
+    return nullptr;
+}
+
+void AppendMember (rapidjson::Value* object, const PropertyKey& key, rapidjson::Value& value, Allocator& allocator)
+{
+    if (object == nullptr || !object->IsObject ())
+        return;
+    rapidjson::Value name = key.Name (allocator);
+    object->AddMember (name, value, allocator);
+}
 
 const rapidjson::Value* FindMemberExact (const rapidjson::Value* object, const std::string& keyUtf8)
 {

@@ -4,6 +4,7 @@
 #define VELMORA_JSON_JSONTEXT_HPP
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,46 @@ private:
     char inlineBytes[InlineSize];
     std::string longBytes;
 };
+
+// The key of a record's property, prepared once: its UTF-8 bytes, whether they are all ASCII, and
+// its host text. A literal key is used where it lies (no copy, nothing allocated per record); a
+// key given as host text is encoded once and shared by every copy of the property.
+class PropertyKey {
+public:
+    // literalUtf8 must live as long as the program: a string literal.
+    explicit PropertyKey (const char* literalUtf8);
+    explicit PropertyKey (const GS::UniString& text);
+
+    const char* Data () const { return data; }
+    std::size_t Size () const { return size; }
+    GS::UniString Text () const;
+
+    // Whether a member name is byte for byte the key.
+    bool IsExactly (const rapidjson::Value& name) const;
+    // Whether a member name equals the key ignoring case, as GS::UniString::Compare does
+    // (byte-equal names always match).
+    bool MatchesIgnoringCase (const rapidjson::Value& name) const;
+    // The JSON string of the key, for a member appended to a value of allocator: a literal key
+    // refers to its bytes, any other is copied.
+    rapidjson::Value Name (Allocator& allocator) const;
+
+private:
+    struct Owned {
+        GS::UniString text;
+        std::string utf8;
+    };
+
+    const char* data;
+    std::size_t size;
+    bool ascii;
+    std::shared_ptr<const Owned> owned;
+};
+
+const rapidjson::Value* FindMember (const rapidjson::Value* object, const PropertyKey& key, bool ignoringCase);
+
+// Appends the member named key (value moved in) at the end of the object's members, without
+// looking for one of the same name. Does nothing unless object is a JSON object.
+void AppendMember (rapidjson::Value* object, const PropertyKey& key, rapidjson::Value& value, Allocator& allocator);
 
 // The value of the first member whose name is byte for byte keyUtf8; nullptr when there is none
 // or when object is null or not a JSON object.

@@ -35,7 +35,8 @@ public:
     // explicit: assigning a text to a property must not silently replace it by a new, empty
     // property with that text as its key; use Set.
     explicit SimpleProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
-    // The usual form, a literal key: the key text is built in place, not built and then copied.
+    // The usual form, a literal key (it must live as long as the program): no record instance
+    // holds a copy of it.
     explicit SimpleProperty (const char* jsonKey) : key (jsonKey) {}
 
     // Copying copies the value's state (present or absent) and the key.
@@ -53,17 +54,13 @@ public:
 
     void Set (const T& newValue) { value = newValue; }
     void Clear () { value.Clear (); }
-    GS::UniString Tag () const { return key; }
+    GS::UniString Tag () const { return key.Text (); }
 
     void LoadFromJsonObject (const rapidjson::Value* object)
     {
         using Codec = Detail::ElementCodec<T>;
-        const Detail::KeyBytes keyBytes (key);
-        const rapidjson::Value* member = nullptr;
-        if constexpr (Codec::keyMatch == Detail::KeyMatch::Exact)
-            member = Detail::FindMemberExact (object, keyBytes);
-        else
-            member = Detail::FindMemberIgnoringCase (object, keyBytes);
+        const rapidjson::Value* member =
+            Detail::FindMember (object, key, Codec::keyMatch == Detail::KeyMatch::IgnoringCase);
 
         if constexpr (std::is_base_of<BaseObject, T>::value) {
             // Into an absent value a record is loaded in place rather than built aside and moved
@@ -131,7 +128,7 @@ public:
 
 private:
     GS::Optional<T> value;
-    GS::UniString key;
+    Detail::PropertyKey key;
 };
 
 }  // namespace Json
