@@ -167,6 +167,34 @@ TEST (ConverterWrite, NonFiniteDoublesNeverBreakTheText)
     EXPECT_EQ (Converter<RawDouble>::ToString (raw, true), R"({"before":1,"v":0.5,"after":2})");
 }
 
+TEST (ConverterWrite, EveryFiniteDoubleReadsBackExactly)
+{
+    const double values[] = {
+        0.1,
+        1.0 / 3.0,
+        0.30000000000000004,
+        2.0 / 3.0 * 1e-300,
+        123456.78901234568,
+        9007199254740993.0,
+        std::numeric_limits<double>::max (),
+        std::numeric_limits<double>::min (),
+        std::numeric_limits<double>::denorm_min (),
+        -std::numeric_limits<double>::epsilon (),
+        5.4e-79,
+        1.7976931348623155e308,
+        2.2250738585072011e-308,
+    };
+    for (const double value : values) {
+        Sample sample;
+        sample.X.Set (value);
+        const GS::UniString text = Converter<Sample>::ToString (sample, true);
+        SCOPED_TRACE (Utf8 (text));
+        EXPECT_EQ (Converter<Sample>::FromString (text).X.Get (), value);
+        EXPECT_EQ (Converter<Sample>::FromString (Utf8 (text).c_str ()).X.Get (), value);
+        EXPECT_EQ (Converter<Sample>::ArrayFromString ("[" + text + "]")[0].X.Get (), value);
+    }
+}
+
 TEST (ConverterWrite, TextCharactersSurviveTheRoundTrip)
 {
     Person person;

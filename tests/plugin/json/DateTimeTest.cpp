@@ -102,6 +102,36 @@ TEST (DateTimeParse, RefusedTextsLeaveTheTimeUnchanged)
     }
 }
 
+TEST (DateTimeParse, InstantsNearTheRangeEndsCountByTheirUtcTime)
+{
+    struct Case {
+        const char* text;
+        bool fits;
+        GSTime expected;
+    };
+    const GSTime earliest = -2147483647 - 1;  // 1901-12-13T20:45:52Z
+    const GSTime latest = 2147483647;         // 2038-01-19T03:14:07Z
+    const Case cases[] = {
+        {"2038-01-19T05:14:07+02:00", true, latest},  // the wall time alone lies beyond the range
+        {"2038-01-19T13:14:07+10:00", true, latest},
+        {"2038-01-19T05:14:08+02:00", false, 0},
+        {"2038-01-18T23:14:07-04:00", true, latest},
+        {"1901-12-13T19:45:52-01:00", true, earliest},  // the wall time alone lies before the range
+        {"1901-12-13T10:15:52-10:30", true, earliest},
+        {"1901-12-13T19:45:51-01:00", false, 0},
+        {"1901-12-13T22:45:52+02:00", true, earliest},
+        {"1901-12-13T22:45:51+02:00", false, 0},
+        {"2000-02-29T23:30:00-01:00", true, Utc (2000, 3, 1, 0, 30, 0)},
+        {"1900-02-29T12:00:00Z", false, 0},  // not a leap year
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.text);
+        GSTime time = 12345;
+        EXPECT_EQ (ParseIsoDateTime (GS::UniString (c.text), time), c.fits);
+        EXPECT_EQ (time, c.fits ? c.expected : 12345);
+    }
+}
+
 TEST (DateTimeFormat, WritesUtcWithZ)
 {
     EXPECT_EQ (FormatIsoDateTime (Utc (2024, 3, 5, 14, 7, 9)), "2024-03-05T14:07:09Z");

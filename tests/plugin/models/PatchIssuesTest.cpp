@@ -118,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P (
             R"({"op":"replace","path":"/CustomAttributes","value":[{"id":7,"type":"Predefined","Value":70}]}]})"}),
     PatchCaseName);
 
+TEST (PatchIssuesRecord, WithNullsEveryOperationHoldsOneValue)
+{
+    PatchIssues patch;
+    patch.Operations.StatusId.Set (5);
+    patch.Operations.LabelIds.Add (4);
+    patch.Operations.CustomAttributes.Add (Predefined (7, 70));
+    patch.Operations.CustomAttributes.Add (FreeText (8, "free"));
+    patch.Operations.CustomAttributes.Add (CustomAttribute ());
+    EXPECT_EQ (ToText (patch, false), R"({"IssueIds":[],"Operations":[)"
+                                      R"({"op":"replace","path":"/LabelIds","value":[4]},)"
+                                      R"({"op":"replace","path":"/StatusId","value":5},)"
+                                      R"({"op":"replace","path":"/CustomAttributes","value":[)"
+                                      R"({"id":7,"type":"Predefined","Value":70},)"
+                                      R"({"id":8,"type":"text","Value":"free"},)"
+                                      R"({"id":null,"type":null,"Value":null}]}]})");
+}
+
 TEST (PatchIssuesRecord, DueDateTravelsAsTheDateTimeText)
 {
     const int time = HostTime (2031, 12, 31, 23, 59, 58);

@@ -195,17 +195,7 @@ GS::Optional<corvanta::models::Project> CorvantaClient::GetProject (const GS::Un
         RecordStatus (response.first, response.second);
         return GS::NoValue;
     }
-    const std::string bytes = response.second.ToUtf8 ();
-    rapidjson::Document document;
-    if (!Velmora::Json::Detail::ParseJson (bytes.c_str (), document) || !document.IsObject ()) {
-        return GS::NoValue;
-    }
-    try {
-        return corvanta::models::Project (&document);
-    } catch (const GS::GSException& exception) {
-        Velmora::Json::Detail::ReportFailedLoad ("corvanta::models::Project", exception);
-        return GS::NoValue;
-    }
+    return Velmora::Json::Converter<corvanta::models::Project>::ObjectFromString (response.second);
 }
 
 GS::Optional<corvanta::models::HubUser> CorvantaClient::GetHubUser (const GS::UniString& hub, long userId) const

@@ -118,7 +118,8 @@ bool ParseJson (const char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator<rapidjson::StringStream, rapidjson::kParseDefaultFlags> generator {rapidjson::StringStream (bytes)};
+    ParseGenerator<rapidjson::StringStream, rapidjson::kParseFullPrecisionFlag> generator {
+        rapidjson::StringStream (bytes)};
     return Populate (generator, document);
 }
 
@@ -126,8 +127,8 @@ bool ParseJsonInPlace (char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag> generator {
-        rapidjson::InsituStringStream (bytes)};
+    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag>
+        generator {rapidjson::InsituStringStream (bytes)};
     return Populate (generator, document);
 }
 

@@ -15,6 +15,7 @@
 #include "Array.hpp"
 #include "BaseObject.hpp"
 #include "GSException.hpp"
+#include "Optional.hpp"
 #include "UniString.hpp"
 
 namespace Velmora {
@@ -28,7 +29,8 @@ constexpr unsigned MaxNestingDepth = 256;
 
 // Parses NUL-terminated UTF-8 bytes into the document: strict JSON (one root value and nothing
 // but whitespace after it, no comments, no trailing commas, no NaN or Infinity literals, no
-// validation of the UTF-8 encoding), iteratively, refusing texts nested deeper than
+// validation of the UTF-8 encoding), numbers read to the nearest double (a written double reads
+// back exactly), iteratively, refusing texts nested deeper than
 // MaxNestingDepth. Answers false for a null pointer or a failed parse, leaving the document null.
 bool ParseJson (const char* bytes, rapidjson::Document& document);
 
@@ -122,6 +124,30 @@ public:
         if (!Detail::ParseJson (bytes, document))
             return T ();
         return FromDocument (document);
+    }
+
+    // The record of a text whose root is an object; no value for any other text, or when the
+    // record's own load throws a host exception (written to the debug output). A record made from
+    // its object (a constructor taking const rapidjson::Value*) is made so.
+    static GS::Optional<T> ObjectFromString (const GS::UniString& text)
+    {
+        static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
+        std::string bytes = text.ToUtf8 ();
+        rapidjson::Document document;
+        if (!Detail::ParseJsonInPlace (&bytes[0], document) || !document.IsObject ())
+            return GS::NoValue;
+        try {
+            if constexpr (std::is_constructible<T, const rapidjson::Value*>::value) {
+                return T (&document);
+            } else {
+                T record;
+                record.LoadFromJsonValue (&document);
+                return record;
+            }
+        } catch (const GS::GSException& exception) {
+            Detail::ReportFailedLoad (typeid (T).name (), exception);
+            return GS::NoValue;
+        }
     }
 
     // Every element of a root array that is an object becomes one record, in array order; other

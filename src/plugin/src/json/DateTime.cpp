@@ -82,6 +82,34 @@ bool ReadSuffix (const std::u16string& units, std::size_t pos, GS::Int64& offset
     return true;
 }
 
+bool IsLeapYear (GS::Int64 year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Seconds since 1970-01-01T00:00:00 of a calendar date and time (proleptic Gregorian), in 64 bits
+// so that a wall time outside the host time's range can still be moved by its zone offset; false
+// for a date or time that does not exist (the host's own rules).
+bool WallSeconds (const GSTimeRecord& r, GS::Int64& seconds)
+{
+    static const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (r.month < 1 || r.month > 12 || r.hour > 23 || r.minute > 59 || r.second > 59)
+        return false;
+    const int monthDays = daysInMonth[r.month - 1] + (r.month == 2 && IsLeapYear (r.year) ? 1 : 0);
+    if (r.day < 1 || r.day > monthDays)
+        return false;
+    // Days from the civil date (the era-based algorithm: years start in March).
+    const GS::Int64 y = GS::Int64 (r.year) - (r.month <= 2 ? 1 : 0);
+    const GS::Int64 era = (y >= 0 ? y : y - 399) / 400;
+    const GS::Int64 yearOfEra = y - era * 400;
+    const GS::Int64 monthFromMarch = (r.month + 9) % 12;
+    const GS::Int64 dayOfYear = (153 * monthFromMarch + 2) / 5 + r.day - 1;
+    const GS::Int64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const GS::Int64 days = era * 146097 + dayOfEra - 719468;
+    seconds = days * 86400 + GS::Int64 (r.hour) * 3600 + GS::Int64 (r.minute) * 60 + r.second;
+    return true;
+}
+
 }  // namespace
 
 bool ParseIsoDateTime (const GS::UniString& text, GSTime& time)
@@ -100,10 +128,11 @@ bool ParseIsoDateTime (const GS::UniString& text, GSTime& time)
     if (!ReadSuffix (units, 19, offsetSeconds))
         return false;
 
-    GSTime local = 0;
-    if (TIGetGSTime (&record, &local, 0) != NoError)
+    GS::Int64 local = 0;
+    if (!WallSeconds (record, local))
         return false;
-    const GS::Int64 utc = GS::Int64 (local) - offsetSeconds;
+    // The range check applies to the instant, not to its wall time in the text's zone.
+    const GS::Int64 utc = local - offsetSeconds;
     if (utc < std::numeric_limits<GSTime>::min () || utc > std::numeric_limits<GSTime>::max ())
         return false;
     time = static_cast<GSTime> (utc);

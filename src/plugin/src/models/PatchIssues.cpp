@@ -79,7 +79,11 @@ void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
 
 void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
-    Store {object, allocator, writeNulls}(Id, Type, TextValue, PredefinedValue);
+    const Store store {object, allocator, writeNulls};
+    if (PredefinedValue.HasValue () && !TextValue.HasValue ())
+        store (Id, Type, PredefinedValue);
+    else
+        store (Id, Type, TextValue);
 }
 
 void PatchIssuesOperations::LoadFromJsonValue (const rapidjson::Value* value)

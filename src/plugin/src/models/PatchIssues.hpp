@@ -8,7 +8,8 @@
 namespace corvanta::models {
 
 // One patch operation. An operation sets either the single value or the list, never both; both are
-// keyed "value", so the written object holds one "value" member.
+// keyed "value", and the written object holds one "value" member: the list when only it holds
+// elements, else the single value (null when absent and nulls are written).
 template <typename T>
 class PatchRequest : public Velmora::Json::BaseObject {
 public:
@@ -30,15 +31,19 @@ public:
     {
         op.StoreWithinJsonObject (object, allocator, writeNulls);
         path.StoreWithinJsonObject (object, allocator, writeNulls);
-        value.StoreWithinJsonObject (object, allocator, writeNulls);
-        values.StoreWithinJsonObject (object, allocator, writeNulls);
+        if (!value.HasValue () && !values.Get ().IsEmpty ())
+            values.StoreWithinJsonObject (object, allocator, writeNulls);
+        else
+            value.StoreWithinJsonObject (object, allocator, writeNulls);
     }
 };
 
 namespace requests::patch {
 
 // One custom attribute value: kind "Predefined" with the value's id, or kind "text" with the text.
-// Both values are keyed "Value"; a record sets one of them.
+// Both values are keyed "Value"; a record sets one of them, and the written object holds one
+// "Value" member: the id when only it is set, else the text (null when absent and nulls are
+// written).
 class CustomAttribute : public Velmora::Json::BaseObject {
 public:
     Velmora::Json::SimpleProperty<long> Id {"id"};
