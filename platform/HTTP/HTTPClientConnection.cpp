@@ -295,7 +295,7 @@ void ClientConnection::SetMaximumRedirection (GS::UInt32 count)
 void ClientConnection::SetTimeout (std::chrono::milliseconds timeout)
 {
     if (timeout.count () > 0)
-        impl->timeout = timeout;
+        impl->timeout = std::min (timeout, LongestNetworkTimeout);
     else
         impl->timeout.reset ();
 }

@@ -42,7 +42,8 @@ public:
     // 302 after a POST, continue as GET without a body; a 307 or 308 repeat the method and body.
     // Authorization, Cookie and Proxy-Authorization fields are not sent to another origin.
     void SetMaximumRedirection (GS::UInt32 count);
-    // The bound of each wait of this connection; GetNetworkTimeout () unless set.
+    // The bound of each wait of this connection (at most LongestNetworkTimeout); GetNetworkTimeout ()
+    // unless set.
     void SetTimeout (std::chrono::milliseconds timeout);
     // A PEM bundle of trust anchors that this connection's TLS handshake accepts beside the
     // process-wide ones (HTTPClientSettings.hpp); none when empty.

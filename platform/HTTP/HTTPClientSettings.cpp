@@ -1,5 +1,6 @@
 #include "HTTPClientSettings.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -66,7 +67,8 @@ std::chrono::milliseconds GetNetworkTimeout ()
 
 void SetNetworkTimeout (std::chrono::milliseconds timeout)
 {
-    TimeoutOverride ().store (timeout.count () > 0 ? static_cast<long long> (timeout.count ()) : 0);
+    TimeoutOverride ().store (
+        timeout.count () > 0 ? static_cast<long long> (std::min (timeout, LongestNetworkTimeout).count ()) : 0);
 }
 
 void AddTrustedCertificates (const std::string& pem)

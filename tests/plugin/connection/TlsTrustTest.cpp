@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "HTTPClient.hpp"
+#include "HTTPClientSettings.hpp"
 #include "TransportPeers.hpp"
 #include "connection/SSLWebRequest.hpp"
 #include "connection/SimpleClient.hpp"
@@ -112,6 +113,14 @@ TEST_F (TlsTrustTest, NoTimeOutSettingMakesEveryRequestFailAtOnce)
     tls::SetNetworkTimeout (std::chrono::milliseconds::max ());
     EXPECT_EQ (tls::NetworkTimeout (), tls::kLongestNetworkTimeout);
     EXPECT_EQ (HttpsStatus (), 200);
+    EXPECT_EQ (HostClientStatus (), 200);
+
+    // Without a setting of the add-on the host client's own process-wide bound holds, clamped too.
+    tls::SetNetworkTimeout (0ms);
+    HTTP::Client::SetNetworkTimeout (std::chrono::milliseconds::max ());
+    EXPECT_EQ (HTTP::Client::GetNetworkTimeout (), HTTP::Client::LongestNetworkTimeout);
+    EXPECT_EQ (HostClientStatus (), 200);
+    HTTP::Client::SetNetworkTimeout (0ms);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ std::string VerifyFailure (const SSL* ssl)
     return result == X509_V_OK ? std::string () : std::string (X509_verify_cert_error_string (result));
 }
 
-std::chrono::milliseconds NetworkTimeout ()
+std::optional<std::chrono::milliseconds> ConfiguredNetworkTimeout ()
 {
     const long long overridden = TimeoutOverride ().load ();
     if (overridden > 0) {
@@ -216,7 +216,12 @@ std::chrono::milliseconds NetworkTimeout ()
             return std::chrono::milliseconds (ClampedMilliseconds (value));
         }
     }
-    return kDefaultNetworkTimeout;
+    return std::nullopt;
+}
+
+std::chrono::milliseconds NetworkTimeout ()
+{
+    return ConfiguredNetworkTimeout ().value_or (kDefaultNetworkTimeout);
 }
 
 void SetNetworkTimeout (std::chrono::milliseconds timeout)
@@ -227,7 +232,10 @@ void SetNetworkTimeout (std::chrono::milliseconds timeout)
 
 void ApplySettings (HTTP::Client::ClientConnection& connection)
 {
-    connection.SetTimeout (NetworkTimeout ());
+    // Without a setting of its own the connection keeps the host client's process-wide bound.
+    if (const auto timeout = ConfiguredNetworkTimeout ()) {
+        connection.SetTimeout (*timeout);
+    }
     connection.SetTrustedCertificateFile (ExtraTrustFile ());
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/asio/ssl/context.hpp>
@@ -53,9 +54,13 @@ std::string VerifyFailure (const SSL* ssl);
 // given to SetNetworkTimeout, else CORVANTA_NET_TIMEOUT_MS, else 30 s, never more than
 // kLongestNetworkTimeout. Zero returns to the last two.
 std::chrono::milliseconds NetworkTimeout ();
+// The same without the default: no value when neither a SetNetworkTimeout value nor the variable
+// holds a usable bound.
+std::optional<std::chrono::milliseconds> ConfiguredNetworkTimeout ();
 void SetNetworkTimeout (std::chrono::milliseconds timeout);
 
-// Hands a host HTTP client connection the same settings: its wait bound and the extra trust file.
+// Hands a host HTTP client connection the same settings: its wait bound (when configured; else the
+// host client's own) and the extra trust file.
 void ApplySettings (HTTP::Client::ClientConnection& connection);
 
 // Makes the host HTTP client trust the compiled-in bundle too; once per process.
