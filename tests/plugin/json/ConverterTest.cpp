@@ -195,6 +195,34 @@ TEST (ConverterWrite, EveryFiniteDoubleReadsBackExactly)
     }
 }
 
+// Number texts as a peer may send them read to the nearest double, so writing and reading again
+// keeps them; texts whose reading is easy to get wrong are among them.
+TEST (ConverterRead, NumberTextsReadToTheNearestDoubleAndStayOnTheWayBack)
+{
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"36666666666666666666666666666666666666666666666666666666666666666666666666666666666666.494",
+         36666666666666666666666666666666666666666666666666666666666666666666666666666666666666.494},
+        {"888888444444944444444444", 888888444444944444444444.0},
+        {"0e118", 0.0},
+        {"-0.0", -0.0},
+        {"1e-400", 0.0},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775809.0},
+        {"2.2250738585072012e-308", 2.2250738585072012e-308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE (c.text);
+        const Sample first = Converter<Sample>::FromString ((std::string (R"({"X":)") + c.text + "}").c_str ());
+        ASSERT_TRUE (first.X.HasValue ());
+        EXPECT_EQ (first.X.Get (), c.expected);
+        const Sample second = Converter<Sample>::FromString (Converter<Sample>::ToString (first, true));
+        EXPECT_EQ (second.X.Get (), first.X.Get ());
+    }
+}
+
 TEST (ConverterWrite, TextCharactersSurviveTheRoundTrip)
 {
     Person person;

@@ -1,6 +1,11 @@
 #include "Converter.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <rapidjson/reader.h>
@@ -27,9 +32,33 @@ public:
     bool Int64 (int64_t i) { return document.Int64 (i); }
     bool Uint64 (uint64_t u) { return document.Uint64 (u); }
     bool Double (double d) { return document.Double (d); }
-    bool RawNumber (const char* text, rapidjson::SizeType length, bool copy)
+    // Numbers arrive as their text (the parser has checked its form) and are read here to the
+    // nearest double: the parser's own reading can be one step off, so a written number would
+    // not read back the same.
+    bool RawNumber (const char* text, rapidjson::SizeType length, bool)
     {
-        return document.RawNumber (text, length, copy);
+        const char* end = text + length;
+        if (std::none_of (text, end, [] (char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+            if (*text == '-') {
+                int64_t whole = 0;
+                const auto read = std::from_chars (text, end, whole);
+                if (read.ec == std::errc () && read.ptr == end)
+                    return document.Int64 (whole);
+            } else {
+                uint64_t whole = 0;
+                const auto read = std::from_chars (text, end, whole);
+                if (read.ec == std::errc () && read.ptr == end)
+                    return document.Uint64 (whole);
+            }
+        }
+        double number = 0.0;
+        const auto read = std::from_chars (text, end, number);
+        if (read.ec == std::errc () && read.ptr == end)
+            return document.Double (number);
+        // Out of the double's range: strtod gives zero (or the nearest subnormal) for a tiny
+        // number and infinity for a huge one, which the records read as no value.
+        const std::string copy (text, length);
+        return document.Double (std::strtod (copy.c_str (), nullptr));
     }
     bool String (const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -118,7 +147,7 @@ bool ParseJson (const char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator<rapidjson::StringStream, rapidjson::kParseFullPrecisionFlag> generator {
+    ParseGenerator<rapidjson::StringStream, rapidjson::kParseNumbersAsStringsFlag> generator {
         rapidjson::StringStream (bytes)};
     return Populate (generator, document);
 }
@@ -127,7 +156,7 @@ bool ParseJsonInPlace (char* bytes, rapidjson::Document& document)
 {
     if (bytes == nullptr)
         return false;
-    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag>
+    ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>
         generator {rapidjson::InsituStringStream (bytes)};
     return Populate (generator, document);
 }
