@@ -1,5 +1,8 @@
 #include "StandInOptions.hpp"
 
+#include "WholeNumber.hpp"
+
+#include <limits>
 #include <stdexcept>
 
 namespace standin {
@@ -22,17 +25,11 @@ namespace {
 
 long Number (const std::string& name, const std::string& text)
 {
-    std::size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol (text, &used);
-    } catch (const std::exception&) {
-        used = 0;
+    if (const std::optional<long> value =
+            ReadWholeNumber (text, std::numeric_limits<long>::min (), std::numeric_limits<long>::max ())) {
+        return *value;
     }
-    if (used == 0 || used != text.size ()) {
-        throw std::invalid_argument (name + " needs a whole number, not \"" + text + "\"");
-    }
-    return value;
+    throw std::invalid_argument (name + " needs a whole number, not \"" + text + "\"");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "UserScript.hpp"
 
+#include "WholeNumber.hpp"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -23,17 +25,11 @@ namespace {
 
 long Whole (const std::string& text, int line, long low, long high)
 {
-    std::size_t used = 0;
-    long value = 0;
-    try {
-        value = std::stol (text, &used);
-    } catch (const std::exception&) {
-        used = 0;
+    if (const std::optional<long> value = ReadWholeNumber (text, low, high)) {
+        return *value;
     }
-    if (used == 0 || used != text.size () || value < low || value > high)
-        throw std::invalid_argument ("line " + std::to_string (line) + ": \"" + text + "\" is not a number from " +
-                                     std::to_string (low) + " to " + std::to_string (high));
-    return value;
+    throw std::invalid_argument ("line " + std::to_string (line) + ": \"" + text + "\" is not a number from " +
+                                 std::to_string (low) + " to " + std::to_string (high));
 }
 
 }  // namespace
