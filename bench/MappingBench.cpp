@@ -1,7 +1,10 @@
 // Cost of the record mapping against plain RapidJSON on a realistic issue-list page: 100 issues,
 // each with its users, catalogue entries and two viewpoints (camera, clipping planes, components).
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,10 @@ const bool fixedMallocThresholds = [] {
     mallopt (M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     return true;
 }();
+
+// Heap blocks made through operator new: the records' texts, lists and nested values. (The JSON
+// library's pool takes its few large chunks from malloc directly and is not counted.)
+std::atomic<std::uint64_t> heapBlocks {0};
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -354,6 +361,7 @@ void ReportBytes (benchmark::State& state)
 void BM_Load_Mapping (benchmark::State& state)
 {
     const GS::UniString& text = PageText ();
+    const std::uint64_t blocksBefore = heapBlocks.load ();
     for (auto _ : state) {
         GS::Array<corvanta::models::Issue> issues = MapLoad (text);
         benchmark::DoNotOptimize (issues);
@@ -361,6 +369,8 @@ void BM_Load_Mapping (benchmark::State& state)
             state.SkipWithError ("page did not read as 100 issues");
     }
     ReportBytes (state);
+    state.counters["blocks/page"] =
+        static_cast<double> (heapBlocks.load () - blocksBefore) / static_cast<double> (state.iterations ());
 }
 BENCHMARK (BM_Load_Mapping)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
@@ -427,4 +437,52 @@ void BM_Store_Utf8ToHostText (benchmark::State& state)
 }
 BENCHMARK (BM_Store_Utf8ToHostText)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
+// A list of records copied and destroyed, 100 and 1,000 of them: the time and the heap blocks per
+// record stay the same (linear), and no block is a key (the keys are literals used in place).
+void BM_CopyDestroy_Records (benchmark::State& state)
+{
+    const GS::Array<corvanta::models::Issue> page = IssueConverter::ArrayFromString (PageText ());
+    GS::Array<corvanta::models::Issue> issues;
+    while (issues.GetSize () < static_cast<GS::USize> (state.range (0)))
+        issues.Push (page[issues.GetSize () % page.GetSize ()]);
+    const std::uint64_t blocksBefore = heapBlocks.load ();
+    for (auto _ : state) {
+        GS::Array<corvanta::models::Issue> copy (issues);
+        benchmark::DoNotOptimize (copy);
+    }
+    const double records = static_cast<double> (state.iterations ()) * static_cast<double> (state.range (0));
+    state.SetItemsProcessed (static_cast<int64_t> (records));
+    state.counters["blocks/record"] = static_cast<double> (heapBlocks.load () - blocksBefore) / records;
+}
+BENCHMARK (BM_CopyDestroy_Records)
+    ->Arg (100)
+    ->Arg (1000)
+    ->Unit (benchmark::kMicrosecond)
+    ->ComputeStatistics ("min", Fastest);
+
 }  // namespace
+
+// The replacements below pair malloc with free on purpose; the compiler, which knows operator new
+// as the built-in one, would take the pair for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new (std::size_t size)
+{
+    heapBlocks.fetch_add (1, std::memory_order_relaxed);
+    if (void* block = std::malloc (size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc ();
+}
+
+void operator delete (void* block) noexcept
+{
+    std::free (block);
+}
+
+void operator delete (void* block, std::size_t) noexcept
+{
+    std::free (block);
+}
+
+#pragma GCC diagnostic pop

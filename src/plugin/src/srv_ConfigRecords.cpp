@@ -1,51 +1,55 @@
 #include "srv_ConfigRecords.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace services {
 namespace configuration {
 
+namespace {
+
+template <typename Record, typename Visit>
+void ConfigurationFields (Record& r, Visit&& visit)
+{
+    visit (r.RefreshFunction, r.IssuePage, r.CreateIssuePage, r.EditIssuePage, r.MultiEditIssuePage, r.ExportPage,
+           r.ViewpointPage, r.CreateIssueFromViewsPage, r.ExportOverviewPage, r.PageSize);
+}
+
+}  // namespace
+
 void Configuration::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    RefreshFunction.LoadFromJsonObject (value);
-    IssuePage.LoadFromJsonObject (value);
-    CreateIssuePage.LoadFromJsonObject (value);
-    EditIssuePage.LoadFromJsonObject (value);
-    MultiEditIssuePage.LoadFromJsonObject (value);
-    ExportPage.LoadFromJsonObject (value);
-    ViewpointPage.LoadFromJsonObject (value);
-    CreateIssueFromViewsPage.LoadFromJsonObject (value);
-    ExportOverviewPage.LoadFromJsonObject (value);
-    PageSize.LoadFromJsonObject (value);
+    ConfigurationFields (*this, Load {value});
 }
 
 void Configuration::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                            bool writeNulls) const
 {
-    RefreshFunction.StoreWithinJsonObject (object, allocator, writeNulls);
-    IssuePage.StoreWithinJsonObject (object, allocator, writeNulls);
-    CreateIssuePage.StoreWithinJsonObject (object, allocator, writeNulls);
-    EditIssuePage.StoreWithinJsonObject (object, allocator, writeNulls);
-    MultiEditIssuePage.StoreWithinJsonObject (object, allocator, writeNulls);
-    ExportPage.StoreWithinJsonObject (object, allocator, writeNulls);
-    ViewpointPage.StoreWithinJsonObject (object, allocator, writeNulls);
-    CreateIssueFromViewsPage.StoreWithinJsonObject (object, allocator, writeNulls);
-    ExportOverviewPage.StoreWithinJsonObject (object, allocator, writeNulls);
-    PageSize.StoreWithinJsonObject (object, allocator, writeNulls);
+    ConfigurationFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void UserConfigurationFields (Record& r, Visit&& visit)
+{
+    visit (r.RefreshToken, r.IsolateIssues, r.RestoreState);
+}
+
+}  // namespace
 
 void UserConfiguration::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    RefreshToken.LoadFromJsonObject (value);
-    IsolateIssues.LoadFromJsonObject (value);
-    RestoreState.LoadFromJsonObject (value);
+    UserConfigurationFields (*this, Load {value});
 }
 
 void UserConfiguration::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                                bool writeNulls) const
 {
-    RefreshToken.StoreWithinJsonObject (object, allocator, writeNulls);
-    IsolateIssues.StoreWithinJsonObject (object, allocator, writeNulls);
-    RestoreState.StoreWithinJsonObject (object, allocator, writeNulls);
+    UserConfigurationFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace configuration

@@ -2,6 +2,11 @@
 
 #include "srv_Config.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace authentication {
 
@@ -25,23 +30,25 @@ oauthConfig oauthConfig::GenerateDefault ()
     return result;
 }
 
+namespace {
+
+template <typename Record, typename Visit>
+void oauthConfigFields (Record& r, Visit&& visit)
+{
+    visit (r.oAuthEndpoint, r.clientId, r.loopbackPort, r.scopes, r.hint);
+}
+
+}  // namespace
+
 void oauthConfig::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    oAuthEndpoint.LoadFromJsonObject (value);
-    clientId.LoadFromJsonObject (value);
-    loopbackPort.LoadFromJsonObject (value);
-    scopes.LoadFromJsonObject (value);
-    hint.LoadFromJsonObject (value);
+    oauthConfigFields (*this, Load {value});
 }
 
 void oauthConfig::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                          bool writeNulls) const
 {
-    oAuthEndpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    clientId.StoreWithinJsonObject (object, allocator, writeNulls);
-    loopbackPort.StoreWithinJsonObject (object, allocator, writeNulls);
-    scopes.StoreWithinJsonObject (object, allocator, writeNulls);
-    hint.StoreWithinJsonObject (object, allocator, writeNulls);
+    oauthConfigFields (*this, Store {object, allocator, writeNulls});
 }
 
 namespace models {
@@ -69,67 +76,33 @@ wellKnow::wellKnow ()
       tls_client_certificate_bound_access_tokens ("tls_client_certificate_bound_access_tokens")
 {}
 
+namespace {
+
+template <typename Record, typename Visit>
+void wellKnowFields (Record& r, Visit&& visit)
+{
+    visit (r.issuer, r.token_endpoint, r.authorization_endpoint, r.introspection_endpoint, r.userinfo_endpoint,
+           r.end_session_endpoint, r.jwks_uri, r.check_session_iframe, r.registration_endpoint, r.grant_types_supported,
+           r.response_types_supported, r.subject_types_supported, r.id_token_signing_alg_values_supported,
+           r.id_token_encryption_enc_values_supported, r.userinfo_signing_alg_values_supported,
+           r.request_object_signing_alg_values_supported, r.response_modes_supported,
+           r.token_endpoint_auth_methods_supported, r.token_endpoint_auth_signing_alg_values_supported,
+           r.claims_supported, r.claim_types_supported, r.scopes_supported, r.code_challenge_methods_supported,
+           r.claims_parameter_supported, r.request_parameter_supported, r.request_uri_parameter_supported,
+           r.tls_client_certificate_bound_access_tokens);
+}
+
+}  // namespace
+
 void wellKnow::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    issuer.LoadFromJsonObject (value);
-    token_endpoint.LoadFromJsonObject (value);
-    authorization_endpoint.LoadFromJsonObject (value);
-    introspection_endpoint.LoadFromJsonObject (value);
-    userinfo_endpoint.LoadFromJsonObject (value);
-    end_session_endpoint.LoadFromJsonObject (value);
-    jwks_uri.LoadFromJsonObject (value);
-    check_session_iframe.LoadFromJsonObject (value);
-    registration_endpoint.LoadFromJsonObject (value);
-    grant_types_supported.LoadFromJsonObject (value);
-    response_types_supported.LoadFromJsonObject (value);
-    subject_types_supported.LoadFromJsonObject (value);
-    id_token_signing_alg_values_supported.LoadFromJsonObject (value);
-    id_token_encryption_enc_values_supported.LoadFromJsonObject (value);
-    userinfo_signing_alg_values_supported.LoadFromJsonObject (value);
-    request_object_signing_alg_values_supported.LoadFromJsonObject (value);
-    response_modes_supported.LoadFromJsonObject (value);
-    token_endpoint_auth_methods_supported.LoadFromJsonObject (value);
-    token_endpoint_auth_signing_alg_values_supported.LoadFromJsonObject (value);
-    claims_supported.LoadFromJsonObject (value);
-    claim_types_supported.LoadFromJsonObject (value);
-    scopes_supported.LoadFromJsonObject (value);
-    code_challenge_methods_supported.LoadFromJsonObject (value);
-    claims_parameter_supported.LoadFromJsonObject (value);
-    request_parameter_supported.LoadFromJsonObject (value);
-    request_uri_parameter_supported.LoadFromJsonObject (value);
-    tls_client_certificate_bound_access_tokens.LoadFromJsonObject (value);
+    wellKnowFields (*this, Load {value});
 }
 
 void wellKnow::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                       bool writeNulls) const
 {
-    issuer.StoreWithinJsonObject (object, allocator, writeNulls);
-    token_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    authorization_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    introspection_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    userinfo_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    end_session_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    jwks_uri.StoreWithinJsonObject (object, allocator, writeNulls);
-    check_session_iframe.StoreWithinJsonObject (object, allocator, writeNulls);
-    registration_endpoint.StoreWithinJsonObject (object, allocator, writeNulls);
-    grant_types_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    response_types_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    subject_types_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    id_token_signing_alg_values_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    id_token_encryption_enc_values_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    userinfo_signing_alg_values_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    request_object_signing_alg_values_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    response_modes_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    token_endpoint_auth_methods_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    token_endpoint_auth_signing_alg_values_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    claims_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    claim_types_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    scopes_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    code_challenge_methods_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    claims_parameter_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    request_parameter_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    request_uri_parameter_supported.StoreWithinJsonObject (object, allocator, writeNulls);
-    tls_client_certificate_bound_access_tokens.StoreWithinJsonObject (object, allocator, writeNulls);
+    wellKnowFields (*this, Store {object, allocator, writeNulls});
 }
 
 tokenResponse::tokenResponse ()
@@ -138,31 +111,26 @@ tokenResponse::tokenResponse ()
       refresh_expires_in ("refresh_expires_in"), not_before_policy ("not-before-policy"), id_token ("id_token")
 {}
 
+namespace {
+
+template <typename Record, typename Visit>
+void tokenResponseFields (Record& r, Visit&& visit)
+{
+    visit (r.access_token, r.refresh_token, r.token_type, r.session_state, r.scope, r.expires_in, r.refresh_expires_in,
+           r.not_before_policy, r.id_token);
+}
+
+}  // namespace
+
 void tokenResponse::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    access_token.LoadFromJsonObject (value);
-    refresh_token.LoadFromJsonObject (value);
-    token_type.LoadFromJsonObject (value);
-    session_state.LoadFromJsonObject (value);
-    scope.LoadFromJsonObject (value);
-    expires_in.LoadFromJsonObject (value);
-    refresh_expires_in.LoadFromJsonObject (value);
-    not_before_policy.LoadFromJsonObject (value);
-    id_token.LoadFromJsonObject (value);
+    tokenResponseFields (*this, Load {value});
 }
 
 void tokenResponse::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                            bool writeNulls) const
 {
-    access_token.StoreWithinJsonObject (object, allocator, writeNulls);
-    refresh_token.StoreWithinJsonObject (object, allocator, writeNulls);
-    token_type.StoreWithinJsonObject (object, allocator, writeNulls);
-    session_state.StoreWithinJsonObject (object, allocator, writeNulls);
-    scope.StoreWithinJsonObject (object, allocator, writeNulls);
-    expires_in.StoreWithinJsonObject (object, allocator, writeNulls);
-    refresh_expires_in.StoreWithinJsonObject (object, allocator, writeNulls);
-    not_before_policy.StoreWithinJsonObject (object, allocator, writeNulls);
-    id_token.StoreWithinJsonObject (object, allocator, writeNulls);
+    tokenResponseFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests

@@ -1,84 +1,103 @@
 #include "models/ActionFlags.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 
 namespace requests {
 
+namespace {
+
+template <typename Record, typename Visit>
+void ViewpointActionRequestFields (Record& r, Visit&& visit)
+{
+    visit (r.IssueId, r.ViewPointId);
+}
+
+}  // namespace
+
 void ViewpointActions::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    IssueId.LoadFromJsonObject (value);
-    ViewPointId.LoadFromJsonObject (value);
+    ViewpointActionRequestFields (*this, Load {value});
 }
 
 void ViewpointActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                               bool writeNulls) const
 {
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ViewPointId.StoreWithinJsonObject (object, allocator, writeNulls);
+    ViewpointActionRequestFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests
 
 namespace response {
 
+namespace {
+
+template <typename Record, typename Visit>
+void UiActionsFields (Record& r, Visit&& visit)
+{
+    visit (r.CanCreateIssue, r.CanCreateIssueFromLocation, r.CanCreateIssueFromViews, r.CanShowAllClashPinpoints,
+           r.CanHideAllClashPinpoints);
+}
+
+}  // namespace
+
 void UiActions::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    CanCreateIssue.LoadFromJsonObject (value);
-    CanCreateIssueFromLocation.LoadFromJsonObject (value);
-    CanCreateIssueFromViews.LoadFromJsonObject (value);
-    CanShowAllClashPinpoints.LoadFromJsonObject (value);
-    CanHideAllClashPinpoints.LoadFromJsonObject (value);
+    UiActionsFields (*this, Load {value});
 }
 
 void UiActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                        bool writeNulls) const
 {
-    CanCreateIssue.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanCreateIssueFromLocation.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanCreateIssueFromViews.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanShowAllClashPinpoints.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanHideAllClashPinpoints.StoreWithinJsonObject (object, allocator, writeNulls);
+    UiActionsFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void IssueActionsFields (Record& r, Visit&& visit)
+{
+    visit (r.CanEditIssue, r.CanToggleShowHidePinPoints, r.CanRestoreViewState, r.CanOpenOnWeb, r.CanArchive,
+           r.CanAddFromLocation, r.CanAddFromCurrentView, r.CanIsolate, r.SpheresActive);
+}
+
+}  // namespace
 
 void IssueActions::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    CanEditIssue.LoadFromJsonObject (value);
-    CanToggleShowHidePinPoints.LoadFromJsonObject (value);
-    CanRestoreViewState.LoadFromJsonObject (value);
-    CanOpenOnWeb.LoadFromJsonObject (value);
-    CanArchive.LoadFromJsonObject (value);
-    CanAddFromLocation.LoadFromJsonObject (value);
-    CanAddFromCurrentView.LoadFromJsonObject (value);
-    CanIsolate.LoadFromJsonObject (value);
-    SpheresActive.LoadFromJsonObject (value);
+    IssueActionsFields (*this, Load {value});
 }
 
 void IssueActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                           bool writeNulls) const
 {
-    CanEditIssue.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanToggleShowHidePinPoints.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanRestoreViewState.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanOpenOnWeb.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanArchive.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanAddFromLocation.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanAddFromCurrentView.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanIsolate.StoreWithinJsonObject (object, allocator, writeNulls);
-    SpheresActive.StoreWithinJsonObject (object, allocator, writeNulls);
+    IssueActionsFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void ViewpointActionsFields (Record& r, Visit&& visit)
+{
+    visit (r.CanOpen, r.CanUpdateViewpoint);
+}
+
+}  // namespace
 
 void ViewpointActions::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    CanOpen.LoadFromJsonObject (value);
-    CanUpdateViewpoint.LoadFromJsonObject (value);
+    ViewpointActionsFields (*this, Load {value});
 }
 
 void ViewpointActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                               bool writeNulls) const
 {
-    CanOpen.StoreWithinJsonObject (object, allocator, writeNulls);
-    CanUpdateViewpoint.StoreWithinJsonObject (object, allocator, writeNulls);
+    ViewpointActionsFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace response

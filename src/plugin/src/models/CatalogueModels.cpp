@@ -1,10 +1,10 @@
 #include "models/CatalogueModels.hpp"
 
-#include "models/RecordFields.hpp"
+#include "json/FieldList.hpp"
 
 namespace corvanta::models {
 
-using namespace fields;
+using namespace Velmora::Json::fields;
 
 namespace {
 
@@ -62,16 +62,27 @@ void ColorWithOrder::StoreWithinJsonObject (rapidjson::Value* object, Allocator*
     ColorWithOrderFields (*this, Store {object, allocator, writeNulls});
 }
 
+namespace {
+
+// After the fields of ColorItem.
+template <typename Record, typename Visit>
+void StatusFields (Record& r, Visit&& visit)
+{
+    visit (r.TeamsAllowedForStatus);
+}
+
+}  // namespace
+
 void Status::LoadFromJsonValue (const rapidjson::Value* value)
 {
     ColorItem::LoadFromJsonValue (value);
-    TeamsAllowedForStatus.LoadFromJsonObject (value);
+    StatusFields (*this, Load {value});
 }
 
 void Status::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ColorItem::StoreWithinJsonObject (object, allocator, writeNulls);
-    TeamsAllowedForStatus.StoreWithinJsonObject (object, allocator, writeNulls);
+    StatusFields (*this, Store {object, allocator, writeNulls});
 }
 
 void Team::LoadFromJsonValue (const rapidjson::Value* value)

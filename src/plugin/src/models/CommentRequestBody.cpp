@@ -1,10 +1,10 @@
 #include "models/CommentRequestBody.hpp"
 
-#include "models/RecordFields.hpp"
+#include "json/FieldList.hpp"
 
 namespace corvanta::models::requests::put {
 
-using namespace corvanta::models::fields;
+using namespace Velmora::Json::fields;
 
 namespace {
 

@@ -1,5 +1,11 @@
 #include "models/EditIssuePayload.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::AsDateTime;
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 namespace requests {
@@ -69,65 +75,29 @@ EditIssue::EditIssue (const corvanta::models::Issue& issue)
     NotifyList.Set (NotifyListIds (issue));
 }
 
+namespace {
+
+template <typename Record, typename Visit>
+void EditIssueFields (Record& r, Visit&& visit)
+{
+    visit (r.Id, r.ProjectId, r.Title, r.Number, r.Description, r.Group, r.Author, r.AssignedTo,
+           r.LastModificationAuthor, AsDateTime (r.LastModificationDate), AsDateTime (r.DueDate),
+           AsDateTime (r.CreationDate), AsDateTime (r.ClosingDate), r.DefaultViewpointId, r.Disciplines, r.ProjectPhase,
+           r.ProjectZone, r.Priority, r.Status, r.Type, r.Confidentiality, r.NotifyList, r.CustomAttributes,
+           r.CreationSource, r.Viewpoints, r.Views);
+}
+
+}  // namespace
+
 void EditIssue::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Id.LoadFromJsonObject (value);
-    ProjectId.LoadFromJsonObject (value);
-    Title.LoadFromJsonObject (value);
-    Number.LoadFromJsonObject (value);
-    Description.LoadFromJsonObject (value);
-    Group.LoadFromJsonObject (value);
-    Author.LoadFromJsonObject (value);
-    AssignedTo.LoadFromJsonObject (value);
-    LastModificationAuthor.LoadFromJsonObject (value);
-    LastModificationDate.LoadTimeFromJsonObject (value);
-    DueDate.LoadTimeFromJsonObject (value);
-    CreationDate.LoadTimeFromJsonObject (value);
-    ClosingDate.LoadTimeFromJsonObject (value);
-    DefaultViewpointId.LoadFromJsonObject (value);
-    Disciplines.LoadFromJsonObject (value);
-    ProjectPhase.LoadFromJsonObject (value);
-    ProjectZone.LoadFromJsonObject (value);
-    Priority.LoadFromJsonObject (value);
-    Status.LoadFromJsonObject (value);
-    Type.LoadFromJsonObject (value);
-    Confidentiality.LoadFromJsonObject (value);
-    NotifyList.LoadFromJsonObject (value);
-    CustomAttributes.LoadFromJsonObject (value);
-    CreationSource.LoadFromJsonObject (value);
-    Viewpoints.LoadFromJsonObject (value);
-    Views.LoadFromJsonObject (value);
+    EditIssueFields (*this, Load {value});
 }
 
 void EditIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                        bool writeNulls) const
 {
-    Id.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectId.StoreWithinJsonObject (object, allocator, writeNulls);
-    Title.StoreWithinJsonObject (object, allocator, writeNulls);
-    Number.StoreWithinJsonObject (object, allocator, writeNulls);
-    Description.StoreWithinJsonObject (object, allocator, writeNulls);
-    Group.StoreWithinJsonObject (object, allocator, writeNulls);
-    Author.StoreWithinJsonObject (object, allocator, writeNulls);
-    AssignedTo.StoreWithinJsonObject (object, allocator, writeNulls);
-    LastModificationAuthor.StoreWithinJsonObject (object, allocator, writeNulls);
-    LastModificationDate.StoreTimeWithinJsonObject (object, allocator, writeNulls);
-    DueDate.StoreTimeWithinJsonObject (object, allocator, writeNulls);
-    CreationDate.StoreTimeWithinJsonObject (object, allocator, writeNulls);
-    ClosingDate.StoreTimeWithinJsonObject (object, allocator, writeNulls);
-    DefaultViewpointId.StoreWithinJsonObject (object, allocator, writeNulls);
-    Disciplines.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectPhase.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectZone.StoreWithinJsonObject (object, allocator, writeNulls);
-    Priority.StoreWithinJsonObject (object, allocator, writeNulls);
-    Status.StoreWithinJsonObject (object, allocator, writeNulls);
-    Type.StoreWithinJsonObject (object, allocator, writeNulls);
-    Confidentiality.StoreWithinJsonObject (object, allocator, writeNulls);
-    NotifyList.StoreWithinJsonObject (object, allocator, writeNulls);
-    CustomAttributes.StoreWithinJsonObject (object, allocator, writeNulls);
-    CreationSource.StoreWithinJsonObject (object, allocator, writeNulls);
-    Viewpoints.StoreWithinJsonObject (object, allocator, writeNulls);
-    Views.StoreWithinJsonObject (object, allocator, writeNulls);
+    EditIssueFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests

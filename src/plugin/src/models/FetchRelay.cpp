@@ -1,44 +1,59 @@
 #include "models/FetchRelay.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 
 namespace requests {
 
+namespace {
+
+template <typename Record, typename Visit>
+void FetchRequestFields (Record& r, Visit&& visit)
+{
+    visit (r.url, r.method, r.headers, r.body);
+}
+
+}  // namespace
+
 void FetchRequest::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    url.LoadFromJsonObject (value);
-    method.LoadFromJsonObject (value);
-    headers.LoadFromJsonObject (value);
-    body.LoadFromJsonObject (value);
+    FetchRequestFields (*this, Load {value});
 }
 
 void FetchRequest::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                           bool writeNulls) const
 {
-    url.StoreWithinJsonObject (object, allocator, writeNulls);
-    method.StoreWithinJsonObject (object, allocator, writeNulls);
-    headers.StoreWithinJsonObject (object, allocator, writeNulls);
-    body.StoreWithinJsonObject (object, allocator, writeNulls);
+    FetchRequestFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests
 
 namespace response {
 
+namespace {
+
+template <typename Record, typename Visit>
+void FetchResponseFields (Record& r, Visit&& visit)
+{
+    visit (r.Code, r.Headers, r.Body);
+}
+
+}  // namespace
+
 void FetchRequest::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Code.LoadFromJsonObject (value);
-    Headers.LoadFromJsonObject (value);
-    Body.LoadFromJsonObject (value);
+    FetchResponseFields (*this, Load {value});
 }
 
 void FetchRequest::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                           bool writeNulls) const
 {
-    Code.StoreWithinJsonObject (object, allocator, writeNulls);
-    Headers.StoreWithinJsonObject (object, allocator, writeNulls);
-    Body.StoreWithinJsonObject (object, allocator, writeNulls);
+    FetchResponseFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace response

@@ -5,46 +5,56 @@
 
 #include <sys/utsname.h>
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::AsDateTime;
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 namespace response {
 
+namespace {
+
+template <typename Record, typename Visit>
+void AuthenticationTokenInfoFields (Record& r, Visit&& visit)
+{
+    visit (r.Token, r.RefreshToken, AsDateTime (r.Expiration));
+}
+
+}  // namespace
+
 void AuthenticationTokenInfo::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Token.LoadFromJsonObject (value);
-    RefreshToken.LoadFromJsonObject (value);
-    Expiration.LoadTimeFromJsonObject (value);
+    AuthenticationTokenInfoFields (*this, Load {value});
 }
 
 void AuthenticationTokenInfo::StoreWithinJsonObject (rapidjson::Value* object,
                                                      rapidjson::MemoryPoolAllocator<>* allocator, bool writeNulls) const
 {
-    Token.StoreWithinJsonObject (object, allocator, writeNulls);
-    RefreshToken.StoreWithinJsonObject (object, allocator, writeNulls);
-    Expiration.StoreTimeWithinJsonObject (object, allocator, writeNulls);
+    AuthenticationTokenInfoFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void ArchicadInfoFields (Record& r, Visit&& visit)
+{
+    visit (r.ArchicadVersion, r.Os, r.OsBuild, r.OsId, r.OsMajor, r.OsMinor, r.OsText);
+}
+
+}  // namespace
 
 void ArchicadInfo::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Os.LoadFromJsonObject (value);
-    OsText.LoadFromJsonObject (value);
-    OsId.LoadFromJsonObject (value);
-    OsMajor.LoadFromJsonObject (value);
-    OsMinor.LoadFromJsonObject (value);
-    OsBuild.LoadFromJsonObject (value);
-    ArchicadVersion.LoadFromJsonObject (value);
+    ArchicadInfoFields (*this, Load {value});
 }
 
 void ArchicadInfo::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                           bool writeNulls) const
 {
-    ArchicadVersion.StoreWithinJsonObject (object, allocator, writeNulls);
-    Os.StoreWithinJsonObject (object, allocator, writeNulls);
-    OsBuild.StoreWithinJsonObject (object, allocator, writeNulls);
-    OsId.StoreWithinJsonObject (object, allocator, writeNulls);
-    OsMajor.StoreWithinJsonObject (object, allocator, writeNulls);
-    OsMinor.StoreWithinJsonObject (object, allocator, writeNulls);
-    OsText.StoreWithinJsonObject (object, allocator, writeNulls);
+    ArchicadInfoFields (*this, Store {object, allocator, writeNulls});
 }
 
 void ArchicadInfo::LoadMiscInfo (const API_MiscAppInfo& info)

@@ -1,10 +1,10 @@
 #include "models/ImageModels.hpp"
 
-#include "models/RecordFields.hpp"
+#include "json/FieldList.hpp"
 
 namespace corvanta::models {
 
-using namespace fields;
+using namespace Velmora::Json::fields;
 
 namespace {
 

@@ -1,5 +1,11 @@
 #include "models/IssueForms.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::AsDateTime;
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 namespace requests {
@@ -9,45 +15,13 @@ namespace {
 // The create and update forms share their first fifteen fields; these helpers keep the two
 // records' loads, stores and conversions in step.
 
-template <typename Form>
-void LoadSharedFields (Form& form, const rapidjson::Value* value)
+// The fields both forms have, in output order, then the form's own fields.
+template <typename Form, typename Visit, typename... Own>
+void FormFields (Form& form, Visit&& visit, Own&... own)
 {
-    form.Title.LoadFromJsonObject (value);
-    form.Description.LoadFromJsonObject (value);
-    form.Group.LoadFromJsonObject (value);
-    form.AssignedToUserId.LoadFromJsonObject (value);
-    form.DueDate.LoadTimeFromJsonObject (value);
-    form.DefaultViewpointId.LoadFromJsonObject (value);
-    form.ProjectPhaseId.LoadFromJsonObject (value);
-    form.ProjectZoneId.LoadFromJsonObject (value);
-    form.PriorityId.LoadFromJsonObject (value);
-    form.StatusId.LoadFromJsonObject (value);
-    form.TypeId.LoadFromJsonObject (value);
-    form.Disciplines.LoadFromJsonObject (value);
-    form.Confidentiality.LoadFromJsonObject (value);
-    form.NotifyList.LoadFromJsonObject (value);
-    form.CustomAttributes.LoadFromJsonObject (value);
-}
-
-template <typename Form>
-void StoreSharedFields (const Form& form, rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
-                        bool writeNulls)
-{
-    form.Title.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.Description.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.Group.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.AssignedToUserId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.DueDate.StoreTimeWithinJsonObject (object, allocator, writeNulls);
-    form.DefaultViewpointId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.ProjectPhaseId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.ProjectZoneId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.PriorityId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.StatusId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.TypeId.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.Disciplines.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.Confidentiality.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.NotifyList.StoreWithinJsonObject (object, allocator, writeNulls);
-    form.CustomAttributes.StoreWithinJsonObject (object, allocator, writeNulls);
+    visit (form.Title, form.Description, form.Group, form.AssignedToUserId, AsDateTime (form.DueDate),
+           form.DefaultViewpointId, form.ProjectPhaseId, form.ProjectZoneId, form.PriorityId, form.StatusId,
+           form.TypeId, form.Disciplines, form.Confidentiality, form.NotifyList, form.CustomAttributes, own...);
 }
 
 template <typename T>
@@ -87,15 +61,13 @@ corvanta::models::requests::put::Issue SharedPutModel (const Form& form)
 
 void CreateIssue::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    LoadSharedFields (*this, value);
-    Views.LoadFromJsonObject (value);
+    FormFields (*this, Load {value}, Views);
 }
 
 void CreateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                          bool writeNulls) const
 {
-    StoreSharedFields (*this, object, allocator, writeNulls);
-    Views.StoreWithinJsonObject (object, allocator, writeNulls);
+    FormFields (*this, Store {object, allocator, writeNulls}, Views);
 }
 
 corvanta::models::requests::put::Issue CreateIssue::ToPutModel (const CreateIssue& form)
@@ -108,15 +80,13 @@ corvanta::models::requests::put::Issue CreateIssue::ToPutModel (const CreateIssu
 
 void UpdateIssue::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    LoadSharedFields (*this, value);
-    ViewpointToDelete.LoadFromJsonObject (value);
+    FormFields (*this, Load {value}, ViewpointToDelete);
 }
 
 void UpdateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                          bool writeNulls) const
 {
-    StoreSharedFields (*this, object, allocator, writeNulls);
-    ViewpointToDelete.StoreWithinJsonObject (object, allocator, writeNulls);
+    FormFields (*this, Store {object, allocator, writeNulls}, ViewpointToDelete);
 }
 
 corvanta::models::requests::put::Issue UpdateIssue::ToPutModel (const UpdateIssue& form)
@@ -128,19 +98,27 @@ corvanta::models::requests::put::Issue UpdateIssue::ToPutModel (const UpdateIssu
     return body;
 }
 
+namespace {
+
+template <typename Record, typename Visit>
+void EditIssueStoreStateFields (Record& r, Visit&& visit)
+{
+    visit (r.IssueId, r.State);
+}
+
+}  // namespace
+
 void EditIssueStoreState::LoadFromJsonValue (const rapidjson::Value* value)
 {
     UpdateIssue::LoadFromJsonValue (value);
-    IssueId.LoadFromJsonObject (value);
-    State.LoadFromJsonObject (value);
+    EditIssueStoreStateFields (*this, Load {value});
 }
 
 void EditIssueStoreState::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                                  bool writeNulls) const
 {
     UpdateIssue::StoreWithinJsonObject (object, allocator, writeNulls);
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    State.StoreWithinJsonObject (object, allocator, writeNulls);
+    EditIssueStoreStateFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests

@@ -1,38 +1,53 @@
 #include "models/IssueListRequests.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webRequestModels {
 
+namespace {
+
+template <typename Record, typename Visit>
+void GetProjectFields (Record& r, Visit&& visit)
+{
+    visit (r.Hub, r.ProjectId);
+}
+
+}  // namespace
+
 void GetProject::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Hub.LoadFromJsonObject (value);
-    ProjectId.LoadFromJsonObject (value);
+    GetProjectFields (*this, Load {value});
 }
 
 void GetProject::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                         bool writeNulls) const
 {
-    Hub.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectId.StoreWithinJsonObject (object, allocator, writeNulls);
+    GetProjectFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void QuickUpdateIssueFields (Record& r, Visit&& visit)
+{
+    visit (r.IssueId, r.StatusId, r.TypeId, r.PriorityId, r.AssignedTo);
+}
+
+}  // namespace
 
 void QuickUpdateIssue::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    IssueId.LoadFromJsonObject (value);
-    StatusId.LoadFromJsonObject (value);
-    TypeId.LoadFromJsonObject (value);
-    PriorityId.LoadFromJsonObject (value);
-    AssignedTo.LoadFromJsonObject (value);
+    QuickUpdateIssueFields (*this, Load {value});
 }
 
 void QuickUpdateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                               bool writeNulls) const
 {
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    StatusId.StoreWithinJsonObject (object, allocator, writeNulls);
-    TypeId.StoreWithinJsonObject (object, allocator, writeNulls);
-    PriorityId.StoreWithinJsonObject (object, allocator, writeNulls);
-    AssignedTo.StoreWithinJsonObject (object, allocator, writeNulls);
+    QuickUpdateIssueFields (*this, Store {object, allocator, writeNulls});
 }
 
 void QuickUpdateIssue::ApplyTo (corvanta::models::requests::put::Issue& body) const

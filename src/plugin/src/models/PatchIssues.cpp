@@ -1,10 +1,10 @@
 #include "models/PatchIssues.hpp"
 
-#include "models/RecordFields.hpp"
+#include "json/FieldList.hpp"
 
 namespace corvanta::models::requests::patch {
 
-using namespace corvanta::models::fields;
+using namespace Velmora::Json::fields;
 
 namespace {
 

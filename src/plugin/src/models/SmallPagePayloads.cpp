@@ -1,52 +1,55 @@
 #include "models/SmallPagePayloads.hpp"
 
+#include "json/FieldList.hpp"
+
+using Velmora::Json::fields::Load;
+using Velmora::Json::fields::Store;
+
 namespace velmora {
 namespace webmodels {
 
 namespace requests {
 
+namespace {
+
+template <typename Record, typename Visit>
+void IssueAccessFields (Record& r, Visit&& visit)
+{
+    visit (r.HubId, r.ProjectId, r.IssueId, r.ViewpointId, r.AttachmentId, r.CommentId);
+}
+
+}  // namespace
+
 void IssueAccess::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    HubId.LoadFromJsonObject (value);
-    ProjectId.LoadFromJsonObject (value);
-    IssueId.LoadFromJsonObject (value);
-    ViewpointId.LoadFromJsonObject (value);
-    AttachmentId.LoadFromJsonObject (value);
-    CommentId.LoadFromJsonObject (value);
+    IssueAccessFields (*this, Load {value});
 }
 
 void IssueAccess::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                          bool writeNulls) const
 {
-    HubId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectId.StoreWithinJsonObject (object, allocator, writeNulls);
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ViewpointId.StoreWithinJsonObject (object, allocator, writeNulls);
-    AttachmentId.StoreWithinJsonObject (object, allocator, writeNulls);
-    CommentId.StoreWithinJsonObject (object, allocator, writeNulls);
+    IssueAccessFields (*this, Store {object, allocator, writeNulls});
 }
+
+namespace {
+
+template <typename Record, typename Visit>
+void CommentFields (Record& r, Visit&& visit)
+{
+    visit (r.HubId, r.ProjectId, r.IssueId, r.ViewpointId, r.Comment, r.MentionedUsers, r.MentionedTeams);
+}
+
+}  // namespace
 
 void Comment::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    HubId.LoadFromJsonObject (value);
-    ProjectId.LoadFromJsonObject (value);
-    IssueId.LoadFromJsonObject (value);
-    ViewpointId.LoadFromJsonObject (value);
-    Comment.LoadFromJsonObject (value);
-    MentionedUsers.LoadFromJsonObject (value);
-    MentionedTeams.LoadFromJsonObject (value);
+    CommentFields (*this, Load {value});
 }
 
 void Comment::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                      bool writeNulls) const
 {
-    HubId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectId.StoreWithinJsonObject (object, allocator, writeNulls);
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ViewpointId.StoreWithinJsonObject (object, allocator, writeNulls);
-    Comment.StoreWithinJsonObject (object, allocator, writeNulls);
-    MentionedUsers.StoreWithinJsonObject (object, allocator, writeNulls);
-    MentionedTeams.StoreWithinJsonObject (object, allocator, writeNulls);
+    CommentFields (*this, Store {object, allocator, writeNulls});
 }
 
 corvanta::models::requests::put::Comment Comment::ToPutModel (const velmora::webmodels::requests::Comment& form)
@@ -59,40 +62,50 @@ corvanta::models::requests::put::Comment Comment::ToPutModel (const velmora::web
     return body;
 }
 
+namespace {
+
+template <typename Record, typename Visit>
+void AttachmentFields (Record& r, Visit&& visit)
+{
+    visit (r.HubId, r.ProjectId, r.IssueId, r.Filename, r.Mimetype);
+}
+
+}  // namespace
+
 void Attachment::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    HubId.LoadFromJsonObject (value);
-    ProjectId.LoadFromJsonObject (value);
-    IssueId.LoadFromJsonObject (value);
-    Filename.LoadFromJsonObject (value);
-    Mimetype.LoadFromJsonObject (value);
+    AttachmentFields (*this, Load {value});
 }
 
 void Attachment::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                         bool writeNulls) const
 {
-    HubId.StoreWithinJsonObject (object, allocator, writeNulls);
-    ProjectId.StoreWithinJsonObject (object, allocator, writeNulls);
-    IssueId.StoreWithinJsonObject (object, allocator, writeNulls);
-    Filename.StoreWithinJsonObject (object, allocator, writeNulls);
-    Mimetype.StoreWithinJsonObject (object, allocator, writeNulls);
+    AttachmentFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace requests
 
 namespace response {
 
+namespace {
+
+template <typename Record, typename Visit>
+void ImageEditedFields (Record& r, Visit&& visit)
+{
+    visit (r.base64, r.viewId);
+}
+
+}  // namespace
+
 void ImageEdited::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    base64.LoadFromJsonObject (value);
-    viewId.LoadFromJsonObject (value);
+    ImageEditedFields (*this, Load {value});
 }
 
 void ImageEdited::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                          bool writeNulls) const
 {
-    base64.StoreWithinJsonObject (object, allocator, writeNulls);
-    viewId.StoreWithinJsonObject (object, allocator, writeNulls);
+    ImageEditedFields (*this, Store {object, allocator, writeNulls});
 }
 
 void ImageEdited::SetPng (const GS::UniString& pngBase64)
@@ -101,17 +114,25 @@ void ImageEdited::SetPng (const GS::UniString& pngBase64)
     base64.Set (GS::UniString ("data:image/png;base64, ") + pngBase64);
 }
 
+namespace {
+
+template <typename Record, typename Visit>
+void IdNameFields (Record& r, Visit&& visit)
+{
+    visit (r.Id, r.Name);
+}
+
+}  // namespace
+
 void IdName::LoadFromJsonValue (const rapidjson::Value* value)
 {
-    Id.LoadFromJsonObject (value);
-    Name.LoadFromJsonObject (value);
+    IdNameFields (*this, Load {value});
 }
 
 void IdName::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                     bool writeNulls) const
 {
-    Id.StoreWithinJsonObject (object, allocator, writeNulls);
-    Name.StoreWithinJsonObject (object, allocator, writeNulls);
+    IdNameFields (*this, Store {object, allocator, writeNulls});
 }
 
 }  // namespace response

@@ -1,10 +1,10 @@
 #include "models/UploadRequestBodies.hpp"
 
-#include "models/RecordFields.hpp"
+#include "json/FieldList.hpp"
 
 namespace corvanta::models::requests::post {
 
-using namespace corvanta::models::fields;
+using namespace Velmora::Json::fields;
 
 namespace {
 

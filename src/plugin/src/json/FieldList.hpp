@@ -1,11 +1,24 @@
-// Field lists of the service records. Each record names its properties once, in output order, in a
-// small visitor function; its load and its store both walk that list, so the two cannot drift apart.
-#ifndef CORVANTA_MODELS_RECORDFIELDS_HPP
-#define CORVANTA_MODELS_RECORDFIELDS_HPP
+// The field list of a record. Each record names its properties once, in output order, in a small
+// visitor function of its own; its load and its store both walk that one list, so the two cannot
+// drift apart:
+//
+//   template <typename Record, typename Visit>
+//   void IssueFields (Record& r, Visit&& visit) { visit (r.Id, r.Title, AsDateTime (r.DueDate)); }
+//
+//   void Issue::LoadFromJsonValue (const rapidjson::Value* value) { IssueFields (*this, Load {value}); }
+//   void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
+//   { IssueFields (*this, Store {object, allocator, writeNulls}); }
+//
+// The list is compiled into each record's two operations: nothing is built or kept per instance,
+// and the keys are the properties' prepared literal keys.
+#ifndef VELMORA_JSON_FIELDLIST_HPP
+#define VELMORA_JSON_FIELDLIST_HPP
 
-#include "json/Json.hpp"
+#include <rapidjson/document.h>
 
-namespace corvanta::models::fields {
+namespace Velmora {
+namespace Json {
+namespace fields {
 
 using Allocator = rapidjson::MemoryPoolAllocator<>;
 
@@ -51,6 +64,8 @@ struct Store {
     }
 };
 
-}  // namespace corvanta::models::fields
+}  // namespace fields
+}  // namespace Json
+}  // namespace Velmora
 
 #endif
