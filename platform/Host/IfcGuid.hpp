@@ -5,14 +5,20 @@
 #define HOST_IFCGUID_HPP
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace Host {
 
+constexpr std::size_t IfcGuidLength = 22;
+
 std::string CompressIfcGuid (const std::array<std::uint8_t, 16>& bytes);
+// The same digits as UTF-16 units into text[0..21], with a terminating 0 at text[22].
+void CompressIfcGuid (const std::array<std::uint8_t, 16>& bytes, char16_t (&text)[IfcGuidLength + 1]);
 // False for text that is not 22 such digits or whose first digit is above 3.
 bool ExpandIfcGuid (const std::string& text, std::array<std::uint8_t, 16>* bytes);
+bool ExpandIfcGuid (const std::u16string& text, std::array<std::uint8_t, 16>* bytes);
 
 }  // namespace Host
 

@@ -29,12 +29,17 @@ bool PassesFilter (const Host::ModelElement& element, GS::UInt32 filterBits)
     return true;
 }
 
-void AppendOfType (const std::vector<API_Guid>& ofType, GS::UInt32 filterBits, GS::Array<API_Guid>* result)
+void AppendOfType (const std::vector<Host::TypeEntry>& ofType, GS::UInt32 filterBits, GS::Array<API_Guid>* result)
 {
+    if (filterBits == APIFilt_None) {
+        for (const Host::TypeEntry& entry : ofType)
+            result->Push (entry.guid);
+        return;
+    }
     const auto& elements = Model ().elements;
-    for (const API_Guid& guid : ofType) {
-        if (filterBits == APIFilt_None || PassesFilter (elements.at (guid), filterBits))
-            result->Push (guid);
+    for (const Host::TypeEntry& entry : ofType) {
+        if (PassesFilter (elements.At (entry.slot), filterBits))
+            result->Push (entry.guid);
     }
 }
 
@@ -59,8 +64,9 @@ GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Gui
     if (elements == nullptr || reserved != APINULLGuid)
         return APIERR_BADPARS;
     elements->Clear ();
-    const auto& byType = Model ().byType;
+    const auto& byType = Model ().elements.ByType ();
     if (type.typeID == API_ZombieElemID) {
+        elements->EnsureCapacity (static_cast<GS::USize> (Model ().elements.Size ()));
         for (const auto& entry : byType)
             AppendOfType (entry.second, filterBits, elements);
         return NoError;
@@ -76,15 +82,7 @@ GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Gui
 GSErrCode ACAPI_Element_GetIFCIdentifier (const API_Guid& element, API_Guid* ifcId, API_Guid* externalIfcId)
 {
     RETURN_IF_FAILING ("ACAPI_Element_GetIFCIdentifier");
-    const auto& elements = Model ().elements;
-    const auto found = elements.find (element);
-    if (found == elements.end ())
-        return APIERR_BADID;
-    if (ifcId != nullptr)
-        *ifcId = found->second.ifcId;
-    if (externalIfcId != nullptr)
-        *externalIfcId = found->second.externalIfcId;
-    return NoError;
+    return Model ().elements.GetIfcIds (element, ifcId, externalIfcId) ? NoError : APIERR_BADID;
 }
 
 GSErrCode ACAPI_Element_GetElemListByIFCIdentifier (const API_Guid* ifcId, const API_Guid* externalIfcId,
@@ -94,20 +92,20 @@ GSErrCode ACAPI_Element_GetElemListByIFCIdentifier (const API_Guid* ifcId, const
     if (ifcId == nullptr || elements == nullptr)
         return APIERR_BADPARS;
     elements->Clear ();
-    const auto& model = Model ();
-    const auto range = model.byIfcId.equal_range (*ifcId);
-    std::vector<const Host::ModelElement*> found;
-    for (auto it = range.first; it != range.second; ++it) {
-        const Host::ModelElement& element = model.elements.at (it->second);
-        if (externalIfcId == nullptr || element.externalIfcId == *externalIfcId)
-            found.push_back (&element);
+    // In creation order, as element lists are.
+    const auto& model = Model ().elements;
+    const auto first = model.FirstWithIfcId (*ifcId);
+    if (externalIfcId == nullptr && !first.more) {
+        if (first.slot != Host::NoSlot)
+            elements->Push (first.guid);
+    } else {
+        for (Host::Slot slot = first.slot; slot != Host::NoSlot;) {
+            const Host::ModelElement& element = model.At (slot);
+            if (externalIfcId == nullptr || element.externalIfcId == *externalIfcId)
+                elements->Push (element.guid);
+            slot = element.nextWithIfcId;
+        }
     }
-    // The multimap keeps no order; answer in creation order, as element lists do.
-    if (found.size () > 1)
-        std::sort (found.begin (), found.end (),
-                   [] (const Host::ModelElement* a, const Host::ModelElement* b) { return a->sequence < b->sequence; });
-    for (const Host::ModelElement* element : found)
-        elements->Push (element->guid);
     return elements->IsEmpty () ? APIERR_BADID : NoError;
 }
 
@@ -116,7 +114,11 @@ GSErrCode ACAPI_IFC_APIGuidToIFCGuid (const API_Guid& guid, GS::UniString* ifcGu
     RETURN_IF_FAILING ("ACAPI_IFC_APIGuidToIFCGuid");
     if (ifcGuid == nullptr)
         return APIERR_BADPARS;
-    *ifcGuid = GS::UniString (Host::CompressIfcGuid (APIGuid2GSGuid (guid).GetBytes ()));
+    std::array<std::uint8_t, 16> bytes;
+    std::memcpy (bytes.data (), &guid, sizeof guid);
+    char16_t text[Host::IfcGuidLength + 1];
+    Host::CompressIfcGuid (bytes, text);
+    *ifcGuid = GS::UniString (text);
     return NoError;
 }
 
@@ -126,11 +128,9 @@ GSErrCode ACAPI_IFC_IFCGuidToAPIGuid (const GS::UniString& ifcGuid, API_Guid* gu
     if (guid == nullptr)
         return APIERR_BADPARS;
     std::array<std::uint8_t, 16> bytes {};
-    if (!Host::ExpandIfcGuid (ifcGuid.ToUtf8 (), &bytes))
+    if (!Host::ExpandIfcGuid (ifcGuid.ToUtf16 (), &bytes))
         return APIERR_BADPARS;
-    GS::Guid gsGuid;
-    gsGuid.SetBytes (bytes);
-    *guid = GSGuid2APIGuid (gsGuid);
+    std::memcpy (guid, bytes.data (), sizeof *guid);
     return NoError;
 }
 
@@ -139,31 +139,32 @@ GSErrCode ACAPI_Selection_Get (API_SelectionInfo* info, GS::Array<API_Neig>* sel
     RETURN_IF_FAILING ("ACAPI_Selection_Get");
     if (info == nullptr)
         return APIERR_BADPARS;
-    const auto& model = Model ();
-    info->typeID = model.selection.empty () ? 0 : 1;
-    info->sel_nElem = static_cast<GS::Int32> (model.selection.size ());
+    const auto& elements = Model ().elements;
+    const auto& selected = elements.Selection ();
+    info->typeID = selected.empty () ? 0 : 1;
+    info->sel_nElem = static_cast<GS::Int32> (selected.size ());
     if (selection != nullptr) {
         selection->Clear ();
-        for (const API_Guid& guid : model.selection)
-            selection->Push (API_Neig (guid));
+        selection->EnsureCapacity (static_cast<GS::USize> (selected.size ()));
+        for (const Host::Slot slot : selected)
+            selection->Push (API_Neig (elements.At (slot).guid));
     }
-    return model.selection.empty () ? APIERR_NOSEL : NoError;
+    return selected.empty () ? APIERR_NOSEL : NoError;
 }
 
 GSErrCode ACAPI_Selection_Select (const GS::Array<API_Neig>& elements, bool add)
 {
     RETURN_IF_FAILING ("ACAPI_Selection_Select");
-    auto& model = Model ();
+    auto& model = Model ().elements;
     Note ("ACAPI_Selection_Select");
     for (const API_Neig& neig : elements) {
-        if (model.elements.count (neig.guid) == 0)
+        const Host::Slot slot = model.Find (neig.guid);
+        if (slot == Host::NoSlot)
             continue;
-        if (add) {
-            if (model.selected.insert (neig.guid).second)
-                model.selection.push_back (neig.guid);
-        } else if (model.selected.erase (neig.guid) != 0) {
-            model.selection.erase (std::find (model.selection.begin (), model.selection.end (), neig.guid));
-        }
+        if (add)
+            model.Select (slot);
+        else
+            model.Deselect (slot);
     }
     return NoError;
 }
@@ -172,8 +173,7 @@ GSErrCode ACAPI_Selection_DeselectAll ()
 {
     RETURN_IF_FAILING ("ACAPI_Selection_DeselectAll");
     Note ("ACAPI_Selection_DeselectAll");
-    Model ().selection.clear ();
-    Model ().selected.clear ();
+    Model ().elements.DeselectAll ();
     return NoError;
 }
 
@@ -296,12 +296,13 @@ GSErrCode ACAPI_View_Change3DCuttingPlanes (API_3DCutPlanesInfo* planes)
 GSErrCode ACAPI_View_ShowSelectionIn3D ()
 {
     RETURN_IF_FAILING ("ACAPI_View_ShowSelectionIn3D");
-    auto& model = Model ();
-    if (model.selection.empty ())
+    auto& model = Model ().elements;
+    if (model.Selection ().empty ())
         return APIERR_NOSEL;
     Note ("ACAPI_View_ShowSelectionIn3D");
-    for (auto& entry : model.elements)
-        entry.second.shownIn3D = model.selected.count (entry.first) != 0;
+    auto& slots = model.Slots ();
+    for (std::size_t slot = 0; slot < slots.size (); ++slot)
+        slots[slot].shownIn3D = model.IsSelected (static_cast<Host::Slot> (slot));
     return NoError;
 }
 

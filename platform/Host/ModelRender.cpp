@@ -249,9 +249,9 @@ StandIn::Model::Picture RenderCurrentWindow (const ModelState& model)
             cuts.emplace_back (s.pa, s.pb, s.pc, s.pd);
     const View view = MakeView (model);
     const Target target {&picture, &depth, &cuts};
-    for (const auto& entry : model.byType)
-        for (const API_Guid& guid : entry.second) {
-            const ModelElement& e = model.elements.at (guid);
+    for (const auto& entry : model.elements.ByType ())
+        for (const TypeEntry& element : entry.second) {
+            const ModelElement& e = model.elements.At (element.slot);
             if (!in3D || e.shownIn3D)
                 DrawBox (target, view, e);
         }

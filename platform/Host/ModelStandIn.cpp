@@ -32,29 +32,29 @@ API_Guid AddElement (const ElementSpec& spec)
 
 std::size_t ElementCount ()
 {
-    return Model ().elements.size ();
+    return Model ().elements.Size ();
 }
 
 bool IsShownIn3D (const API_Guid& element)
 {
-    const auto found = Model ().elements.find (element);
-    return found != Model ().elements.end () && found->second.shownIn3D;
+    const Host::ModelElement* found = Model ().elements.Get (element);
+    return found != nullptr && found->shownIn3D;
 }
 
 void SetShownIn3D (const API_Guid& element, bool shown)
 {
-    const auto found = Model ().elements.find (element);
-    if (found != Model ().elements.end ())
-        found->second.shownIn3D = shown;
+    if (Host::ModelElement* found = Model ().elements.Get (element))
+        found->shownIn3D = shown;
 }
 
 std::vector<API_Guid> ShownIn3D ()
 {
     std::vector<API_Guid> shown;
-    for (const auto& entry : Model ().byType)
-        for (const API_Guid& guid : entry.second)
-            if (Model ().elements.at (guid).shownIn3D)
-                shown.push_back (guid);
+    const auto& elements = Model ().elements;
+    for (const auto& entry : elements.ByType ())
+        for (const Host::TypeEntry& element : entry.second)
+            if (elements.At (element.slot).shownIn3D)
+                shown.push_back (element.guid);
     return shown;
 }
 
@@ -77,17 +77,23 @@ void SetCurrentStory (short index)
 
 std::vector<API_Guid> Selection ()
 {
-    return Model ().selection;
+    const auto& elements = Model ().elements;
+    std::vector<API_Guid> selection;
+    selection.reserve (elements.Selection ().size ());
+    for (const Host::Slot slot : elements.Selection ())
+        selection.push_back (elements.At (slot).guid);
+    return selection;
 }
 
 void Select (const std::vector<API_Guid>& elements)
 {
     auto& model = Model ();
-    model.selection.clear ();
-    model.selected.clear ();
-    for (const API_Guid& guid : elements)
-        if (model.elements.count (guid) != 0 && model.selected.insert (guid).second)
-            model.selection.push_back (guid);
+    model.elements.DeselectAll ();
+    for (const API_Guid& guid : elements) {
+        const Host::Slot slot = model.elements.Find (guid);
+        if (slot != Host::NoSlot)
+            model.elements.Select (slot);
+    }
 }
 
 void SetCurrentWindow (API_WindowTypeID type)

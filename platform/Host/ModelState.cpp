@@ -45,16 +45,9 @@ ModelState& Model ()
     return model;
 }
 
-bool AddElement (ModelState& model, ModelElement element)
+bool AddElement (ModelState& model, const ModelElement& element)
 {
-    element.sequence = model.nextSequence;
-    const auto added = model.elements.emplace (element.guid, element);
-    if (!added.second)
-        return false;
-    ++model.nextSequence;
-    model.byType[element.type].push_back (element.guid);
-    model.byIfcId.emplace (element.ifcId, element.guid);
-    return true;
+    return model.elements.Add (element);
 }
 
 GSErrCode InjectedFailure (const char* function)

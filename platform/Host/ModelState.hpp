@@ -6,50 +6,21 @@
 #define HOST_MODELSTATE_HPP
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "APIModelDefs.h"
 #include "Geometry.hpp"
+#include "ModelElements.hpp"
 #include "StandIn/Model.hpp"
 
 namespace Host {
 
-// GUIDs are random: two 64-bit halves mixed once hash them well and cheaply.
-struct GuidHash {
-    std::size_t operator() (const API_Guid& g) const noexcept
-    {
-        std::uint64_t halves[2];
-        std::memcpy (halves, &g, sizeof halves);
-        return static_cast<std::size_t> ((halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull);
-    }
-};
-
-struct ModelElement {
-    API_Guid guid {};
-    API_ElemTypeID type = API_ZombieElemID;
-    short story = 0;
-    Geometry::Coord3D boxMin;
-    Geometry::Coord3D boxMax;
-    bool shownIn3D = true;
-    API_Guid ifcId {};
-    API_Guid externalIfcId {};
-    std::uint64_t sequence = 0;  // creation order
-};
-
 struct ModelState {
-    std::unordered_map<API_Guid, ModelElement, GuidHash> elements;
-    std::map<GS::Int32, std::vector<API_Guid>> byType;  // creation order within each type
-    std::unordered_multimap<API_Guid, API_Guid, GuidHash> byIfcId;
-    std::uint64_t nextSequence = 0;
+    ModelElements elements;  // with the selection
     std::vector<API_StoryType> stories;
     short currentStory = 0;
-    std::vector<API_Guid> selection;  // in the order elements were selected
-    std::unordered_set<API_Guid, GuidHash> selected;
 
     API_WindowTypeID currentWindow = APIWind_3DModelID;
     API_3DProjectionInfo projection;
@@ -80,8 +51,8 @@ struct ModelState {
 
 ModelState& Model ();
 
-// Adds the element to the model's indexes (sequence set here); false when its GUID is taken.
-bool AddElement (ModelState& model, ModelElement element);
+// Adds the element to the model's indexes; false when its GUID is taken.
+bool AddElement (ModelState& model, const ModelElement& element);
 
 // The injected failure of a host function, or NoError.
 GSErrCode InjectedFailure (const char* function);

@@ -237,7 +237,7 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
         Fail (where, "must be a list");
     if (list.Size () > limits.maxElements)
         Fail (where, "holds more than " + std::to_string (limits.maxElements) + " elements");
-    model->elements.reserve (list.Size ());
+    model->elements.Reserve (list.Size ());
     for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
         const std::string at = Item (where, i);
         const Value& entry = Object (list[i], at);

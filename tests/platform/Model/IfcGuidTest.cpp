@@ -46,10 +46,11 @@ TEST (IfcGuidTest, RandomGuidsRoundTrip)
 TEST (IfcGuidTest, RejectsTextThatIsNoCompressedGuid)
 {
     const char* bad[] = {"",
-                         "000000000000000000000",    // 21 characters
-                         "00000000000000000000000",  // 23
-                         "4000000000000000000000",   // more than 128 bits
-                         "00000000000000000000-0",   // not a digit
+                         "000000000000000000000",          // 21 characters
+                         "00000000000000000000000",        // 23
+                         "4000000000000000000000",         // more than 128 bits
+                         "00000000000000000000-0",         // not a digit
+                         "000000000000000000000\xC4\xB0",  // U+0130, whose low byte is the digit 0
                          "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C"};
     for (const char* text : bad) {
         API_Guid guid = APIGuidFromString ("0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C");

@@ -79,6 +79,50 @@ TEST_F (ModelHostTest, ElementsAreFoundByTheirIfcIdentifier)
     EXPECT_NE (NoError, ACAPI_Element_GetIFCIdentifier (unknown, &ifcId, &external));
 }
 
+// An element's own GUID serves as its IFC identifier until another element takes the same one;
+// from then on both are listed, oldest first, and the external identifier tells them apart.
+TEST_F (ModelHostTest, AnIfcIdentifierTakenLaterListsEveryHolderInCreationOrder)
+{
+    Model::ElementSpec first;
+    first.externalIfcId = APIGuidFromString ("11111111-2222-4333-8444-555555555555");
+    const API_Guid a = Model::AddElement (first);
+    Model::ElementSpec second;
+    second.ifcId = a;
+    second.externalIfcId = APIGuidFromString ("66666666-7777-4888-9999-AAAAAAAAAAAA");
+    const API_Guid b = Model::AddElement (second);
+    // The other way round: an element names as its IFC identifier a GUID that a later one gets.
+    Model::ElementSpec third;
+    third.ifcId = APIGuidFromString ("D2F6A1B4-07C3-4E59-A8B0-93C1D2E3F405");
+    const API_Guid c = Model::AddElement (third);
+    Model::ElementSpec fourth;
+    fourth.guid = third.ifcId;
+    const API_Guid d = Model::AddElement (fourth);
+    ASSERT_EQ (third.ifcId, d);
+
+    GS::Array<API_Guid> found;
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemListByIFCIdentifier (&a, nullptr, &found));
+    EXPECT_EQ ((GS::Array<API_Guid> {a, b}), found);
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemListByIFCIdentifier (&a, &second.externalIfcId, &found));
+    EXPECT_EQ ((GS::Array<API_Guid> {b}), found);
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemListByIFCIdentifier (&d, nullptr, &found));
+    EXPECT_EQ ((GS::Array<API_Guid> {c, d}), found);
+    const API_Guid noSuchExternal = APIGuidFromString ("0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C");
+    EXPECT_EQ (APIERR_BADID, ACAPI_Element_GetElemListByIFCIdentifier (&a, &noSuchExternal, &found));
+    EXPECT_TRUE (found.IsEmpty ());
+
+    struct Expected {
+        API_Guid element, ifcId, external;
+    };
+    for (const Expected& e : {Expected {a, a, first.externalIfcId}, Expected {b, a, second.externalIfcId},
+                              Expected {c, d, APINULLGuid}, Expected {d, d, APINULLGuid}}) {
+        API_Guid ifcId {};
+        API_Guid external = first.externalIfcId;
+        ASSERT_EQ (NoError, ACAPI_Element_GetIFCIdentifier (e.element, &ifcId, &external));
+        EXPECT_EQ (e.ifcId, ifcId);
+        EXPECT_EQ (e.external, external);
+    }
+}
+
 TEST_F (ModelHostTest, CuttingPlaneHandlesAreTheCallersAndCopiedBack)
 {
     Model::SetCuttingPlanes ({true, {{0, 0, 1, -2}, {1, 0, 0, 5}}});

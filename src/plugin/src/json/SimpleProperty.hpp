@@ -51,6 +51,13 @@ public:
     // A copy of the value; a default-constructed T (0, false, empty text, null GUID, a record with
     // every property absent) when the value is absent.
     T Get () const { return value.HasValue () ? value.Get () : T {}; }
+    // The same without a copy: the value in place (valid until the property changes), or a
+    // shared default-constructed T when the value is absent.
+    const T& GetConstRef () const
+    {
+        static const T absent {};
+        return value.HasValue () ? value.Get () : absent;
+    }
 
     void Set (const T& newValue) { value = newValue; }
     void Clear () { value.Clear (); }

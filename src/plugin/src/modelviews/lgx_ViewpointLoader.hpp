@@ -50,6 +50,10 @@ public:
     // Truncation toward zero to 2 and 6 decimals.
     static double Round2 (double value);
     static double Round6 (double value);
+
+private:
+    // SetSelection without a copy of the components.
+    static void SelectComponents (const GS::Array<corvanta::models::BcfComponent>& components);
 };
 
 }  // namespace velmora::logic

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "lgx_ViewpointGeometry.hpp"
 #include "lgx_ViewpointLoader.hpp"
@@ -48,17 +49,18 @@ bool ViewpointLoader::LoadViewpoint (const corvanta::models::Viewpoint& viewpoin
 {
     if (viewpoint.ViewType.HasValue () && viewpoint.ViewType.Get () == "ThreeD") {
         if (viewpoint.PerspectiveCamera.HasValue ())
-            LoadPerspectiveCamera (viewpoint.PerspectiveCamera.Get ());
+            LoadPerspectiveCamera (viewpoint.PerspectiveCamera.GetConstRef ());
         if (viewpoint.OrthogonalCamera.HasValue ())
-            LoadOrthogonalCamera (viewpoint.OrthogonalCamera.Get ());
+            LoadOrthogonalCamera (viewpoint.OrthogonalCamera.GetConstRef ());
     }
     if (!viewpoint.ViewState.HasValue ())
         return true;
-    corvanta::models::Viewstate viewState = viewpoint.ViewState.Get ();
+    // Read in place: the view state holds every component of the selection and the hidden elements.
+    const corvanta::models::Viewstate& viewState = viewpoint.ViewState.GetConstRef ();
     if (!viewState.SelectedElements.Get ().IsEmpty ())
-        SetSelection (std::move (viewState.SelectedElements.GetByRef ()));
+        SelectComponents (viewState.SelectedElements.Get ());
     if (viewState.SectionBox.HasValue ())
-        LoadSectionBox (viewState.SectionBox.Get ());
+        LoadSectionBox (viewState.SectionBox.GetConstRef ());
     else
         LoadClippingPlanes (viewState.ClippingPlanes.Get ());
     return true;
@@ -205,15 +207,30 @@ void ViewpointLoader::LoadClippingPlanes (const GS::Array<ClippingPlane>& planes
 
 void ViewpointLoader::SetSelection (GS::Array<BcfComponent> components)
 {
-    GS::Array<API_Neig> found;
-    found.EnsureCapacity (components.GetSize ());
-    GS::Array<API_Guid> elements;
-    for (const BcfComponent& component : components) {
-        if (!component.IfcGuid.HasValue ())
-            continue;
+    SelectComponents (components);
+}
+
+void ViewpointLoader::SelectComponents (const GS::Array<BcfComponent>& components)
+{
+    // Two passes, the texts first and then the host's lists: each pass is a short loop over
+    // memory that is not in the cache for a large selection, so its reads overlap. The texts lie
+    // wherever the heap put them: each is fetched a few components ahead.
+    constexpr GS::UIndex Ahead = 8;
+    std::vector<API_Guid> ifcIds;
+    ifcIds.reserve (components.GetSize ());
+    for (GS::UIndex i = 0; i < components.GetSize (); ++i) {
+        if (i + Ahead < components.GetSize ())
+            __builtin_prefetch (components[i + Ahead].IfcGuid.GetConstRef ().ToUtf16 ().data ());
+        const BcfComponent& component = components[i];
         API_Guid ifcId {};
-        if (ACAPI_IFC_IFCGuidToAPIGuid (component.IfcGuid.Get (), &ifcId) != NoError)
-            continue;
+        if (component.IfcGuid.HasValue () &&
+            ACAPI_IFC_IFCGuidToAPIGuid (component.IfcGuid.GetConstRef (), &ifcId) == NoError)
+            ifcIds.push_back (ifcId);
+    }
+    GS::Array<API_Neig> found;
+    found.EnsureCapacity (static_cast<GS::USize> (ifcIds.size ()));
+    GS::Array<API_Guid> elements;
+    for (const API_Guid& ifcId : ifcIds) {
         if (ACAPI_Element_GetElemListByIFCIdentifier (&ifcId, nullptr, &elements) != NoError)
             continue;
         for (const API_Guid& element : elements)
@@ -228,10 +245,10 @@ bool ViewpointLoader::IsolateElements (const corvanta::models::Viewpoint& viewpo
 {
     if (!viewpoint.ViewState.HasValue ())
         return false;
-    const GS::Array<BcfComponent> selected = viewpoint.ViewState.Get ().SelectedElements.Get ();
+    const GS::Array<BcfComponent>& selected = viewpoint.ViewState.GetConstRef ().SelectedElements.Get ();
     if (selected.IsEmpty ())
         return false;
-    SetSelection (selected);
+    SelectComponents (selected);
     return ACAPI_View_ShowSelectionIn3D () == NoError;
 }
 
