@@ -1,6 +1,5 @@
 #include "Guid.hpp"
 
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -68,11 +67,19 @@ Guid Guid::Generate ()
 
 UniString Guid::ToUniString () const
 {
-    char buffer[37];
-    std::snprintf (buffer, sizeof buffer, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
-                   bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return UniString (buffer);
+    // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper-case hexadecimal digits; written directly, as
+    // element lists turn thousands of GUIDs into text.
+    static const char hex[] = "0123456789ABCDEF";
+    char16_t text[37];
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < bytes.size (); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[at++] = u'-';
+        text[at++] = static_cast<char16_t> (hex[bytes[i] >> 4]);
+        text[at++] = static_cast<char16_t> (hex[bytes[i] & 0x0F]);
+    }
+    text[at] = 0;
+    return UniString (text);
 }
 
 bool Guid::IsNull () const
