@@ -105,22 +105,29 @@ LocalPeer& Peer ()
 }
 
 // What a plain Beast client does for the same GET: its own context trusting the peer's authority,
-// a new connection, a verified handshake (chain and host name), the request and the answer.
-int PlainBeastGet (const std::string& port)
+// a new connection, a verified handshake (chain and host name or address), the request and the
+// answer.
+int PlainBeastGet (const std::string& host, const std::string& port)
 {
     asio::io_context ioc;
     ssl::context context {ssl::context::tls_client};
     context.set_verify_mode (ssl::verify_peer);
     context.load_verify_file (Peer ().CaPath ());
     ssl::stream<tcp::socket> stream (ioc, context);
-    SSL_set_tlsext_host_name (stream.native_handle (), "localhost");
-    X509_VERIFY_PARAM_set1_host (SSL_get0_param (stream.native_handle ()), "localhost", 0);
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address (host, notAnAddress);
+    if (notAnAddress) {
+        SSL_set_tlsext_host_name (stream.native_handle (), host.c_str ());
+        X509_VERIFY_PARAM_set1_host (SSL_get0_param (stream.native_handle ()), host.c_str (), 0);
+    } else {
+        X509_VERIFY_PARAM_set1_ip_asc (SSL_get0_param (stream.native_handle ()), host.c_str ());
+    }
 
     tcp::resolver resolver (ioc);
-    asio::connect (stream.next_layer (), resolver.resolve ("localhost", port));
+    asio::connect (stream.next_layer (), resolver.resolve (host, port));
     stream.handshake (ssl::stream_base::client);
     http::request<http::string_body> request {http::verb::get, kTarget, 11};
-    request.set (http::field::host, "localhost");
+    request.set (http::field::host, host);
     request.set (http::field::user_agent, "bench");
     http::write (stream, request);
     boost::beast::flat_buffer buffer;
@@ -144,12 +151,14 @@ const bool warmedUp = [] {
     return std::get<1> (SSLWebRequest ("localhost", kTarget, Peer ().Port (), 11).Get ()) == 200;
 }();
 
-void BM_ServiceGet_HttpsLayer (benchmark::State& state)
+// Each GET by the peer's name and by its address: a name is resolved on a thread of the layer's
+// own (bounded by the time-out), an address is the endpoint itself.
+void BM_ServiceGet_HttpsLayer (benchmark::State& state, const char* host)
 {
     if (!warmedUp)
         state.SkipWithError ("the first GET over the HTTPS layer failed");
     const std::string port = Peer ().Port ();
-    const SSLWebRequest request ("localhost", kTarget, port, 11);
+    const SSLWebRequest request (host, kTarget, port, 11);
     for (auto _ : state) {
         const auto answer = request.Get ();
         if (std::get<1> (answer) != 200) {
@@ -159,13 +168,14 @@ void BM_ServiceGet_HttpsLayer (benchmark::State& state)
         benchmark::DoNotOptimize (answer);
     }
 }
-BENCHMARK (BM_ServiceGet_HttpsLayer)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, name, "localhost")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, address, "127.0.0.1")->Unit (benchmark::kMicrosecond);
 
-void BM_ServiceGet_PlainBeast (benchmark::State& state)
+void BM_ServiceGet_PlainBeast (benchmark::State& state, const char* host)
 {
     const std::string port = Peer ().Port ();
     for (auto _ : state) {
-        const int status = PlainBeastGet (port);
+        const int status = PlainBeastGet (host, port);
         if (status != 200) {
             state.SkipWithError ("the plain GET failed");
             break;
@@ -173,6 +183,7 @@ void BM_ServiceGet_PlainBeast (benchmark::State& state)
         benchmark::DoNotOptimize (status);
     }
 }
-BENCHMARK (BM_ServiceGet_PlainBeast)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, name, "localhost")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, address, "127.0.0.1")->Unit (benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/error.hpp>
 
 namespace velmora {
@@ -28,6 +29,18 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
                                          std::chrono::milliseconds timeout,
                                          boost::asio::ip::tcp::resolver::results_type& results)
 {
+    // A numeric address names its endpoint itself: nothing is asked of a name server, so the
+    // answer comes at once and needs no thread of its own.
+    boost::system::error_code notAnAddress;
+    boost::asio::ip::make_address (host, notAnAddress);
+    if (!notAnAddress) {
+        boost::asio::io_context context;
+        boost::asio::ip::tcp::resolver resolver (context);
+        boost::system::error_code error;
+        results = resolver.resolve (host, port, boost::asio::ip::resolver_base::numeric_host, error);
+        return error;
+    }
+
     const auto resolution = std::make_shared<Resolution> ();
     std::thread ([resolution, host, port] {
         boost::asio::io_context context;
