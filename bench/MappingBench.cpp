@@ -331,7 +331,14 @@ using IssueConverter = Velmora::Json::Converter<corvanta::models::Issue>;
 //   valgrind --tool=callgrind --toggle-collect='*MapLoad*' corvanta_bench --benchmark_filter=Load_Mapping
 #define BENCH_OUT_OF_LINE __attribute__ ((noinline))
 
-BENCH_OUT_OF_LINE GS::Array<corvanta::models::Issue> MapLoad (const GS::UniString& text)
+// The service client hands its body over, to be decoded in place; here the handed-over copy is
+// made within the measured call, a cost the client does not have.
+BENCH_OUT_OF_LINE GS::Array<corvanta::models::Issue> MapLoad (const std::string& bytes)
+{
+    return IssueConverter::ArrayFromString (std::string (bytes));
+}
+
+BENCH_OUT_OF_LINE GS::Array<corvanta::models::Issue> MapLoadHostText (const GS::UniString& text)
 {
     return IssueConverter::ArrayFromString (text);
 }
@@ -357,13 +364,13 @@ void ReportBytes (benchmark::State& state)
     state.SetBytesProcessed (static_cast<int64_t> (state.iterations ()) * static_cast<int64_t> (PageUtf8 ().size ()));
 }
 
-// The page read into 100 issue records, from the host text the service client holds.
+// The page read into 100 issue records from its UTF-8 bytes, as the service client hands it over.
 void BM_Load_Mapping (benchmark::State& state)
 {
-    const GS::UniString& text = PageText ();
+    const std::string& bytes = PageUtf8 ();
     const std::uint64_t blocksBefore = heapBlocks.load ();
     for (auto _ : state) {
-        GS::Array<corvanta::models::Issue> issues = MapLoad (text);
+        GS::Array<corvanta::models::Issue> issues = MapLoad (bytes);
         benchmark::DoNotOptimize (issues);
         if (issues.GetSize () != 100)
             state.SkipWithError ("page did not read as 100 issues");
@@ -373,6 +380,20 @@ void BM_Load_Mapping (benchmark::State& state)
         static_cast<double> (heapBlocks.load () - blocksBefore) / static_cast<double> (state.iterations ());
 }
 BENCHMARK (BM_Load_Mapping)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
+
+// The same page read from host text (a caller that holds the page as host text).
+void BM_Load_MappingFromHostText (benchmark::State& state)
+{
+    const GS::UniString& text = PageText ();
+    for (auto _ : state) {
+        GS::Array<corvanta::models::Issue> issues = MapLoadHostText (text);
+        benchmark::DoNotOptimize (issues);
+        if (issues.GetSize () != 100)
+            state.SkipWithError ("page did not read as 100 issues");
+    }
+    ReportBytes (state);
+}
+BENCHMARK (BM_Load_MappingFromHostText)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
 // The same bytes parsed into a RapidJSON DOM and nothing more.
 void BM_Load_RawDom (benchmark::State& state)

@@ -410,3 +410,36 @@ TEST (ConverterRecords, EmptyObjectLeavesAFreshRecordUntouched)
     EXPECT_TRUE (IsDefault (s));
     EXPECT_EQ (s.Title.Tag (), "Title");
 }
+
+// A caller holding the page as bytes (a response body) hands them over as they came: every bytes
+// form reads the records the host-text form reads, whatever the text holds.
+TEST (ConverterRead, BytesReadAsTheirHostTextReads)
+{
+    const std::string texts[] = {
+        R"([{"Id":1,"Title":"caf\u00e9 \u20ac","X":0.1},null,7,{"Title":"second"}])",
+        "[{\"Title\":\"\xC3\xA9\xF0\x9F\x98\x80\",\"Id\":-3}]",
+        "[{\"Title\":\"a\xFF"
+        "b\",\"Id\":2}]",
+        R"({"Id":5,"Title":"one"})",
+        "[]",
+        "[{\"Id\":1}] x",
+        "not JSON",
+        "",
+    };
+    const auto written = [] (const GS::Array<Sample>& records) { return Utf8 (Converter<Sample>::ToString (records)); };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE (text);
+        const GS::UniString hostText (text);
+        const std::string expected = written (Converter<Sample>::ArrayFromString (hostText));
+        EXPECT_EQ (written (Converter<Sample>::ArrayFromString (text)), expected);
+        EXPECT_EQ (written (Converter<Sample>::ArrayFromString (text.c_str ())), expected);
+        const std::string expectedOne = Utf8 (Converter<Sample>::ToString (Converter<Sample>::FromString (hostText)));
+        EXPECT_EQ (Utf8 (Converter<Sample>::ToString (Converter<Sample>::FromString (text))), expectedOne);
+    }
+    EXPECT_EQ (Converter<Sample>::ArrayFromString (std::string (texts[0])).GetSize (), 2u);
+    EXPECT_EQ (Converter<Sample>::ArrayFromString (std::string (texts[0]))[0].Title.Get (),
+               GS::UniString (u"caf\u00e9 \u20ac"));
+    EXPECT_TRUE (Converter<Sample>::ArrayFromString (static_cast<const char*> (nullptr)).IsEmpty ());
+    // Bytes after a NUL are not read, as in any NUL-terminated text.
+    EXPECT_EQ (Converter<Sample>::ArrayFromString (std::string ("[{\"Id\":1}]\0[", 12)).GetSize (), 1u);
+}

@@ -16,8 +16,6 @@ namespace httpclient {
 namespace {
 
 constexpr GS::UInt32 kRelayRedirections = 20;
-// The host reads text bodies laid out to the end of the channel.
-constexpr GS::Int32 kWholeChannel = GS::IBinaryChannelUtilities::ToEndOfChannel;
 
 // Passes a body through and raises once more than limit bytes have come.
 class BoundedChannel : public GS::IBinaryChannel {
@@ -102,12 +100,29 @@ SimpleClient::Result SimpleClient::GetStringResponeWithResultHeaders (const GS::
                                                                       const Pairs& queryParameters, Pairs& headersInOut,
                                                                       const HTTP::MessageHeader::Method::Id& method)
 {
+    const BytesResult result = GetBytesResponseWithResultHeaders (address, queryParameters, headersInOut, method);
+    return Result (result.first, GS::UniString (result.second));
+}
+
+SimpleClient::BytesResult SimpleClient::GetBytesResponse (const GS::UniString& address,
+                                                          const HTTP::MessageHeader::Method::Id& method)
+{
+    const Pairs noQuery;
+    Call call (address, method);
+    call.queryParameters = &noQuery;
+    return PerformForBytes (call);
+}
+
+SimpleClient::BytesResult SimpleClient::GetBytesResponseWithResultHeaders (
+    const GS::UniString& address, const Pairs& queryParameters, Pairs& headersInOut,
+    const HTTP::MessageHeader::Method::Id& method)
+{
     const Pairs requestHeaders = headersInOut;
     Call call (address, method);
     call.queryParameters = &queryParameters;
     call.furtherHeaders = &requestHeaders;
     call.responseHeaders = &headersInOut;
-    return Perform (call);
+    return PerformForBytes (call);
 }
 
 SimpleClient::Result SimpleClient::GetStringResponeSendData (const GS::UniString& address, const char* data,
@@ -152,6 +167,13 @@ SimpleClient::Result SimpleClient::GetStringResponeSendDataWithResultHeadersNoAu
 
 SimpleClient::Result SimpleClient::Perform (const Call& call)
 {
+    const BytesResult result = PerformForBytes (call);
+    // The host's reading of a UTF-8 text body (invalid sequences become U+FFFD).
+    return Result (result.first, GS::UniString (result.second));
+}
+
+SimpleClient::BytesResult SimpleClient::PerformForBytes (const Call& call)
+{
     IO::URI::URI uri (call.address);
     if (call.queryParameters != nullptr) {
         for (const auto& pair : *call.queryParameters) {
@@ -195,9 +217,11 @@ SimpleClient::Result SimpleClient::Perform (const Call& call)
     GS::IBinaryChannel& unbounded = connection.BeginReceive (response);
     BoundedChannel bounded (unbounded, maximumBodySize);
     GS::IBinaryChannel& bodyChannel = maximumBodySize != 0 ? static_cast<GS::IBinaryChannel&> (bounded) : unbounded;
-    GS::IChannelX channel (bodyChannel, GS::GetNetworkByteOrderIProtocolX ());
-    const GS::UniString body = GS::IBinaryChannelUtilities::ReadUniStringAsUTF8 (channel, kWholeChannel, false, false);
-    const Result result (response.GetStatusCode (), body);
+    BytesResult result (response.GetStatusCode (), std::string ());
+    char piece[16 * 1024];
+    for (GS::USize got; (got = bodyChannel.Read (piece, sizeof (piece))) != 0;) {
+        result.second.append (piece, got);
+    }
 
     if (call.responseHeaders != nullptr) {
         const HTTP::MessageHeader::HeaderFieldCollection& received = response.GetResponseHeaderFieldCollection ();

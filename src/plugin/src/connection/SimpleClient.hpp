@@ -2,6 +2,8 @@
 // User-Agent and, except for the relay operation, the stored headers (the bearer token).
 #pragma once
 
+#include <string>
+
 #include "Array.hpp"
 #include "GSException.hpp"
 #include "HTTPMessageHeader.hpp"
@@ -24,6 +26,8 @@ class SimpleClient {
 public:
     using Pairs = GS::Array<GS::Pair<GS::UniString, GS::UniString>>;
     using Result = GS::Pair<int, GS::UniString>;
+    // The body as it came (UTF-8 bytes), for a caller that reads it as JSON.
+    using BytesResult = GS::Pair<int, std::string>;
 
     SimpleClient ();
 
@@ -44,6 +48,10 @@ public:
     // Sends headers after the stored ones; on return headers holds the response's header fields.
     Result GetStringResponeWithResultHeaders (const GS::UniString& address, const Pairs& queryParameters,
                                               Pairs& headers, const HTTP::MessageHeader::Method::Id& method);
+    // The two exchanges above, handing the body back as bytes rather than as host text.
+    BytesResult GetBytesResponse (const GS::UniString& address, const HTTP::MessageHeader::Method::Id& method);
+    BytesResult GetBytesResponseWithResultHeaders (const GS::UniString& address, const Pairs& queryParameters,
+                                                   Pairs& headers, const HTTP::MessageHeader::Method::Id& method);
     // Sends length bytes of data with the given Content-Type.
     Result GetStringResponeSendData (const GS::UniString& address, const char* data, GS::Int64 length,
                                      const GS::UniString& contentType, const HTTP::MessageHeader::Method::Id& method);
@@ -56,6 +64,7 @@ public:
 private:
     struct Call;
     Result Perform (const Call& call);
+    BytesResult PerformForBytes (const Call& call);
 
     Pairs headers;
     GS::UniString token;

@@ -33,6 +33,11 @@ GS::Pair<int, GS::UniString> Refused ()
     return GS::Pair<int, GS::UniString> (-1, corvantaPaths::DotSegmentRefusal ());
 }
 
+GS::Pair<int, std::string> RefusedBytes ()
+{
+    return GS::Pair<int, std::string> (-1, corvantaPaths::DotSegmentRefusal ().ToUtf8 ());
+}
+
 }  // namespace
 
 GS::UniString StatusText (int status, const GS::UniString& body)
@@ -66,6 +71,11 @@ void CorvantaClient::RecordStatus (int status, const GS::UniString& body)
     RecordError (StatusText (status, body));
 }
 
+void CorvantaClient::RecordStatus (int status, const std::string& body)
+{
+    RecordStatus (status, GS::UniString (body));
+}
+
 GS::UniString CorvantaClient::Token () const
 {
     return tokenSource ? tokenSource () : GS::UniString ();
@@ -87,17 +97,27 @@ CorvantaClient::Response CorvantaClient::ClientRequest (const GS::UniString& tok
     return client.GetStringRespone (Address (path), method);
 }
 
-CorvantaClient::Response CorvantaClient::ClientRequestWithHeaders (const GS::UniString& token,
-                                                                   const GS::UniString& address, const Pairs& query,
-                                                                   Pairs& responseHeaders)
+CorvantaClient::BytesResponse CorvantaClient::ClientGet (const GS::UniString& token, const GS::UniString& path)
+{
+    if (corvantaPaths::HoldsDotSegment (path)) {
+        return RefusedBytes ();
+    }
+    httpclient::SimpleClient client;
+    client.setToken (token);
+    return client.GetBytesResponse (Address (path), Id::Get);
+}
+
+CorvantaClient::BytesResponse CorvantaClient::ClientGetWithHeaders (const GS::UniString& token,
+                                                                    const GS::UniString& address, const Pairs& query,
+                                                                    Pairs& responseHeaders)
 {
     if (corvantaPaths::HoldsDotSegment (address)) {
-        return Refused ();
+        return RefusedBytes ();
     }
     httpclient::SimpleClient client;
     client.setToken (token);
     responseHeaders.Clear ();
-    return client.GetStringResponeWithResultHeaders (address, query, responseHeaders, Id::Get);
+    return client.GetBytesResponseWithResultHeaders (address, query, responseHeaders, Id::Get);
 }
 
 CorvantaClient::Response CorvantaClient::ClientSendData (const GS::UniString& token, const GS::UniString& path,
@@ -170,7 +190,7 @@ CorvantaClient::Response CorvantaClient::JsonExchange (const GS::UniString& toke
 
 GS::Array<corvanta::models::Hub> CorvantaClient::GetHubs ()
 {
-    const Response response = ClientRequest (Token (), corvantaPaths::Hubs (), Id::Get);
+    const BytesResponse response = ClientGet (Token (), corvantaPaths::Hubs ());
     if (response.first != 200) {
         RecordStatus (response.first, response.second);
         return {};
@@ -180,7 +200,7 @@ GS::Array<corvanta::models::Hub> CorvantaClient::GetHubs ()
 
 GS::Array<corvanta::models::ShortProject> CorvantaClient::GetProjects (const GS::UniString& hub)
 {
-    const Response response = ClientRequest (Token (), corvantaPaths::Hub (hub) + "/projects", Id::Get);
+    const BytesResponse response = ClientGet (Token (), corvantaPaths::Hub (hub) + "/projects");
     if (response.first != 200) {
         RecordStatus (response.first, response.second);
         return {};

@@ -133,6 +133,8 @@ public:
 
 private:
     using Response = GS::Pair<int, GS::UniString>;
+    // A reply to be read as JSON: its body as it came (UTF-8 bytes).
+    using BytesResponse = GS::Pair<int, std::string>;
     using Pairs = GS::Array<GS::Pair<GS::UniString, GS::UniString>>;
 
     GS::UniString Token () const;
@@ -142,8 +144,10 @@ private:
     // Request-client exchanges, each on a client of its own that carries the token.
     static Response ClientRequest (const GS::UniString& token, const GS::UniString& path,
                                    HTTP::MessageHeader::Method::Id method);
-    static Response ClientRequestWithHeaders (const GS::UniString& token, const GS::UniString& address,
-                                              const Pairs& query, Pairs& responseHeaders);
+    // A GET whose reply is read as JSON.
+    static BytesResponse ClientGet (const GS::UniString& token, const GS::UniString& path);
+    static BytesResponse ClientGetWithHeaders (const GS::UniString& token, const GS::UniString& address,
+                                               const Pairs& query, Pairs& responseHeaders);
     // Sends a multipart body (its bytes with its content type).
     static Response ClientSendData (const GS::UniString& token, const GS::UniString& path, const std::string& body,
                                     const std::string& contentType, HTTP::MessageHeader::Method::Id method);
@@ -168,6 +172,7 @@ private:
 
     void RecordError (const GS::UniString& text);
     void RecordStatus (int status, const GS::UniString& body);
+    void RecordStatus (int status, const std::string& body);
 
     TokenSource tokenSource;
     mutable std::mutex lastErrorLock;

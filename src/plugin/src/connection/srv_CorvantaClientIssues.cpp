@@ -2,6 +2,8 @@
 // creation with the first viewpoint, archiving and the multi-issue patch.
 #include "connection/srv_CorvantaClient.hpp"
 
+#include <utility>
+
 #include "GSException.hpp"
 #include "GSTime.hpp"
 #include "connection/srv_CorvantaClientPaths.hpp"
@@ -125,8 +127,8 @@ GS::Optional<CorvantaClient::IssuePage> CorvantaClient::GetIssues (const GS::Uni
     const GS::UniString address =
         Address (corvantaPaths::Issues (hub, project) + "?additionalIncludes=Viewpoints,ClashGroup");
     Pairs headers;
-    const Response response =
-        ClientRequestWithHeaders (token, address, IssueListQuery (startRecord, pageSize, query), headers);
+    BytesResponse response =
+        ClientGetWithHeaders (token, address, IssueListQuery (startRecord, pageSize, query), headers);
 
     const GS::Pair<GS::UniString, GS::UniString>* paging = nullptr;
     for (const auto& header : headers) {
@@ -144,18 +146,19 @@ GS::Optional<CorvantaClient::IssuePage> CorvantaClient::GetIssues (const GS::Uni
         return GS::NoValue;
     }
     return IssuePage (Velmora::Json::Converter<corvanta::models::XPagination>::FromString (paging->second),
-                      Velmora::Json::Converter<corvanta::models::Issue>::ArrayFromString (response.second));
+                      Velmora::Json::Converter<corvanta::models::Issue>::ArrayFromString (std::move (response.second)));
 }
 
 GS::Optional<corvanta::models::Issue> CorvantaClient::GetIssue (const GS::UniString& hub, long project, long issue)
 {
     const GS::UniString token = Token ();
-    const Response response = ClientRequest (token, corvantaPaths::Issue (hub, project, issue), Id::Get);
+    BytesResponse response = ClientGet (token, corvantaPaths::Issue (hub, project, issue));
     if (response.first != 200) {
         RecordStatus (response.first, response.second);
         return GS::NoValue;
     }
-    corvanta::models::Issue result = Velmora::Json::Converter<corvanta::models::Issue>::FromString (response.second);
+    corvanta::models::Issue result =
+        Velmora::Json::Converter<corvanta::models::Issue>::FromString (std::move (response.second));
     GS::Array<corvanta::models::Viewpoint> viewpoints;
     for (const corvanta::models::Viewpoint& listed : result.Viewpoints.Get ()) {
         if (!listed.Id.HasValue ()) {

@@ -108,9 +108,12 @@ public:
         return writer.Finish ();
     }
 
-    static T FromString (const GS::UniString& text)
+    static T FromString (const GS::UniString& text) { return FromString (text.ToUtf8 ()); }
+
+    // UTF-8 bytes handed over (such as a response body as it came): decoded in place, never
+    // converted to host text first.
+    static T FromString (std::string bytes)
     {
-        std::string bytes = text.ToUtf8 ();
         rapidjson::Document document;
         if (!Detail::ParseJsonInPlace (&bytes[0], document))
             return T ();
@@ -152,13 +155,32 @@ public:
 
     // Every element of a root array that is an object becomes one record, in array order; other
     // elements (null included) are skipped.
-    static GS::Array<T> ArrayFromString (const GS::UniString& text)
+    static GS::Array<T> ArrayFromString (const GS::UniString& text) { return ArrayFromString (text.ToUtf8 ()); }
+
+    // UTF-8 bytes handed over, decoded in place.
+    static GS::Array<T> ArrayFromString (std::string bytes)
+    {
+        rapidjson::Document document;
+        if (!Detail::ParseJsonInPlace (&bytes[0], document))
+            return GS::Array<T> ();
+        return ArrayFromDocument (document);
+    }
+
+    // UTF-8 bytes up to the first NUL byte, left as they are; a null pointer gives the empty list.
+    static GS::Array<T> ArrayFromString (const char* bytes)
+    {
+        rapidjson::Document document;
+        if (!Detail::ParseJson (bytes, document))
+            return GS::Array<T> ();
+        return ArrayFromDocument (document);
+    }
+
+private:
+    static GS::Array<T> ArrayFromDocument (const rapidjson::Document& document)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
         GS::Array<T> records;
-        std::string bytes = text.ToUtf8 ();
-        rapidjson::Document document;
-        if (!Detail::ParseJsonInPlace (&bytes[0], document) || !document.IsArray ())
+        if (!document.IsArray ())
             return records;
         records.EnsureCapacity (static_cast<GS::USize> (document.Size ()));
         try {
@@ -174,7 +196,6 @@ public:
         return records;
     }
 
-private:
     static T FromDocument (const rapidjson::Document& document)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
