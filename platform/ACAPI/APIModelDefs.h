@@ -4,6 +4,8 @@
 #ifndef API_MODEL_DEFS_H
 #define API_MODEL_DEFS_H
 
+#include <functional>
+
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "Array.hpp"
@@ -17,6 +19,8 @@ constexpr GSErrCode APIERR_NOSEL = -2130313212;
 constexpr GSErrCode APIERR_BADWINDOW = -2130313211;
 constexpr GSErrCode APIERR_NOPLAN = -2130313210;
 constexpr GSErrCode APIERR_CANCEL = -2130313209;
+// A function that changes elements was called outside an undoable command.
+constexpr GSErrCode APIERR_NEEDSUNDOSCOPE = -2130313208;
 
 struct API_Coord3D {
     double x = 0.0;

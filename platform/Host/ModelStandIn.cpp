@@ -212,6 +212,16 @@ std::vector<std::string> Calls ()
     return Model ().calls;
 }
 
+std::vector<std::string> UndoableCommands ()
+{
+    return Model ().commands;
+}
+
+std::vector<ElementChange> ElementChanges ()
+{
+    return Model ().changes;
+}
+
 Picture Render ()
 {
     return Host::RenderCurrentWindow (Model ());

@@ -40,6 +40,12 @@ struct ModelState {
     StandIn::Model::SaveBehaviour saveBehaviour = StandIn::Model::SaveBehaviour::Normal;
     std::map<std::string, GSErrCode> failures;
     std::vector<std::string> calls;  // the view-changing calls, in order
+
+    // The undoable command that is running (see ACAPI_CallUndoableCommand), and what commands did.
+    bool inCommand = false;
+    std::string command;
+    std::vector<std::string> commands;  // the names of the commands run, in order
+    std::vector<StandIn::Model::ElementChange> changes;
     std::vector<StandIn::Model::PictureSave> pictureSaves;
 
     double frameScaleFactor = 1.0;

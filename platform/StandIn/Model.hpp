@@ -102,6 +102,18 @@ std::vector<PictureSave> PictureSaves ();
 // The view-changing host calls made since the last Reset, by function name.
 std::vector<std::string> Calls ();
 
+// The undoable commands run since the last Reset, by name, in order (refused ones are not listed).
+std::vector<std::string> UndoableCommands ();
+// The changes made to elements since the last Reset, in order, each with the name of the undoable
+// command it was made in.
+struct ElementChange {
+    enum class Kind { Deleted };
+    Kind kind;
+    API_Guid element;
+    std::string command;
+};
+std::vector<ElementChange> ElementChanges ();
+
 struct Picture {
     int width = 0;
     int height = 0;
