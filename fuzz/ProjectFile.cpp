@@ -34,24 +34,26 @@ bool HasStory (const Host::ModelState& model, short index)
 void CheckModel (const Host::ModelState& model, const Host::ProjectFileLimits& limits)
 {
     fuzz::Require (model.stories.size () <= limits.maxStories, "stories within the limit");
-    fuzz::Require (model.elements.size () <= limits.maxElements, "elements within the limit");
+    fuzz::Require (model.elements.Size () <= limits.maxElements, "elements within the limit");
     for (std::size_t i = 1; i < model.stories.size (); ++i)
         fuzz::Require (model.stories[i - 1].index < model.stories[i].index, "stories in ascending order, once each");
     fuzz::Require (HasStory (model, model.currentStory), "the current story is a story of the project");
     std::size_t indexed = 0;
-    for (const auto& entry : model.byType)
+    for (const auto& entry : model.elements.ByType ())
         indexed += entry.second.size ();
-    fuzz::Require (indexed == model.elements.size (), "every element is listed under its type once");
-    for (const auto& entry : model.elements) {
-        const Host::ModelElement& element = entry.second;
+    fuzz::Require (indexed == model.elements.Size (), "every element is listed under its type once");
+    for (const Host::ModelElement& element : model.elements.Slots ()) {
+        fuzz::Require (element.live, "a project read has no deleted elements");
+        fuzz::Require (model.elements.Get (element.guid) == &element, "every element is found by its GUID");
         fuzz::Require (HasStory (model, element.story), "every element lies on a story of the project");
         fuzz::Require (element.boxMin.x <= element.boxMax.x && element.boxMin.y <= element.boxMax.y &&
                            element.boxMin.z <= element.boxMax.z,
                        "every box is the right way up");
         bool found = false;
-        const auto range = model.byIfcId.equal_range (element.ifcId);
-        for (auto it = range.first; it != range.second; ++it)
-            found = found || it->second == element.guid;
+        const Host::ModelElements::IfcMatch match = model.elements.FirstWithIfcId (element.ifcId);
+        for (Host::Slot slot = match.slot; slot != Host::NoSlot && !found;
+             slot = match.more ? model.elements.At (slot).nextWithIfcId : Host::NoSlot)
+            found = model.elements.At (slot).guid == element.guid;
         fuzz::Require (found, "every element is found by its IFC identifier");
     }
 }

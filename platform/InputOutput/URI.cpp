@@ -224,6 +224,10 @@ void URI::Parse (const std::string& utf8)
                 host = authority.substr (1);
             } else {
                 host = authority.substr (1, close - 1);
+                // Brackets hold an IPv6 literal: without a colon, or with another bracket, the
+                // host would be written back without brackets and read as another address.
+                if (host.find (':') == std::string::npos || host.find_first_of ("[]") != std::string::npos)
+                    valid = false;
                 const std::string after = authority.substr (close + 1);
                 if (!after.empty ()) {
                     if (after[0] != ':')

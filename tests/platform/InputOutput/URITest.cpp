@@ -52,6 +52,9 @@ TEST (URITest, SplitsAddressesAndRelativeReferences)
         {"https://[::1/", false, "https", "::1", 443, false, "/", "[::1]"},
         {"http://a[::1]:8080/", false, "http", "a[::1]", 8080, true, "/", "[a[::1]]:8080"},
         {"http://a:b:8080/", false, "http", "a:b", 8080, true, "/", "[a:b]:8080"},
+        {"http://[[]/x", false, "http", "[", 80, false, "/x", "["},
+        {"http://[]:8080/", false, "http", "", 8080, true, "/", ":8080"},
+        {"http://[127.0.0.1]/", false, "http", "127.0.0.1", 80, false, "/", "127.0.0.1"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE (c.text);
