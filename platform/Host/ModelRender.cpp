@@ -39,12 +39,17 @@ double Dot (const Coord3D& a, const Coord3D& b)
     return Geometry::MulsVectors3D (a, b);
 }
 
+// A camera looking within this sine of straight up or down takes the y axis for the vertical when
+// it makes its up vector: nearer the vertical, (forward x Z) is too short to give a direction.
+constexpr double VerticalSine = 1e-9;
+
+// The up vector of a camera without roll; forward is a unit vector.
 Coord3D UpFor (const Coord3D& forward)
 {
-    Coord3D up = Geometry::MulvVectors3D (Geometry::MulvVectors3D (forward, Coord3D (0, 0, 1)), forward);
-    if (Geometry::LenVector3D (up) < 1e-12)
-        up = Geometry::MulvVectors3D (Geometry::MulvVectors3D (forward, Coord3D (0, 1, 0)), forward);
-    return up.NormalizeVector ();
+    const Coord3D side = Geometry::MulvVectors3D (forward, Coord3D (0, 0, 1));
+    if (Geometry::LenVector3D (side) > VerticalSine)
+        return Geometry::MulvVectors3D (side, forward).NormalizeVector ();
+    return Geometry::MulvVectors3D (Geometry::MulvVectors3D (forward, Coord3D (0, 1, 0)), forward).NormalizeVector ();
 }
 
 View MakeView (const ModelState& model)
@@ -233,6 +238,12 @@ void DrawBox (const Target& t, const View& v, const ModelElement& e)
 }
 
 }  // namespace
+
+StandIn::Model::DrawnView CurrentView (const ModelState& model)
+{
+    const View v = MakeView (model);
+    return {v.perspective, v.eye, v.right, v.up, v.forward};
+}
 
 StandIn::Model::Picture RenderCurrentWindow (const ModelState& model)
 {

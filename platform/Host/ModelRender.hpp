@@ -8,6 +8,8 @@
 namespace Host {
 
 StandIn::Model::Picture RenderCurrentWindow (const ModelState& model);
+// The camera that RenderCurrentWindow draws with.
+StandIn::Model::DrawnView CurrentView (const ModelState& model);
 
 }  // namespace Host
 

@@ -227,6 +227,11 @@ Picture Render ()
     return Host::RenderCurrentWindow (Model ());
 }
 
+DrawnView CurrentView ()
+{
+    return Host::CurrentView (Model ());
+}
+
 bool DecodePng (const std::vector<std::uint8_t>& png, Picture* picture)
 {
     return picture != nullptr && Host::DecodePng (png.data (), png.size (), picture);

@@ -123,6 +123,17 @@ struct Picture {
 };
 // The current window as the host draws it.
 Picture Render ();
+// The camera the host draws the current window with: for a perspective the eye, else the world
+// point at the picture's centre; the picture's axes as unit vectors in host coordinates (right,
+// up, and forward into the scene).
+struct DrawnView {
+    bool perspective = false;
+    Geometry::Coord3D eye;
+    Geometry::Coord3D right;
+    Geometry::Coord3D up;
+    Geometry::Coord3D forward;
+};
+DrawnView CurrentView ();
 // PNG bytes; false when they are not a PNG.
 bool DecodePng (const std::vector<std::uint8_t>& png, Picture* picture);
 std::vector<std::uint8_t> EncodePng (const Picture& picture);

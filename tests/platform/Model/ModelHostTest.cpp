@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -163,6 +164,59 @@ TEST_F (ModelHostTest, ShowSelectionIn3DHidesEverythingElse)
     EXPECT_FALSE (Model::IsShownIn3D (a));
     EXPECT_TRUE (Model::IsShownIn3D (b));
     EXPECT_FALSE (Model::IsShownIn3D (c));
+}
+
+// A camera looking within a sine of 1e-9 of straight up or down takes the y axis for the vertical;
+// beyond that its up vector leans toward where it looks. The drawn view is what the picture shows:
+// a marker placed by it lands where it says.
+TEST_F (ModelHostTest, TheDrawnCameraIsThePicturesAndFallsBackNearTheVertical)
+{
+    struct Case {
+        double tilt;  // from straight down, toward the azimuth 40 degrees
+        bool fallsBack;
+    };
+    const Case cases[] = {{0.0, true}, {1e-11, true}, {5e-10, true}, {3e-9, false}, {1e-4, false}, {0.5, false}};
+    const double azimuth = 40.0 * M_PI / 180.0;
+    const Geometry::Coord3D toward (std::cos (azimuth), std::sin (azimuth), 0.0);
+    Model::SetDrawSize (160, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.tilt);
+        Model::Reset ();
+        Model::SetDrawSize (160, 120);
+        const Geometry::Coord3D eye (3, 4, 20);
+        const Geometry::Coord3D along (std::sin (c.tilt) * toward.x, std::sin (c.tilt) * toward.y, -std::cos (c.tilt));
+        API_3DProjectionInfo projection = Model::Projection ();
+        projection.isPersp = true;
+        projection.persp = {eye.x, eye.y, eye.z, eye.x + along.x * 20, eye.y + along.y * 20, eye.z + along.z * 20,
+                            90.0,  0.0};
+        Model::SetProjection (projection);
+
+        const Model::DrawnView view = Model::CurrentView ();
+        EXPECT_TRUE (view.perspective);
+        if (c.fallsBack)
+            EXPECT_NEAR (1.0, view.up.y, 1e-12);
+        else
+            EXPECT_GT (Geometry::MulsVectors3D (view.up, toward), 0.999 * std::cos (c.tilt));
+        EXPECT_NEAR (0.0, Geometry::MulsVectors3D (view.up, view.forward), 1e-12);
+
+        // 10 ahead, 2 up and 3 to the right: with a 90-degree cone, 80 pixels are 10 units there.
+        const Geometry::Coord3D centre = view.eye + view.forward * 10.0 + view.up * 2.0 + view.right * 3.0;
+        Add (API_WallID, true, centre - Geometry::Coord3D (0.2, 0.2, 0.2), centre + Geometry::Coord3D (0.2, 0.2, 0.2));
+        const Model::Picture picture = Model::Render ();
+        double x = 0.0;
+        double y = 0.0;
+        int count = 0;
+        for (int row = 0; row < picture.height; ++row)
+            for (int column = 0; column < picture.width; ++column)
+                if (picture.rgb[(static_cast<std::size_t> (row) * picture.width + column) * 3] != 235) {
+                    x += column + 0.5;
+                    y += row + 0.5;
+                    ++count;
+                }
+        ASSERT_GT (count, 0);
+        EXPECT_NEAR (80.0 + 8.0 * 3.0, x / count, 1.5);
+        EXPECT_NEAR (60.0 - 8.0 * 2.0, y / count, 1.5);
+    }
 }
 
 // A box straight ahead of an axonometric camera looking along +y, one unit per 20 pixels.
