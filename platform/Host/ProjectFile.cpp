@@ -1,5 +1,6 @@
 #include "ProjectFile.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -288,6 +289,15 @@ void ReadGeolocation (const Value& value, ModelState* model)
     }
 }
 
+// Camera points nearer each other than a billionth of their largest coordinate (at least 1 m) are
+// one point once a turn or an offset rounds them: they give the view no direction.
+bool AreApart (const Geometry::Coord3D& a, const Geometry::Coord3D& b)
+{
+    const double scale = std::max (
+        {1.0, std::fabs (a.x), std::fabs (a.y), std::fabs (a.z), std::fabs (b.x), std::fabs (b.y), std::fabs (b.z)});
+    return Geometry::LenVector3D (b - a) > 1e-9 * scale;
+}
+
 void ReadCamera (const Value& value, ModelState* model)
 {
     const std::string where = "camera";
@@ -295,7 +305,7 @@ void ReadCamera (const Value& value, ModelState* model)
     OnlyMembers (value, where, {"position", "target", "viewCone", "roll"});
     const Geometry::Coord3D position = Point (Required (value, where, "position"), Member (where, "position"));
     const Geometry::Coord3D target = Point (Required (value, where, "target"), Member (where, "target"));
-    if (position.x == target.x && position.y == target.y && position.z == target.z)
+    if (!AreApart (position, target))
         Fail (where, "the position and the target are one point");
     auto& persp = model->projection.persp;
     model->projection.isPersp = true;

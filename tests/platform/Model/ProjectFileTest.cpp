@@ -134,6 +134,12 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          "currentStory: names no story"},
         {"CameraOnTarget", Project (R"("camera": {"position": [1, 2, 3], "target": [1, 2, 3]})"),
          "camera: the position and the target are one point"},
+        // Apart in the file, one point once a difference, turn or offset rounds them.
+        {"CameraOnTargetAfterRounding", Project (R"("camera": {"position": [0, 0, 0], "target": [0, 0, 1e-300]})"),
+         "camera: the position and the target are one point"},
+        {"CameraOnTargetFarOut",
+         Project (R"("camera": {"position": [1000, 2000, 10], "target": [1000.0000000001, 2000, 10]})"),
+         "camera: the position and the target are one point"},
         {"ConeClosed", Project (R"("camera": {"position": [0, 0, 0], "target": [1, 0, 0], "viewCone": 0})"),
          "camera.viewCone: must lie between"},
     };
@@ -232,6 +238,17 @@ TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
     API_Guid ifcId {};
     ASSERT_EQ (NoError, ACAPI_Element_GetIFCIdentifier (list[0], &ifcId, nullptr));
     EXPECT_EQ (list[0], ifcId);  // without an IFC GUID the element's own GUID is its identifier
+}
+
+TEST_F (ProjectFileTest, ACameraNearItsTargetStillLooksAlongTheirDifference)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (
+        Write ("near.json", Project (R"("camera": {"position": [1000, 2000, 10], "target": [1000, 2000.001, 10]})")),
+        &error))
+        << error;
+    const Model::DrawnView drawn = Model::CurrentView ();
+    EXPECT_NEAR (1.0, drawn.forward.y, 1e-9);
 }
 
 TEST_F (ProjectFileTest, OpeningAndClosingFireTheProjectEvents)
