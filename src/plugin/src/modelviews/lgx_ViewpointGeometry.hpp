@@ -12,13 +12,17 @@ namespace velmora::logic::geometry {
 // The scale numerator of the host's 3D window and plan zoom.
 constexpr double ScaleNumerator = 1023.622047244082;
 
-// The up vector of a camera looking along d without roll: (d x Z) x d, not normalised. Looking
-// straight up or down that is zero, so the y axis takes the place of Z: (d x Y) x d.
+// Two directions count as parallel when the sine of the angle between them is at most this. The
+// host's 3D camera takes the y axis for the vertical when it looks this near straight up or down.
+constexpr double ParallelSine = 1e-9;
+
+// The up vector the host gives a camera that looks along d (host coordinates) without roll:
+// (d x Z) x d, not normalised; looking straight up or down, as the host decides it, (d x Y) x d.
 inline Geometry::Coord3D ReferenceUp (const Geometry::Coord3D& d)
 {
-    const Geometry::Coord3D side = Geometry::MulvVectors3D (d, Geometry::Coord3D (0.0, 0.0, 1.0));
-    if (Geometry::LenVector3D (side) > 1e-9 * Geometry::LenVector3D (d))
-        return Geometry::MulvVectors3D (side, d);
+    const Geometry::Coord3D z (0.0, 0.0, 1.0);
+    if (Geometry::LenVector3D (Geometry::MulvVectors3D (d.NormalizeVector (), z)) > ParallelSine)
+        return Geometry::MulvVectors3D (Geometry::MulvVectors3D (d, z), d);
     return Geometry::MulvVectors3D (Geometry::MulvVectors3D (d, Geometry::Coord3D (0.0, 1.0, 0.0)), d);
 }
 

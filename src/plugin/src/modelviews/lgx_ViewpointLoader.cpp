@@ -194,10 +194,12 @@ PerspectiveCamera ViewpointLoader::GeneratePerspectiveCamera (API_3DProjectionIn
     API_3DProjectionInfo projection {};
     if (ACAPI_View_Get3DProjectionSets (&projection) != NoError || !projection.isPersp)
         return camera;
+    // The up vector is made in the host's frame, from the direction exactly as the host takes it,
+    // so that it is the one the host draws with (its fallback for a vertical view is the host's y
+    // axis, not the survey frame's); only then are the vectors turned into the survey frame.
     const auto& p = projection.persp;
-    const Geometry::Coord3D position = provider->HostToSurveyPoint ({p.cameraX, p.cameraY, p.cameraZ});
-    const Geometry::Coord3D target = provider->HostToSurveyPoint ({p.targetX, p.targetY, p.targetZ});
-    const Geometry::Coord3D d = target - position;
+    const Geometry::Coord3D position (p.cameraX, p.cameraY, p.cameraZ);
+    const Geometry::Coord3D d = Geometry::Coord3D (p.targetX, p.targetY, p.targetZ) - position;
     Geometry::Coord3D up = ReferenceUp (d);
     if (p.rollAngle != 0.0 && std::isfinite (p.rollAngle)) {
         // Turned about the view direction by the roll (Rodrigues; up is at right angles to it).
@@ -206,9 +208,9 @@ PerspectiveCamera ViewpointLoader::GeneratePerspectiveCamera (API_3DProjectionIn
         up = up * std::cos (theta) + Geometry::MulvVectors3D (e, up) * std::sin (theta) +
              e * (Geometry::MulsVectors3D (e, up) * (1.0 - std::cos (theta)));
     }
-    camera.CameraPosition.Set (Xyz (position));
-    camera.CameraDirection.Set (Xyz (d));
-    camera.CameraUpVector.Set (Xyz (up));
+    camera.CameraPosition.Set (Xyz (provider->HostToSurveyPoint (position)));
+    camera.CameraDirection.Set (Xyz (provider->HostToSurveyDirection (d)));
+    camera.CameraUpVector.Set (Xyz (provider->HostToSurveyDirection (up)));
     if (std::isfinite (p.viewCone))
         camera.FieldOfView.Set (p.viewCone / 180.0 * Pi);
     return camera;

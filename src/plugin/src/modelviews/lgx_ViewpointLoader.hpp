@@ -34,8 +34,11 @@ public:
     static corvanta::models::OrthogonalCamera GenerateFloorplanCamera ();
 
     // Restore. Applies the cameras ("ThreeD" views only), the selection and the clipping planes
-    // (or leaves the planes alone for a section box); always true.
+    // (or leaves the planes alone for a section box). False, with nothing changed, when a camera
+    // to apply cannot be drawn: a position, direction or up vector missing, a direction that is
+    // none, an up vector parallel to it, or a field of view of 0 or 180 whole degrees.
     static bool LoadViewpoint (const corvanta::models::Viewpoint& viewpoint);
+    // Each does nothing for a camera that LoadViewpoint refuses.
     static void LoadPerspectiveCamera (const corvanta::models::PerspectiveCamera& camera);
     static void LoadOrthogonalCamera (const corvanta::models::OrthogonalCamera& camera);
     // Section boxes are not applied: the 3D window keeps its cutting planes.

@@ -1,7 +1,9 @@
 // The restore of a service viewpoint into the host's 3D window.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +22,13 @@ using services::RotationProvider;
 
 namespace {
 
+using Geometry::Coord3D;
+
 constexpr double Pi = 3.141592653589793;
+
+// Camera points nearer each other than this share of their largest coordinate (at least 1 m) are
+// one point once the survey frame's turn and offset have rounded them.
+constexpr double CoincidenceRatio = 1e-9;
 
 void SwitchTo3DWindow ()
 {
@@ -29,13 +37,46 @@ void SwitchTo3DWindow ()
     ACAPI_Window_ChangeWindow (&window);
 }
 
+// A point or vector of the viewpoint: all three coordinates given and finite.
+bool Read (const Velmora::Json::SimpleProperty<corvanta::models::Xyz>& property, Coord3D* vector)
+{
+    if (!property.HasValue ())
+        return false;
+    const corvanta::models::Xyz& xyz = property.GetConstRef ();
+    if (!xyz.X.HasValue () || !xyz.Y.HasValue () || !xyz.Z.HasValue ())
+        return false;
+    *vector = ToCoord (xyz);
+    return geometry::IsFinite (*vector);
+}
+
+// A vector that gives a direction: its squared length neither vanishes nor overflows.
+bool IsDirection (const Coord3D& v)
+{
+    return std::isnormal (Geometry::MulsVectors3D (v, v));
+}
+
+// An up vector that is no direction, or is parallel to the view direction d, names no roll.
+bool IsAcross (const Coord3D& up, const Coord3D& d)
+{
+    return IsDirection (up) &&
+           Geometry::LenVector3D (Geometry::MulvVectors3D (d.NormalizeVector (), up.NormalizeVector ())) >
+               geometry::ParallelSine;
+}
+
+bool AreApart (const Coord3D& a, const Coord3D& b)
+{
+    const double scale = std::max (
+        {1.0, std::fabs (a.x), std::fabs (a.y), std::fabs (a.z), std::fabs (b.x), std::fabs (b.y), std::fabs (b.z)});
+    return Geometry::LenVector3D (b - a) > CoincidenceRatio * scale;
+}
+
 // The signed roll, in degrees, that turns the reference up vector b into u about the view
 // direction d; 0 when they coincide.
-double RollDegrees (const Geometry::Coord3D& d, const Geometry::Coord3D& b, const Geometry::Coord3D& u)
+double RollDegrees (const Coord3D& d, const Coord3D& b, const Coord3D& u)
 {
     if (b == u)
         return 0.0;
-    const Geometry::Coord3D e = d.NormalizeVector ();
+    const Coord3D e = d.NormalizeVector ();
     const double sine = Geometry::MulsVectors3D (Geometry::MulvVectors3D (b, u), e);
     const double cosine = Geometry::MulsVectors3D (b, u);
     if (!std::isfinite (sine) || !std::isfinite (cosine) || (sine == 0.0 && cosine == 0.0))
@@ -43,11 +84,92 @@ double RollDegrees (const Geometry::Coord3D& d, const Geometry::Coord3D& b, cons
     return ViewpointLoader::Round6 (std::atan2 (sine, cosine) * 180.0 / Pi);
 }
 
+// A camera's position, direction and up vector in host coordinates.
+struct HostVectors {
+    Coord3D position;
+    Coord3D direction;
+    Coord3D up;
+};
+
+// Nothing when the camera lacks one of them.
+template <typename Camera>
+std::optional<HostVectors> ToHostVectors (const Camera& camera)
+{
+    Coord3D position;
+    Coord3D direction;
+    Coord3D up;
+    if (!Read (camera.CameraPosition, &position) || !Read (camera.CameraDirection, &direction) ||
+        !Read (camera.CameraUpVector, &up))
+        return std::nullopt;
+    auto provider = RotationProvider::getInstance ();
+    return HostVectors {provider->SurveyToHostPoint (position), provider->SurveyToHostDirection (direction),
+                        provider->SurveyToHostDirection (up)};
+}
+
+// A perspective camera as the host's projection holds it.
+struct HostPerspective {
+    Coord3D camera;
+    Coord3D target;
+    bool hasCone = false;  // without a field of view the window keeps its cone
+    double cone = 0.0;     // whole degrees
+    double roll = 0.0;     // degrees
+};
+
+// Nothing when the host cannot draw the camera as it is described: a position, direction or up
+// vector missing, a direction that vanishes once it is placed at the camera, an up vector
+// parallel to the direction, or a field of view of 0 or 180 whole degrees (or beyond).
+std::optional<HostPerspective> ToHost (const PerspectiveCamera& camera)
+{
+    const std::optional<HostVectors> vectors = ToHostVectors (camera);
+    if (!vectors)
+        return std::nullopt;
+    HostPerspective host;
+    host.camera = vectors->position;
+    host.target = host.camera + vectors->direction;
+    // The host looks along the difference of the points it keeps, rounded as they are; the roll
+    // is measured from the up vector the host makes from that direction, in its own frame.
+    const Coord3D d = host.target - host.camera;
+    const Coord3D& u = vectors->up;
+    if (!geometry::IsFinite (host.camera) || !geometry::IsFinite (host.target) || !IsDirection (d) ||
+        !AreApart (host.camera, host.target) || !IsAcross (u, d))
+        return std::nullopt;
+    if (camera.FieldOfView.HasValue ()) {
+        // Whole degrees, to the nearest: truncating would turn a 13-degree cone into 12.
+        const double cone = camera.FieldOfView.Get () / Pi * 180.0;
+        if (!(cone >= 0.5 && cone < 179.5))
+            return std::nullopt;
+        host.hasCone = true;
+        host.cone = std::round (cone);
+    }
+    host.roll = RollDegrees (d, geometry::ReferenceUp (d), u);
+    return host;
+}
+
+// The orthogonal camera in host coordinates, its up vector at right angles to the direction;
+// nothing when a position, direction or up vector is missing, the direction is none or the up
+// vector is parallel to it.
+std::optional<HostVectors> ToHost (const OrthogonalCamera& camera)
+{
+    std::optional<HostVectors> host = ToHostVectors (camera);
+    if (!host || !geometry::IsFinite (host->position) || !IsDirection (host->direction) ||
+        !IsAcross (host->up, host->direction))
+        return std::nullopt;
+    // The matrix's rows must be at right angles, or the host draws a sheared picture: the up
+    // vector keeps only its part across the direction.
+    const Coord3D& d = host->direction;
+    host->up = host->up - d * (Geometry::MulsVectors3D (d, host->up) / Geometry::MulsVectors3D (d, d));
+    return host;
+}
+
 }  // namespace
 
 bool ViewpointLoader::LoadViewpoint (const corvanta::models::Viewpoint& viewpoint)
 {
     if (viewpoint.ViewType.HasValue () && viewpoint.ViewType.Get () == "ThreeD") {
+        // A camera the host cannot draw refuses the whole viewpoint before anything changes.
+        if ((viewpoint.PerspectiveCamera.HasValue () && !ToHost (viewpoint.PerspectiveCamera.GetConstRef ())) ||
+            (viewpoint.OrthogonalCamera.HasValue () && !ToHost (viewpoint.OrthogonalCamera.GetConstRef ())))
+            return false;
         if (viewpoint.PerspectiveCamera.HasValue ())
             LoadPerspectiveCamera (viewpoint.PerspectiveCamera.GetConstRef ());
         if (viewpoint.OrthogonalCamera.HasValue ())
@@ -68,31 +190,22 @@ bool ViewpointLoader::LoadViewpoint (const corvanta::models::Viewpoint& viewpoin
 
 void ViewpointLoader::LoadPerspectiveCamera (const PerspectiveCamera& camera)
 {
+    const std::optional<HostPerspective> host = ToHost (camera);
+    if (!host)
+        return;
     SwitchTo3DWindow ();
     API_3DProjectionInfo projection {};
     ACAPI_View_Get3DProjectionSets (&projection);
     projection.isPersp = true;
-
-    auto provider = RotationProvider::getInstance ();
-    const Geometry::Coord3D d = ToCoord (camera.CameraDirection.Get ());
-    const Geometry::Coord3D position = provider->SurveyToHostPoint (ToCoord (camera.CameraPosition.Get ()));
-    const Geometry::Coord3D target = position + provider->SurveyToHostDirection (d);
-    if (geometry::IsFinite (position) && geometry::IsFinite (target)) {
-        projection.persp.cameraX = position.x;
-        projection.persp.cameraY = position.y;
-        projection.persp.cameraZ = position.z;
-        projection.persp.targetX = target.x;
-        projection.persp.targetY = target.y;
-        projection.persp.targetZ = target.z;
-    }
-
-    // Whole degrees, to the nearest: truncating would turn a 13-degree cone into 12.
-    const double cone = camera.FieldOfView.Get () / Pi * 180.0;
-    if (camera.FieldOfView.HasValue () && std::isfinite (cone) && cone > 0.0 && cone < 180.0)
-        projection.persp.viewCone = static_cast<double> (std::lround (cone));
-
-    const Geometry::Coord3D u = ToCoord (camera.CameraUpVector.Get ());
-    projection.persp.rollAngle = RollDegrees (d, geometry::ReferenceUp (d), u);
+    projection.persp.cameraX = host->camera.x;
+    projection.persp.cameraY = host->camera.y;
+    projection.persp.cameraZ = host->camera.z;
+    projection.persp.targetX = host->target.x;
+    projection.persp.targetY = host->target.y;
+    projection.persp.targetZ = host->target.z;
+    if (host->hasCone)
+        projection.persp.viewCone = host->cone;
+    projection.persp.rollAngle = host->roll;
 
     ACAPI_View_Change3DProjectionSets (&projection, nullptr);
     ACAPI_Database_RebuildCurrentDatabase ();
@@ -110,13 +223,15 @@ void ViewpointLoader::LoadPerspectiveCamera (const PerspectiveCamera& camera)
 
 void ViewpointLoader::LoadOrthogonalCamera (const OrthogonalCamera& camera)
 {
+    const std::optional<HostVectors> host = ToHost (camera);
+    if (!host)
+        return;
     API_3DProjectionInfo projection {};
     projection.isPersp = false;
     projection.projMod = 15;
-    auto provider = RotationProvider::getInstance ();
-    const Geometry::Coord3D d = provider->SurveyToHostDirection (ToCoord (camera.CameraDirection.Get ()));
-    const Geometry::Coord3D u = provider->SurveyToHostDirection (ToCoord (camera.CameraUpVector.Get ()));
-    const Geometry::Coord3D right = Geometry::MulvVectors3D (d, u);
+    const Coord3D& d = host->direction;
+    const Coord3D& u = host->up;
+    const Coord3D right = Geometry::MulvVectors3D (d, u);
     const double rows[12] = {right.x, right.y, right.z, 0.0, u.x, u.y, u.z, 0.0, -d.x, -d.y, -d.z, 0.0};
     for (int i = 0; i < 12; ++i)
         projection.axono.tranmat.tmx[i] = rows[i];
@@ -136,15 +251,14 @@ void ViewpointLoader::LoadOrthogonalCamera (const OrthogonalCamera& camera)
     const Modeler::Rect rect = modelerCamera.GetDrawRect ();
     const double w = rect.right - rect.left;
     const double h = rect.bottom - rect.top;
-    const Geometry::Plane plane (Geometry::Coord3D (0.0, 0.0, 0.0), -modelerCamera.GetViewVector ());
+    const Geometry::Plane plane (Coord3D (0.0, 0.0, 0.0), -modelerCamera.GetViewVector ());
 
     API_3DWindowInfo windowSets {};
     ACAPI_View_Get3DWindowSets (&windowSets);
     windowSets.fitToWindow = false;
     windowSets.useZoom = true;
     const double s = geometry::ScaleNumerator / viewToWorldScale;
-    const Geometry::Coord3D q =
-        plane.WorldToPlane (provider->SurveyToHostPoint (ToCoord (camera.CameraPosition.Get ())));
+    const Coord3D q = plane.WorldToPlane (host->position);
     if (!std::isfinite (s) || !geometry::IsFinite (q))
         return;
     windowSets.scaleX = s;
