@@ -1,5 +1,7 @@
 #include "bridge/CallbackTable.hpp"
 
+#include <algorithm>
+
 #include "PaletteIdentifiers.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
@@ -50,12 +52,18 @@ Body CloseExportStatus (const CallbackContext&)
 
 const std::vector<CallbackRow>& CallbackRows ()
 {
-    static const std::vector<CallbackRow> rows = {
-        {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat},    {5, AuthInfosBody}, {6, ArchicadVersionBody},
-        {7, FetchBody},   {8, HubsBody},       {9, ProjectsBody},       {10, ProjectBody},  {11, SetActiveProjectBody},
-        {12, IssuesBody}, {13, UserInfoBody},  {39, ActiveProjectBody}, {65, TestBool},     {68, CloseExportStatus},
-        {72, LogoutBody},
-    };
+    static const std::vector<CallbackRow> rows = [] {
+        std::vector<CallbackRow> all = {
+            {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
+        };
+        for (const auto area : {SessionRows, IssueListRows, FetchRelayRows}) {
+            const std::vector<CallbackRow> areaRows = area ();
+            all.insert (all.end (), areaRows.begin (), areaRows.end ());
+        }
+        std::sort (all.begin (), all.end (),
+                   [] (const CallbackRow& a, const CallbackRow& b) { return a.number < b.number; });
+        return all;
+    }();
     return rows;
 }
 

@@ -1,5 +1,5 @@
-// The rows of the page script object: each function's place and how its body is made. Rows are
-// kept in ascending place; a function whose handler does not exist yet has no row.
+// The rows of the page script object: each function's place and how its body is made. The areas'
+// rows are gathered in ascending place; a function whose handler does not exist yet has no row.
 #ifndef VELMORA_BRIDGE_CALLBACKTABLE_HPP
 #define VELMORA_BRIDGE_CALLBACKTABLE_HPP
 

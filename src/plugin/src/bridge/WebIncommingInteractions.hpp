@@ -1,6 +1,6 @@
-// The handlers behind the page functions that read the session, the hubs, projects and issue
-// list, sign the user out, and relay a page's HTTP request. Static operations without data: they
-// take the current hub and project from the application state, never from a page, and reach the
+// The handlers behind the page functions, grouped by area; each area's operations are defined in
+// WebIncommingInteractions<Area>.cpp next to its rows. Static operations without data: they take
+// the current hub and project from the application state, never from a page, and reach the
 // service through the process-wide service client. All run on the host's main thread.
 #ifndef VELMORA_SERVICES_WEBINCOMMINGINTERACTIONS_HPP
 #define VELMORA_SERVICES_WEBINCOMMINGINTERACTIONS_HPP
@@ -20,12 +20,19 @@ class WebIncommingInteractions {
 public:
     WebIncommingInteractions () = delete;
 
+    // Session.
     // The current access token and its expiry for a page loaded from pageAddress. The token goes
     // only to pages of the configured web host ("Token" is "" for any other page); the refresh
     // token never leaves the add-on ("RefreshToken" is always "").
     static webmodels::response::AuthenticationTokenInfo GetAuthInfo (const GS::UniString& pageAddress);
     static webmodels::response::ArchicadInfo GetArchicadInfo ();
+    // The current hub's user record of the signed-in user; none without a hub or a known user.
+    static GS::Optional<corvanta::models::HubUser> GetCurrentHubUserInfo ();
+    // Signs out: the session at the identity provider, the application state and the stored
+    // refresh token. Always true.
+    static bool LogOut ();
 
+    // Issue list.
     static GS::Array<corvanta::models::Hub> GetHubs ();
     static GS::Array<corvanta::models::ShortProject> GetProjects (const GS::UniString& hubId);
     // {"Hub", "ProjectId"}: that project in full; none when a key is missing or the service gives none.
@@ -36,12 +43,8 @@ public:
     // One page of the current project's issues; none without a current hub and project or when the
     // service gives no page. A missing or non-positive "Page" asks for page 1 and says so.
     static GS::Optional<webRequestModels::ResponseIssues> GetIssues (const GS::UniString& json);
-    // The current hub's user record of the signed-in user; none without a hub or a known user.
-    static GS::Optional<corvanta::models::HubUser> GetCurrentHubUserInfo ();
-    // Signs out: the session at the identity provider, the application state and the stored
-    // refresh token. Always true.
-    static bool LogOut ();
 
+    // Fetch relay.
     // Sends the page's request and answers the status, headers and body. Refused requests (not
     // https, a host other than the configured ones, a method other than GET, HEAD, POST, PUT and
     // DELETE, a redirection to a refused address, an answer larger than the relay reads) are not

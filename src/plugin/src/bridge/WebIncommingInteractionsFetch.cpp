@@ -1,7 +1,10 @@
+// The fetch relay's page function: a page's HTTP request sent on its behalf.
 #include <string>
 
+#include "bridge/JsonResults.hpp"
 #include "bridge/WebIncommingFetchPolicy.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
+#include "bridge/WebIncommingRows.hpp"
 #include "connection/SimpleClient.hpp"
 
 namespace velmora {
@@ -118,4 +121,23 @@ webmodels::response::FetchRequest WebIncommingInteractions::Fetch (const GS::Uni
 }
 
 }  // namespace services
+
+namespace bridge {
+
+namespace {
+
+Body FetchBody (const CallbackContext&)
+{
+    return WithText (
+        [] (const GS::UniString& json) { return JsonResult (services::WebIncommingInteractions::Fetch (json)); });
+}
+
+}  // namespace
+
+std::vector<CallbackRow> FetchRelayRows ()
+{
+    return {{7, FetchBody}};
+}
+
+}  // namespace bridge
 }  // namespace velmora

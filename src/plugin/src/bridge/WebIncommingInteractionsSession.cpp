@@ -1,12 +1,15 @@
-#include "bridge/WebIncommingInteractions.hpp"
-
+// The session's page functions: the token and host information a page asks for, the signed-in
+// user's record in the current hub, and sign-out.
 #include "ACAPinc.h"
 #include "PaletteIdentifiers.hpp"
+#include "UI_BrowserWindow.hpp"
+#include "bridge/JsonResults.hpp"
 #include "bridge/PageOrigin.hpp"
+#include "bridge/WebIncommingInteractions.hpp"
+#include "bridge/WebIncommingRows.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "ctrl_PaletteController.hpp"
-#include "models/IssueListRequests.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 
@@ -52,65 +55,6 @@ webmodels::response::ArchicadInfo WebIncommingInteractions::GetArchicadInfo ()
     return info;
 }
 
-GS::Array<corvanta::models::Hub> WebIncommingInteractions::GetHubs ()
-{
-    return CorvantaClient::getInstance ()->GetHubs ();
-}
-
-GS::Array<corvanta::models::ShortProject> WebIncommingInteractions::GetProjects (const GS::UniString& hubId)
-{
-    return CorvantaClient::getInstance ()->GetProjects (hubId);
-}
-
-GS::Optional<corvanta::models::Project> WebIncommingInteractions::GetProject (const GS::UniString& json)
-{
-    const auto request = Velmora::Json::Converter<webRequestModels::GetProject>::FromString (json);
-    if (!request.Hub.HasValue () || !request.ProjectId.HasValue ()) {
-        return GS::NoValue;
-    }
-    return CorvantaClient::getInstance ()->GetProject (request.Hub.Get (), request.ProjectId.Get ());
-}
-
-bool WebIncommingInteractions::SetActiveProject (const GS::UniString& json)
-{
-    const auto request = Velmora::Json::Converter<webRequestModels::GetProject>::FromString (json);
-    if (!request.Hub.HasValue () || !request.ProjectId.HasValue ()) {
-        return false;
-    }
-    const auto state = AppState::getInstance ();
-    if (!state->SetActiveHub (request.Hub.Get ())) {
-        return false;
-    }
-    // The service's own spelling of the hub id: the page's may differ in case.
-    const GS::Optional<corvanta::models::Hub> hub = state->getCurrentHub ();
-    state->SetActiveProject (hub.HasValue () ? hub->Id.Get () : request.Hub.Get (), request.ProjectId.Get ());
-    return true;
-}
-
-GS::Optional<corvanta::models::Project> WebIncommingInteractions::GetActiveProject ()
-{
-    return AppState::getInstance ()->getCurrentProject ();
-}
-
-GS::Optional<webRequestModels::ResponseIssues> WebIncommingInteractions::GetIssues (const GS::UniString& json)
-{
-    const auto state = AppState::getInstance ();
-    const GS::Optional<corvanta::models::Project> project = state->getCurrentProject ();
-    const GS::Optional<corvanta::models::Hub> hub = state->getCurrentHub ();
-    if (!project.HasValue () || !hub.HasValue () || !project->Id.HasValue () || !hub->Id.HasValue ()) {
-        return GS::NoValue;
-    }
-    const long pageSize = static_cast<long> (state->getPageSize ());
-    const auto query = Velmora::Json::Converter<webRequestModels::GetIssues>::FromString (json);
-    const long page = query.RequestedPage ();
-    const auto servicePage =
-        CorvantaClient::getInstance ()->GetIssues (hub->Id.Get (), project->Id.Get (), pageSize, page, query);
-    if (!servicePage.HasValue ()) {
-        return GS::NoValue;
-    }
-    return webRequestModels::ResponseIssues::FromServicePage (servicePage->second, servicePage->first, page, pageSize);
-}
-
 GS::Optional<corvanta::models::HubUser> WebIncommingInteractions::GetCurrentHubUserInfo ()
 {
     const auto state = AppState::getInstance ();
@@ -145,4 +89,45 @@ bool WebIncommingInteractions::LogOut ()
 }
 
 }  // namespace services
+
+namespace bridge {
+
+using services::WebIncommingInteractions;
+
+namespace {
+
+Body AuthInfosBody (const CallbackContext& context)
+{
+    qvWebEngine::IBrowserWindow* window = context.window;
+    return [window] (const GS::Ref<JS::Base>&) {
+        const GS::UniString page = window != nullptr ? window->GetCurrentPageUrl () : GS::UniString ();
+        return JsonResult (WebIncommingInteractions::GetAuthInfo (page));
+    };
+}
+
+Body ArchicadVersionBody (const CallbackContext&)
+{
+    return [] (const GS::Ref<JS::Base>&) { return JsonResult (WebIncommingInteractions::GetArchicadInfo ()); };
+}
+
+Body UserInfoBody (const CallbackContext&)
+{
+    return [] (const GS::Ref<JS::Base>&) {
+        return JsonOrEmptyResult (WebIncommingInteractions::GetCurrentHubUserInfo ());
+    };
+}
+
+Body LogoutBody (const CallbackContext&)
+{
+    return [] (const GS::Ref<JS::Base>&) { return BoolResult (WebIncommingInteractions::LogOut ()); };
+}
+
+}  // namespace
+
+std::vector<CallbackRow> SessionRows ()
+{
+    return {{5, AuthInfosBody}, {6, ArchicadVersionBody}, {13, UserInfoBody}, {72, LogoutBody}};
+}
+
+}  // namespace bridge
 }  // namespace velmora
