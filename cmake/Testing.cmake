@@ -1,9 +1,16 @@
 # corvanta_add_gtest(<name> SOURCES <files...> LIBS <targets...> [NETNS])
 # One GoogleTest executable whose cases CTest discovers one by one. With NETNS every case runs in
 # a private network namespace (tests/support/netns-run), so peers can listen on fixed loopback
-# ports such as 443 while cases run in parallel.
+# ports such as 443 while cases run in parallel. No sources, or a library that is not a target yet,
+# stops the configure.
+include(SourceLists)
+
 function(corvanta_add_gtest name)
   cmake_parse_arguments(T "NETNS" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SOURCES)
+    message(FATAL_ERROR "corvanta_add_gtest(${name}): no SOURCES")
+  endif()
+  corvanta_require_targets(${name} ${T_LIBS})
   # Every test program reaches the host through the stand-in's test-facing API and hands the
   # add-on code it links the host's function table (LinkedHost.cpp).
   add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/LinkedHost.cpp")

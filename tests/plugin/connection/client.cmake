@@ -6,10 +6,6 @@ set(client_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientIssuesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientUploadsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientConcurrencyTest.cpp)
-set(client_test_libs connection testsupport)
-if(TARGET signin_testsupport)
-  list(APPEND client_test_sources ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientSignInTest.cpp)
-  list(APPEND client_test_libs signin_testsupport)
-endif()
-corvanta_add_gtest(client_tests NETNS SOURCES ${client_test_sources} LIBS ${client_test_libs})
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientConcurrencyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientSignInTest.cpp)
+corvanta_add_gtest(client_tests NETNS SOURCES ${client_test_sources} LIBS connection testsupport signin_testsupport)

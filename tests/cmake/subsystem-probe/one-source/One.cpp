@@ -1,0 +1,6 @@
+#include "one-source/One.hpp"
+
+int One ()
+{
+    return 1;
+}
