@@ -27,6 +27,11 @@ TEST (LocalDateExtractionTest, ShowsTheDateInTheShortFormOfTheUsersLocale)
                    "localedef", {"-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string ()}),
                0)
         << "localedef could not build de_DE.UTF-8 (package locales)";
+    // A locale whose own character set is not UTF-8: its texts are EUC-JP bytes.
+    ASSERT_EQ (velmora::extension::Shell::OpenProcessAndWait (
+                   "localedef", {"-i", "ja_JP", "-f", "EUC-JP", (locales / "ja_JP.EUC-JP").string ()}),
+               0)
+        << "localedef could not build ja_JP.EUC-JP (package locales)";
 
     ScopedEnv path ("LOCPATH", locales.Path ().string ());
     ScopedEnv lang ("LANG", std::nullopt);
@@ -43,6 +48,17 @@ TEST (LocalDateExtractionTest, ShowsTheDateInTheShortFormOfTheUsersLocale)
     {
         ScopedEnv all ("LC_ALL", "C");
         EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "10/23/67");
+    }
+    {
+        ScopedEnv all ("LC_ALL", "ja_JP.EUC-JP");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "4567\u5e7410\u670823\u65e5");
+    }
+    {
+        // The time conventions of one locale, the character set of another.
+        ScopedEnv all ("LC_ALL", std::nullopt);
+        ScopedEnv ctype ("LANG", "de_DE.UTF-8");
+        ScopedEnv timeOnly ("LC_TIME", "ja_JP.EUC-JP");
+        EXPECT_EQ (velmora::LocalDateExtraction::GetLocalDateForm (), "4567\u5e7410\u670823\u65e5");
     }
     {
         // A locale that does not exist gives the neutral form, not an empty text.
