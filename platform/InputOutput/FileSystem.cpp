@@ -82,10 +82,8 @@ std::string TemporaryRoot ()
     return tmp.empty () ? std::string ("/tmp") : tmp;
 }
 
-// Makes the folder (and its parents) when missing; the last step gets mode 0700. With
-// mustBePrivate, a folder that is a link, belongs to another user or is writable by others is
-// refused: in a shared temporary folder it could have been planted by someone else.
-bool EnsureOwnFolder (const std::string& path, bool mustBePrivate)
+// Makes the folder (and its parents) when missing; the last step gets mode 0700.
+bool EnsureFolder (const std::string& path)
 {
     if (path.empty () || path.front () != '/')
         return false;
@@ -98,12 +96,36 @@ bool EnsureOwnFolder (const std::string& path, bool mustBePrivate)
             return false;
     }
     struct stat info {};
-    if (mustBePrivate) {
-        if (lstat (path.c_str (), &info) != 0 || !S_ISDIR (info.st_mode))
-            return false;
-        return info.st_uid == geteuid () && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    }
     return stat (path.c_str (), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+bool IsPrivateFolder (const std::string& path)
+{
+    struct stat info {};
+    return lstat (path.c_str (), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == geteuid () &&
+           (info.st_mode & 077) == 0;
+}
+
+// A temporary folder in a shared place: the one of the fixed name only when it is a folder (not a
+// link) of the user's own that no one else may enter, as someone else could have prepared it.
+// Otherwise the process makes a fresh private folder beside it (mkdtemp) and keeps it.
+std::string PrivateFolder (const std::string& path)
+{
+    if (!EnsureFolder (std::filesystem::path (path).parent_path ().string ()))
+        return std::string ();
+    if ((mkdir (path.c_str (), 0700) == 0 || errno == EEXIST) && IsPrivateFolder (path))
+        return path;
+    static std::mutex madeMutex;
+    static std::map<std::string, std::string> made;
+    std::lock_guard<std::mutex> lock (madeMutex);
+    const auto found = made.find (path);
+    if (found != made.end () && IsPrivateFolder (found->second))
+        return found->second;
+    std::string pattern = path + "-XXXXXX";
+    if (mkdtemp (pattern.data ()) == nullptr)
+        return std::string ();
+    made[path] = pattern;
+    return pattern;
 }
 
 std::string SpecialFolderPath (FileSystem::SpecLocId id, bool* mustBePrivate)
@@ -144,8 +166,10 @@ GSErrCode FileSystem::GetSpecialLocation (SpecLocId id, Location* result)
     if (result == nullptr)
         return ErrParam;
     bool mustBePrivate = false;
-    const std::string path = SpecialFolderPath (id, &mustBePrivate);
-    if (!EnsureOwnFolder (path, mustBePrivate))
+    std::string path = SpecialFolderPath (id, &mustBePrivate);
+    if (mustBePrivate)
+        path = PrivateFolder (path);
+    if (!EnsureFolder (path))
         return SpecialFolderUnavailable;
     *result = Location (GS::UniString (path));
     return NoError;

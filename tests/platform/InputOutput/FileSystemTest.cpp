@@ -117,23 +117,50 @@ TEST_F (SpecialFolderTest, TemporaryFoldersAreDistinctPrivateFoldersUnderTmpdir)
     }
 }
 
-TEST_F (SpecialFolderTest, APlantedSharedTemporaryFolderIsRefused)
+TEST_F (SpecialFolderTest, APlantedOrSharedTemporaryFolderIsPassedOverForAFreshPrivateOne)
 {
     ScopedEnv run ("XDG_RUNTIME_DIR", std::nullopt);
     ScopedEnv tmp ("TMPDIR", scratch.Path ().string ());
     const std::string name = "addon-host-" + std::to_string (geteuid ()) + "-temp";
-    // Someone prepared the folder beforehand: a link to elsewhere, or one that others can write.
     std::filesystem::create_directory (scratch / "elsewhere");
-    std::filesystem::create_directory_symlink (scratch / "elsewhere", scratch / name);
-    IO::Location location;
-    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location),
-               IO::SpecialFolderUnavailable);
-
-    std::filesystem::remove (scratch / name);
+    // Someone prepared the folder beforehand (a link to elsewhere, one that others can write), or
+    // it is the user's own but others may look into it.
+    struct Case {
+        const char* what;
+        bool link;
+        mode_t mode;
+    };
+    const Case cases[] = {{"link", true, 0700}, {"writable by all", false, 0777}, {"readable by all", false, 0755}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        std::filesystem::remove_all (scratch / name);
+        if (c.link) {
+            std::filesystem::create_directory_symlink (scratch / "elsewhere", scratch / name);
+        } else {
+            std::filesystem::create_directory (scratch / name);
+            ASSERT_EQ (chmod ((scratch / name).c_str (), c.mode), 0);
+        }
+        IO::Location location;
+        ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location), NoError);
+        const std::filesystem::path used = location.ToNativePath ();
+        EXPECT_NE (used, scratch / name);
+        EXPECT_EQ (used.parent_path (), scratch.Path ());
+        EXPECT_FALSE (std::filesystem::is_symlink (used));
+        EXPECT_EQ (testsupport::StatOf (used).st_uid, geteuid ());
+        EXPECT_EQ (testsupport::PermissionBits (used), 0700u);
+        // The process keeps to the folder it made.
+        IO::Location again;
+        ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &again), NoError);
+        EXPECT_EQ (again, location);
+        EXPECT_TRUE (std::filesystem::is_empty (scratch / "elsewhere"));
+    }
+    // The user's own private folder of that name serves as it is.
+    std::filesystem::remove_all (scratch / name);
     std::filesystem::create_directory (scratch / name);
-    chmod ((scratch / name).c_str (), 0777);
-    EXPECT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location),
-               IO::SpecialFolderUnavailable);
+    ASSERT_EQ (chmod ((scratch / name).c_str (), 0700), 0);
+    IO::Location location;
+    ASSERT_EQ (IO::FileSystem::GetSpecialLocation (IO::FileSystem::TemporaryFolder, &location), NoError);
+    EXPECT_EQ (std::filesystem::path (location.ToNativePath ()), scratch / name);
 }
 
 TEST_F (SpecialFolderTest, TemporaryFoldersLieInTheUsersRuntimeFolderWhenItIsPrivate)
