@@ -146,8 +146,16 @@ bool RetrySignInStart ()
 
 GSErrCode ReloopToMain (GSHandle, GSPtr, bool)
 {
-    ShowOrHideBrowserPalette ();
-    return NoError;
+    // The host calls this from its event loop: nothing may leave it as an exception.
+    try {
+        ShowOrHideBrowserPalette ();
+        return NoError;
+    } catch (const std::exception& e) {
+        DBPrintf ("the sign-in could not show the issue palette: %s", e.what ());
+    } catch (...) {
+        DBPrintf ("the sign-in could not show the issue palette");
+    }
+    return APIERR_GENERAL;
 }
 
 void ServerMessageSink (const std::string&) {}

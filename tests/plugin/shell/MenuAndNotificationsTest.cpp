@@ -5,7 +5,9 @@
 // events as the host fires them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +175,27 @@ TEST_F (MenuTest, HelpAndReloadItemsServeSignedOutAndReloadOnlyAShownPalette)
     EXPECT_EQ (StandIn::PageOf (*palette)->ReloadCount (), reloads + 1);
     EXPECT_TRUE (palette->IsVisible ());
     EXPECT_TRUE (Checked ()) << "reloading leaves the check mark";
+}
+
+TEST_F (MenuTest, TheReentryCommandAnswersAnErrorWhenShowingThePaletteThrows)
+{
+    ASSERT_EQ (Initialize (), NoError);
+    StandIn::RunPending ();
+    StandIn::ClearDebugOutput ();
+    // The issue palette cannot be made: the hand-over of the sign-in runs into the failure.
+    velmora::controllers::PaletteController::getInstance ()->RegisterFactory (
+        velmora::qvWebEngine::PaletteIdentifiers::Issues,
+        [] () -> velmora::controllers::PaletteController::WindowPtr { throw std::runtime_error ("no window today"); });
+
+    SignInThroughTheMenu ();
+    EXPECT_EQ (IssuePalette (), nullptr);
+    EXPECT_EQ (ReloopToMain (nullptr, nullptr, false), APIERR_GENERAL);
+    const std::vector<std::string> debug = StandIn::DebugOutput ();
+    EXPECT_EQ (std::count_if (debug.begin (), debug.end (),
+                              [] (const std::string& line) {
+                                  return line == "the sign-in could not show the issue palette: no window today";
+                              }),
+               2);
 }
 
 TEST_F (MenuTest, ExportItemOpensTheDialogAfterTheHandlerOnlyWithAProject)
