@@ -12,14 +12,67 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-build_dir="${BUILD_DIR:-build}"
 
-BUILD_DIR="$build_dir" scripts/setup.sh
-standin="$root/$build_dir/apps/standin-host/corvanta_standin"
+usage () {
+  cat <<'HELP'
+usage: scripts/run.sh [--no-setup] [--script FILE] [--help]
+  Sets up (scripts/setup.sh) and builds what the run needs (the stand-in host program, the add-on
+  module and its resource file), then plays a user's session in the stand-in host against the
+  local peers in a private network namespace.
+  --no-setup     use what is built already (no package check, no build)
+  --script FILE  play this user script (apps/standin-host/UserScript.hpp) instead of the default
+  --help         this text
+Settings (environment):
+  BUILD_DIR         the build folder, relative to the project or absolute (default build)
+  BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
+  CMAKE_EXTRA_ARGS  more arguments for that configure
+  JOBS              parallel build jobs (default one per core)
+  ENGINE            the browser engine: chromium (default when /usr/bin/chromium is there) or
+                    scripted (in process, shows nothing; the host then calls the page's script
+                    object itself)
+What the run uses and keeps:
+  BUILD_DIR/apps/standin-host/corvanta_standin   the stand-in host program
+  BUILD_DIR/src/plugin/src/CorvantaConnector.so  the add-on module (its resource file next to it)
+  BUILD_DIR/standin-settings/                    the host's settings folder (XDG_CONFIG_HOME of the run)
+  BUILD_DIR/session-<UTC time>/                  the pictures of the pages shown (with /usr/bin/chromium)
+  /usr/bin/chromium                              the real browser engine
+  apps/standin-host/samples/harbour-office.json  the sample project the host opens
+  tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
+The stand-in host gets CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1),
+CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver) and
+XDG_CONFIG_HOME; the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
+HELP
+}
+
+setup=1
+script_args=()
+while (($#)); do
+  case "$1" in
+    --no-setup) setup=0 ;;
+    --script)
+      [[ $# -ge 2 ]] || { usage >&2; exit 2; }
+      script_args=(--script "$(realpath "$2")")
+      shift ;;
+    --help|-h) usage; exit 0 ;;
+    *) echo "run: unknown argument $1" >&2; usage >&2; exit 2 ;;
+  esac
+  shift
+done
+
+build_dir="${BUILD_DIR:-build}"
+[[ "$build_dir" == /* ]] || build_dir="$root/$build_dir"
+if ((setup)); then
+  BUILD_DIR="$build_dir" BUILD_TARGETS="corvanta_standin corvanta_addon" scripts/setup.sh
+fi
+source scripts/node-env.sh
+standin="$build_dir/apps/standin-host/corvanta_standin"
 if [[ ! -x "$standin" ]]; then
   echo "run: $standin was not built" >&2
   exit 1
 fi
+# The host's settings (special folder 5) stay with the build, not in the user's home.
+settings="$build_dir/standin-settings"
+mkdir -p -m 700 "$settings"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -51,18 +104,26 @@ chmod 700 "$work/browser"
 
 # The pictures of the pages shown stay after the run.
 shots=""
-engine=scripted
-if [[ -x /usr/bin/chromium ]]; then
-  engine=chromium
-  shots="$root/$build_dir/session-$(date -u +%Y%m%d-%H%M%S)"
+engine="${ENGINE:-}"
+if [[ -z "$engine" ]]; then
+  engine=scripted
+  [[ -x /usr/bin/chromium ]] && engine=chromium
+fi
+if [[ "$engine" != scripted && "$engine" != chromium ]]; then
+  echo "run: ENGINE is scripted or chromium, not $engine" >&2
+  exit 2
+fi
+if [[ "$engine" == chromium ]]; then
+  shots="$build_dir/session-$(date -u +%Y%m%d-%H%M%S)"
   mkdir -p -m 700 "$shots"
-else
+elif [[ -z "${ENGINE:-}" ]]; then
   echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
 fi
 # The sample project the host opens before the add-on's session starts.
 project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json")
 
 export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
+export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings"
 status=0
 tests/support/netns-run bash -c '
   set -u
@@ -85,7 +146,7 @@ tests/support/netns-run bash -c '
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
   CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
     CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
-    "$STANDIN" --browser "$WORK/browser" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS || code=$?
+    "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
     tail -n 20 "$WORK/peer.err" >&2

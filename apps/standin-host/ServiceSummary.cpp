@@ -1,104 +1,145 @@
 #include "ServiceSummary.hpp"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
 #include <iomanip>
+#include <optional>
 #include <string>
+
+#include "PageCalls.hpp"
 
 namespace standin {
 
 namespace {
 
-std::string Text (const Velmora::Json::SimpleProperty<GS::UniString>& field, const char* absent = "-")
-{
-    return field.HasValue () ? field.Get ().ToUtf8 () : std::string (absent);
-}
+constexpr std::chrono::seconds kAnswerBound {60};
 
-std::string UserName (const Velmora::Json::SimpleProperty<corvanta::models::ShortUser>& user)
+// The answer of ACAPI.<function>; a text answer is read as the JSON text it carries, as the
+// page reads it.
+bool Answer (const Options& options, const std::string& function, const std::optional<std::string>& argument,
+             rapidjson::Document& answer, std::ostream& errors)
 {
-    if (!user.HasValue ()) {
-        return "nobody";
+    std::string json;
+    std::string error;
+    if (!CallScriptObject (options.engine, function, argument, kAnswerBound, json, error)) {
+        errors << error << "\n";
+        return false;
     }
-    const corvanta::models::ShortUser& u = user.Get ();
-    const std::string name = Text (u.FirstName, "") + (u.LastName.HasValue () ? " " + Text (u.LastName) : "");
-    return name.empty () ? Text (u.UserName) : name;
+    answer.Parse (json.c_str ());
+    if (!answer.HasParseError () && answer.IsString ()) {
+        const std::string inner (answer.GetString (), answer.GetStringLength ());
+        answer.Parse (inner.c_str ());
+    }
+    if (answer.HasParseError ()) {
+        errors << "ACAPI." << function << " answered no JSON: " << json << "\n";
+        return false;
+    }
+    return true;
 }
 
-template <typename Catalogue>
-std::string EntryName (const Velmora::Json::SimpleProperty<Catalogue>& entry)
+std::string Text (const rapidjson::Value& object, const char* name, const char* absent = "-")
 {
-    return entry.HasValue () ? Text (entry.Get ().Name) : "-";
+    if (!object.IsObject ())
+        return absent;
+    const auto member = object.FindMember (name);
+    if (member == object.MemberEnd () || member->value.IsNull ())
+        return absent;
+    if (member->value.IsString ())
+        return std::string (member->value.GetString (), member->value.GetStringLength ());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    member->value.Accept (writer);
+    return buffer.GetString ();
 }
 
-void Failed (const char* what, const velmora::services::CorvantaClient& client, std::ostream& errors)
+std::string Name (const rapidjson::Value& object, const char* name)
 {
-    const GS::UniString reason = client.getLastError ();
-    errors << "No " << what << (reason.IsEmpty () ? std::string (".") : ": " + reason.ToUtf8 ()) << "\n";
+    const auto member = object.IsObject () ? object.FindMember (name) : object.MemberEnd ();
+    return member != object.MemberEnd () ? Text (member->value, "Name") : std::string ("-");
+}
+
+std::string Quoted (const std::string& text)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    writer.String (text.c_str (), static_cast<rapidjson::SizeType> (text.size ()));
+    return buffer.GetString ();
 }
 
 }  // namespace
 
-bool PrintServiceSummary (velmora::services::CorvantaClient& client, const Options& options, long pageSize,
-                          std::ostream& out, std::ostream& errors)
+bool PrintServiceSummary (const Options& options, std::ostream& out, std::ostream& errors)
 {
-    const GS::Array<corvanta::models::Hub> hubs = client.GetHubs ();
-    if (hubs.IsEmpty ()) {
-        Failed ("hubs", client, errors);
+    rapidjson::Document hubs;
+    if (!Answer (options, "getHubs", std::nullopt, hubs, errors))
+        return false;
+    if (!hubs.IsArray () || hubs.Empty ()) {
+        errors << "No hubs.\n";
         return false;
     }
-    out << "Hubs (" << hubs.GetSize () << "):\n";
-    const corvanta::models::Hub* chosenHub = nullptr;
-    for (const corvanta::models::Hub& hub : hubs) {
-        out << "  " << Text (hub.Name) << "  [" << Text (hub.Id) << "]\n";
-        if (chosenHub == nullptr && (!options.hub || Text (hub.Id) == *options.hub)) {
+    out << "Hubs (" << hubs.Size () << "):\n";
+    const rapidjson::Value* chosenHub = nullptr;
+    for (const rapidjson::Value& hub : hubs.GetArray ()) {
+        out << "  " << Text (hub, "Name") << "  [" << Text (hub, "Id") << "]\n";
+        if (chosenHub == nullptr && (!options.hub || Text (hub, "Id") == *options.hub))
             chosenHub = &hub;
-        }
     }
     if (chosenHub == nullptr) {
         errors << "No hub " << *options.hub << " among the user's hubs.\n";
         return false;
     }
-    const GS::UniString hubId = chosenHub->Id.Get ();
+    const std::string hubId = Text (*chosenHub, "Id");
 
-    const GS::Array<corvanta::models::ShortProject> projects = client.GetProjects (hubId);
-    if (projects.IsEmpty ()) {
-        Failed ("projects", client, errors);
+    rapidjson::Document projects;
+    if (!Answer (options, "getProjects", hubId, projects, errors))
+        return false;
+    if (!projects.IsArray () || projects.Empty ()) {
+        errors << "No projects.\n";
         return false;
     }
-    out << "\nProjects of " << Text (chosenHub->Name) << " (" << projects.GetSize () << "):\n";
-    const corvanta::models::ShortProject* chosenProject = nullptr;
-    for (const corvanta::models::ShortProject& project : projects) {
-        out << "  " << std::setw (6) << project.Id.Get () << "  " << Text (project.Name) << "\n";
-        if (chosenProject == nullptr && (!options.project || project.Id.Get () == *options.project)) {
+    out << "\nProjects of " << Text (*chosenHub, "Name") << " (" << projects.Size () << "):\n";
+    const rapidjson::Value* chosenProject = nullptr;
+    for (const rapidjson::Value& project : projects.GetArray ()) {
+        out << "  " << std::setw (6) << Text (project, "Id") << "  " << Text (project, "Name") << "\n";
+        if (chosenProject == nullptr && (!options.project || Text (project, "Id") == std::to_string (*options.project)))
             chosenProject = &project;
-        }
     }
     if (chosenProject == nullptr) {
-        errors << "No project " << *options.project << " in " << Text (chosenHub->Name) << ".\n";
+        errors << "No project " << *options.project << " in " << Text (*chosenHub, "Name") << ".\n";
         return false;
     }
 
-    const GS::Optional<velmora::services::CorvantaClient::IssuePage> page =
-        client.GetIssues (hubId, chosenProject->Id.Get (), pageSize, 1, velmora::webRequestModels::GetIssues ());
-    if (!page.HasValue ()) {
-        Failed ("issues", client, errors);
+    rapidjson::Document chosen;
+    const std::string choice = "{\"Hub\":" + Quoted (hubId) + ",\"ProjectId\":" + Text (*chosenProject, "Id") + "}";
+    if (!Answer (options, "setActiveProject", choice, chosen, errors))
+        return false;
+    if (!chosen.IsBool () || !chosen.GetBool ()) {
+        errors << "The project was not chosen.\n";
         return false;
     }
-    const corvanta::models::XPagination& paging = page->first;
-    const GS::Array<corvanta::models::Issue>& issues = page->second;
-    out << "\nIssues of " << Text (chosenProject->Name) << ", page 1";
-    if (paging.TotalPages.HasValue ()) {
-        out << " of " << paging.TotalPages.Get ();
+    rapidjson::Document page;
+    if (!Answer (options, "getIssues", std::string ("{\"Page\":1}"), page, errors))
+        return false;
+    const auto issues = page.IsObject () ? page.FindMember ("Issues") : page.MemberEnd ();
+    if (issues == page.MemberEnd () || !issues->value.IsArray ()) {
+        errors << "No issues.\n";
+        return false;
     }
-    out << " (" << issues.GetSize ();
-    if (paging.TotalCount.HasValue ()) {
-        out << " of " << paging.TotalCount.Get ();
-    }
-    out << " issues):\n";
-    for (const corvanta::models::Issue& issue : issues) {
-        out << "  #" << std::left << std::setw (4) << issue.Number.Get () << std::right << " " << Text (issue.Title)
-            << "\n"
-            << "        " << EntryName (issue.Status) << ", " << EntryName (issue.Priority) << " priority, "
-            << EntryName (issue.Type) << ", assigned to " << UserName (issue.AssignedTo) << ", "
-            << issue.Viewpoints.Get ().GetSize () << " viewpoint(s)\n";
+    out << "\nIssues of " << Text (*chosenProject, "Name") << ", page 1 of " << Text (page, "TotalPageCount", "1")
+        << " (" << issues->value.Size () << " issues):\n";
+    for (const rapidjson::Value& issue : issues->value.GetArray ()) {
+        if (!issue.IsObject ())
+            continue;
+        const auto viewpoints = issue.FindMember ("Viewpoints");
+        const rapidjson::SizeType viewpointCount =
+            viewpoints != issue.MemberEnd () && viewpoints->value.IsArray () ? viewpoints->value.Size () : 0;
+        out << "  #" << std::left << std::setw (4) << Text (issue, "Number") << std::right << " "
+            << Text (issue, "Title") << "\n"
+            << "        " << Name (issue, "Status") << ", " << Name (issue, "Priority") << " priority, "
+            << Name (issue, "Type") << ", " << viewpointCount << " viewpoint(s)\n";
     }
     return true;
 }

@@ -8,18 +8,20 @@
 namespace standin {
 
 const char* const kUsage =
-    "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--browser PROGRAM]\n"
-    "                        [--timeout SECONDS] [--hub ID] [--project ID] [--project-file FILE]\n"
+    "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--timeout SECONDS]\n"
+    "                        [--hub ID] [--project ID] [--project-file FILE]\n"
     "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]\n"
     "  Loads the add-on module, starts it, opens the project FILE (e.g. samples/harbour-office.json)\n"
-    "  when given, and plays the user from the script (by default: sign in\n"
-    "  through PROGRAM, given the login address like the system's \"open\"; list the hubs, the\n"
-    "  projects of a hub and the first page of a project's issues; sign out). With --engine chromium\n"
-    "  the browser controls show real pages in headless Chromium (trusting the certificates' keys\n"
-    "  given with --trust-certificates) and the default script works in the issue page instead,\n"
-    "  saving a picture of each page into the --screenshots folder.\n"
-    "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST and\n"
-    "  CORVANTA_CA_FILE.\n";
+    "  when given, and plays the user from the script, only through what a user touches: the add-on's\n"
+    "  menu, its pages and their script object. By default it chooses the add-on's menu item 1 (the\n"
+    "  add-on opens the login address with its system browser, CORVANTA_BROWSER), waits SECONDS for\n"
+    "  the sign-in, lists through the page's script object the hubs, the projects of a hub and the\n"
+    "  first page of a project's issues, and signs out there. With --engine chromium the browser\n"
+    "  controls show real pages in headless Chromium (trusting the certificates' keys given with\n"
+    "  --trust-certificates) and the default script works in the issue page instead, saving a\n"
+    "  picture of each page into the --screenshots folder.\n"
+    "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST, CORVANTA_WEB_HOST\n"
+    "  and CORVANTA_CA_FILE; the host's settings folder from XDG_CONFIG_HOME.\n";
 
 namespace {
 
@@ -54,8 +56,6 @@ Options ParseOptions (int argc, char** argv)
             options.module = value;
         } else if (name == "--script") {
             options.script = value;
-        } else if (name == "--browser") {
-            options.browser = value;
         } else if (name == "--timeout") {
             const long seconds = Number (name, value);
             if (seconds < 1) {

@@ -1,5 +1,6 @@
 // The stand-in host's command line.
-#pragma once
+#ifndef APPS_STANDIN_HOST_STANDINOPTIONS_HPP
+#define APPS_STANDIN_HOST_STANDINOPTIONS_HPP
 
 #include <chrono>
 #include <optional>
@@ -14,10 +15,7 @@ struct Options {
     std::string script;
     // Echo the host's debug output to standard error.
     bool debugEcho = false;
-    // The program that plays the system browser: it is started with the login address as its only
-    // argument and not waited for, as the system's "open" would be.
-    std::string browser = "xdg-open";
-    // How long the default script waits for the sign-in once the browser is open.
+    // How long the default script waits for the sign-in once the menu item is chosen.
     std::chrono::seconds signInTimeout {120};
     // The hub and project to list; the first of each when not given.
     std::optional<std::string> hub;
@@ -33,7 +31,7 @@ struct Options {
     std::string projectFile;
 };
 
-// Reads --module PATH, --script FILE, --debug-echo, --browser PROGRAM, --timeout SECONDS, --hub ID,
+// Reads --module PATH, --script FILE, --debug-echo, --timeout SECONDS, --hub ID,
 // --project ID, --project-file FILE, --engine scripted|chromium, --trust-certificates FILE,
 // --screenshots FOLDER. Throws std::invalid_argument
 // with a message for anything else, and with an empty message for --help.
@@ -42,3 +40,5 @@ Options ParseOptions (int argc, char** argv);
 extern const char* const kUsage;
 
 }  // namespace standin
+
+#endif

@@ -7,7 +7,7 @@
 
 namespace standin {
 
-const char* const kDefaultUserScript = "open-login-in-browser\n"
+const char* const kDefaultUserScript = "choose-menu-item 32500 1\n"
                                        "wait-for signed-in 120\n"
                                        "list-service\n"
                                        "sign-out\n";
@@ -60,9 +60,6 @@ std::vector<Action> ParseUserScript (std::istream& in)
             action.kind = Action::Kind::ChooseMenuItem;
             action.menu = static_cast<short> (Whole (w[1], line, 1, 32767));
             action.item = static_cast<short> (Whole (w[2], line, 1, 32767));
-        } else if (w[0] == "open-login-in-browser") {
-            expect (1);
-            action.kind = Action::Kind::OpenLoginInBrowser;
         } else if (w[0] == "wait-for") {
             expect (3);
             if (w[1] != "signed-in" && w[1] != "idle")

@@ -1,16 +1,17 @@
 // The user that the stand-in host plays: a short script of actions, one a line.
 //   choose-menu-item MENU ITEM    chooses an item of an add-on menu (e.g. 32500 1)
-//   open-login-in-browser         opens the add-on's login address in the system browser
 //   wait-for CONDITION SECONDS    runs the main loop until the condition holds (or fails)
-//   list-service                  prints hubs, projects and the first page of issues
-//   sign-out                      signs out at the identity provider
+//   list-service                  calls the shown page's script object as the issue page does and
+//                                 prints its answers: hubs, projects, the first page of issues
+//   sign-out                      signs out through the shown page's script object
 //   wait-for-page STATE SECONDS   runs the main loop until the shown page's state (its
 //                                 document.body.dataset.state) is STATE; a "failed..." state fails
 //   page-run SCRIPT...            runs the rest of the line as script in the shown page
 //   screenshot NAME               saves a picture of the shown page as NAME.png (letters, digits, -)
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
-#pragma once
+#ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
+#define APPS_STANDIN_HOST_USERSCRIPT_HPP
 
 #include <chrono>
 #include <istream>
@@ -20,16 +21,7 @@
 namespace standin {
 
 struct Action {
-    enum class Kind {
-        ChooseMenuItem,
-        OpenLoginInBrowser,
-        WaitFor,
-        ListService,
-        SignOut,
-        WaitForPage,
-        PageRun,
-        Screenshot
-    };
+    enum class Kind { ChooseMenuItem, WaitFor, ListService, SignOut, WaitForPage, PageRun, Screenshot };
     Kind kind;
     short menu = 0;
     short item = 0;
@@ -41,10 +33,13 @@ struct Action {
 // Throws std::invalid_argument naming the line for anything it does not know.
 std::vector<Action> ParseUserScript (std::istream& in);
 
-// What scripts/run.sh plays: sign in, list what the user sees, sign out.
+// What scripts/run.sh plays with the scripted engine: sign in through the menu (the add-on opens
+// the login address in the system browser), list what the page's script object answers, sign out.
 extern const char* const kDefaultUserScript;
 // The same session in the real browser: sign in, the issue page lists the hubs and projects, the
 // user picks the sample hub and project in the page and sees the first page of issues, sign out.
 extern const char* const kBrowserUserScript;
 
 }  // namespace standin
+
+#endif

@@ -5,12 +5,9 @@
 
 #include "ChromiumEngine.hpp"
 
+#include "PageCalls.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
-#include "connection/Auth_Authenticator.hpp"
-#include "connection/srv_Authentication.hpp"
-#include "connection/srv_CorvantaClient.hpp"
-#include "srv_Config.hpp"
 
 namespace standin {
 
@@ -25,21 +22,9 @@ std::size_t SignInHandOvers ()
         }));
 }
 
-// The page the user looks at: the real browser's page that shows an address, the latest made.
-StandIn::ChromiumEngine* ShownPage ()
-{
-    const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
-    for (auto page = pages.rbegin (); page != pages.rend (); ++page) {
-        const std::string address = (*page)->GetURL ().ToUtf8 ();
-        if (!address.empty () && address != "about:blank")
-            return *page;
-    }
-    return nullptr;
-}
-
 StandIn::ChromiumEngine* ShownPageOrReason (const Action& action, std::ostream& errors)
 {
-    StandIn::ChromiumEngine* page = ShownPage ();
+    StandIn::ChromiumEngine* page = ShownChromiumPage ();
     if (page == nullptr)
         errors << "line " << action.line << ": no page is shown in the real browser (--engine chromium)\n";
     return page;
@@ -56,7 +41,7 @@ std::string PageText (StandIn::ChromiumEngine& page, const std::string& expressi
 
 }  // namespace
 
-UserSession::UserSession (const Options& options) : options_ (options), browser_ (options.browser) {}
+UserSession::UserSession (const Options& settings) : options (settings) {}
 
 bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream& errors)
 {
@@ -65,26 +50,11 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
         return true;
     }
     const std::size_t before = SignInHandOvers ();
-    int browserExit = 0;
-    bool browserFailed = false;
-    const bool signedIn = StandIn::RunUntil (
-        [&] {
-            if (SignInHandOvers () > before)
-                return true;
-            // A browser stand-in that gives up (a refused sign-in) ends the wait; a real browser's
-            // opener ends at once with 0.
-            browserFailed = browser_.HasEnded (browserExit) && browserExit != 0;
-            return browserFailed;
-        },
-        action.bound);
-    if (signedIn && !browserFailed) {
+    if (StandIn::RunUntil ([&] { return SignInHandOvers () > before; }, action.bound)) {
         out << "Signed in (the add-on's re-entry command ran on the main thread).\n\n";
         return true;
     }
-    if (browserFailed)
-        errors << "Sign-in failed: the system browser ended with code " << browserExit << "\n";
-    else
-        errors << "Sign-in failed: no completed sign-in within " << action.bound.count () << " s\n";
+    errors << "Sign-in failed: no completed sign-in within " << action.bound.count () << " s\n";
     return false;
 }
 
@@ -94,7 +64,7 @@ bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ost
     std::string state;
     const bool reached = StandIn::RunUntil (
         [&] {
-            page = ShownPage ();
+            page = ShownChromiumPage ();
             if (page == nullptr)
                 return false;
             state = PageText (*page, "document.body && document.body.dataset.state");
@@ -128,7 +98,7 @@ bool UserSession::PageRun (const Action& action, std::ostream& out, std::ostream
 
 bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostream& errors)
 {
-    if (options_.screenshots.empty ()) {
+    if (options.screenshots.empty ()) {
         out << "(no --screenshots folder: the picture " << action.condition << " was not saved)\n";
         return true;
     }
@@ -141,7 +111,7 @@ bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostr
         errors << "line " << action.line << ": no picture of the page: " << error << "\n";
         return false;
     }
-    const std::string path = options_.screenshots + "/" + action.condition + ".png";
+    const std::string path = options.screenshots + "/" + action.condition + ".png";
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
     file.write (reinterpret_cast<const char*> (png.data ()), static_cast<std::streamsize> (png.size ()));
     if (!file.flush ()) {
@@ -170,23 +140,12 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             }
             StandIn::RunPending ();
             break;
-        case Action::Kind::OpenLoginInBrowser: {
-            const std::string address =
-                velmora::authentication::Authenticator::getInstance ()->GetLoginUrl ().ToUtf8 ();
-            if (address.empty () || !browser_.Open (address)) {
-                errors << "line " << action.line << ": the login address could not be opened\n";
-                return false;
-            }
-            break;
-        }
         case Action::Kind::WaitFor:
             if (!WaitFor (action, out, errors))
                 return false;
             break;
         case Action::Kind::ListService:
-            if (!PrintServiceSummary (
-                    *velmora::services::CorvantaClient::getInstance (), options_,
-                    static_cast<long> (velmora::services::ConfigService::getInstance ()->getPageSize ()), out, errors))
+            if (!PrintServiceSummary (options, out, errors))
                 return false;
             break;
         case Action::Kind::WaitForPage:
@@ -202,11 +161,18 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
                 return false;
             break;
         case Action::Kind::SignOut: {
-            const bool confirmed = velmora::services::authentication::CorvantaAuthenticator::getInstance ()->Logout ();
+            // As the page's sign-out does it: through the script object.
+            std::string answer;
+            std::string error;
+            if (!CallScriptObject (options.engine, "logout", std::nullopt, std::chrono::seconds (60), answer, error)) {
+                errors << "line " << action.line << ": " << error << "\n";
+                return false;
+            }
             out << "\n"
-                << (confirmed ? "Signed out." : "Signed out here; the identity provider did not confirm the sign-out.")
+                << (answer == "true" ? "Signed out."
+                                     : "Signed out here; the identity provider did not confirm the sign-out.")
                 << "\n";
-            if (!confirmed)
+            if (answer != "true")
                 return false;
             break;
         }

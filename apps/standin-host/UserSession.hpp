@@ -1,19 +1,19 @@
 // Plays the user's script against the loaded add-on, pumping the host's event loop on the main
 // thread.
-#pragma once
+#ifndef APPS_STANDIN_HOST_USERSESSION_HPP
+#define APPS_STANDIN_HOST_USERSESSION_HPP
 
 #include <ostream>
 #include <vector>
 
 #include "StandInOptions.hpp"
-#include "SystemBrowser.hpp"
 #include "UserScript.hpp"
 
 namespace standin {
 
 class UserSession {
 public:
-    explicit UserSession (const Options& options);
+    explicit UserSession (const Options& settings);
 
     // Plays every action in order; stops at the first that fails (why goes to errors).
     bool Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors);
@@ -24,8 +24,9 @@ private:
     bool PageRun (const Action& action, std::ostream& out, std::ostream& errors);
     bool Screenshot (const Action& action, std::ostream& out, std::ostream& errors);
 
-    const Options& options_;
-    SystemBrowser browser_;
+    const Options& options;
 };
 
 }  // namespace standin
+
+#endif

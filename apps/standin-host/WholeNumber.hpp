@@ -1,4 +1,5 @@
-#pragma once
+#ifndef APPS_STANDIN_HOST_WHOLENUMBER_HPP
+#define APPS_STANDIN_HOST_WHOLENUMBER_HPP
 
 #include <optional>
 #include <string_view>
@@ -10,3 +11,5 @@ namespace standin {
 std::optional<long> ReadWholeNumber (std::string_view text, long low, long high);
 
 }  // namespace standin
+
+#endif

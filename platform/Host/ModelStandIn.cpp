@@ -1,5 +1,6 @@
 // The test-facing side of the model.
 #include <algorithm>
+#include <cstring>
 
 #include "ACAPinc.h"
 #include "ModelRender.hpp"
@@ -10,6 +11,19 @@ namespace StandIn::Model {
 
 using Host::Model;
 
+namespace {
+
+// A fresh element GUID. The host's own conversion, not the add-on's (libacapi), which the host
+// program does not load.
+API_Guid NewGuid ()
+{
+    API_Guid guid;
+    std::memcpy (&guid, GS::Guid::Generate ().GetBytes ().data (), sizeof guid);
+    return guid;
+}
+
+}  // namespace
+
 void Reset ()
 {
     Model () = Host::ModelState ();
@@ -19,7 +33,7 @@ API_Guid AddElement (const ElementSpec& spec)
 {
     auto& model = Model ();
     Host::ModelElement e;
-    e.guid = spec.guid == APINULLGuid ? GSGuid2APIGuid (GS::Guid::Generate ()) : spec.guid;
+    e.guid = spec.guid == APINULLGuid ? NewGuid () : spec.guid;
     e.type = spec.type;
     e.story = spec.story;
     e.boxMin = spec.boxMin;

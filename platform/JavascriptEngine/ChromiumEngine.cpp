@@ -265,8 +265,18 @@ bool ChromiumEngine::CaptureScreenshot (std::vector<unsigned char>& png, std::st
         error = "the browser is not available";
         return false;
     }
+    // The whole page, not only the part that fits the window: the page's own size as the clip.
+    std::string clip;
+    const bool measured = Evaluate ("({x: 0, y: 0, scale: 1,"
+                                    " width: Math.max(document.documentElement.scrollWidth, innerWidth),"
+                                    " height: Math.max(document.documentElement.scrollHeight, innerHeight)})",
+                                    clip) &&
+                          clip.front () == '{';
     std::string result;
-    if (!Command ("Page.captureScreenshot", Params ({{"format", "\"png\""}}), result)) {
+    if (!Command ("Page.captureScreenshot",
+                  measured ? Params ({{"format", "\"png\""}, {"captureBeyondViewport", "true"}, {"clip", clip}})
+                           : Params ({{"format", "\"png\""}}),
+                  result)) {
         error = result;
         return false;
     }

@@ -1,0 +1,130 @@
+#include "PageCalls.hpp"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "ChromiumEngine.hpp"
+#include "DGPanel.hpp"
+#include "ScriptValueJson.hpp"
+#include "StandIn/Host.hpp"
+#include "Windows.hpp"
+
+namespace standin {
+
+namespace {
+
+bool ShowsAddress (const GS::UniString& url)
+{
+    const std::string address = url.ToUtf8 ();
+    return !address.empty () && address != "about:blank";
+}
+
+bool CallInScriptedPage (const std::string& function, const std::optional<std::string>& argument, std::string& json,
+                         std::string& error)
+{
+    StandIn::ScriptedEngine* page = ShownScriptedPage ();
+    if (page == nullptr) {
+        error = "no page is shown";
+        return false;
+    }
+    GS::Ref<JS::Base> value;
+    if (argument)
+        value = GS::Ref<JS::Base> (new JS::Value (argument->c_str ()));
+    const StandIn::CallOutcome outcome = page->Call ("ACAPI", function.c_str (), value);
+    if (!outcome.found) {
+        error = "the page's ACAPI has no function " + function;
+        return false;
+    }
+    if (outcome.escaped) {
+        error = "ACAPI." + function + " failed: " + outcome.escapedWhat;
+        return false;
+    }
+    json = outcome.result.IsNull () ? "null" : StandIn::ScriptValueToScript (outcome.result);
+    return true;
+}
+
+bool CallInChromiumPage (const std::string& function, const std::optional<std::string>& argument,
+                         std::chrono::seconds bound, std::string& json, std::string& error)
+{
+    StandIn::ChromiumEngine* page = ShownChromiumPage ();
+    if (page == nullptr) {
+        error = "no page is shown in the real browser";
+        return false;
+    }
+    // The page may still be loading: its script object is there once the document is complete.
+    std::string ready;
+    const bool loaded = StandIn::RunUntil (
+        [&] {
+            return page->Evaluate ("document.readyState === 'complete' && typeof window.ACAPI === 'object'", ready) &&
+                   ready == "true";
+        },
+        bound);
+    if (!loaded) {
+        error = "the page's script object did not appear within " + std::to_string (bound.count ()) + " s";
+        return false;
+    }
+    // The page's functions answer through the host's loop, so the call runs in the page and the
+    // answer is collected from there while the loop runs.
+    const std::string call = "ACAPI[" + StandIn::ScriptStringLiteral (function) + "](" +
+                             (argument ? StandIn::ScriptStringLiteral (*argument) : std::string ()) + ")";
+    page->ExecuteJS (GS::UniString (("window.standinAnswer = undefined; Promise.resolve().then(() => " + call +
+                                     ").then((v) => { window.standinAnswer = {value: v === undefined ? null : v}; },"
+                                     " (e) => { window.standinAnswer = {error: String(e)}; });")
+                                        .c_str ()));
+    std::string answer;
+    const bool answered = StandIn::RunUntil (
+        [&] {
+            return page->Evaluate ("window.standinAnswer === undefined ? null : window.standinAnswer", answer) &&
+                   answer != "null";
+        },
+        bound);
+    rapidjson::Document document;
+    document.Parse (answer.c_str ());
+    if (!answered || !document.IsObject ()) {
+        error = "ACAPI." + function + " gave no answer within " + std::to_string (bound.count ()) + " s";
+        return false;
+    }
+    if (document.HasMember ("error")) {
+        error = "ACAPI." + function +
+                " failed: " + std::string (document["error"].IsString () ? document["error"].GetString () : "?");
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    document["value"].Accept (writer);
+    json = buffer.GetString ();
+    return true;
+}
+
+}  // namespace
+
+StandIn::ChromiumEngine* ShownChromiumPage ()
+{
+    const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
+    for (auto page = pages.rbegin (); page != pages.rend (); ++page)
+        if (ShowsAddress ((*page)->GetURL ()))
+            return *page;
+    return nullptr;
+}
+
+StandIn::ScriptedEngine* ShownScriptedPage ()
+{
+    const std::vector<DG::Panel*> panels = StandIn::LivePanels ();
+    for (auto panel = panels.rbegin (); panel != panels.rend (); ++panel) {
+        StandIn::ScriptedEngine* page = (*panel)->IsVisible () ? StandIn::PageOf (**panel) : nullptr;
+        if (page != nullptr && ShowsAddress (page->GetURL ()))
+            return page;
+    }
+    return nullptr;
+}
+
+bool CallScriptObject (const std::string& engine, const std::string& function,
+                       const std::optional<std::string>& argument, std::chrono::seconds bound, std::string& json,
+                       std::string& error)
+{
+    return engine == "chromium" ? CallInChromiumPage (function, argument, bound, json, error)
+                                : CallInScriptedPage (function, argument, json, error);
+}
+
+}  // namespace standin

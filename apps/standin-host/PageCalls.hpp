@@ -1,0 +1,31 @@
+// The add-on's page as the user has it: the page shown (in the real browser or the scripted
+// engine) and calls to its script object "ACAPI" made the way the page makes them.
+#ifndef APPS_STANDIN_HOST_PAGECALLS_HPP
+#define APPS_STANDIN_HOST_PAGECALLS_HPP
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace StandIn {
+class ChromiumEngine;
+class ScriptedEngine;
+}  // namespace StandIn
+
+namespace standin {
+
+// The real browser's page that shows an address, the latest made; null when there is none.
+StandIn::ChromiumEngine* ShownChromiumPage ();
+// The scripted engine of the latest visible panel that shows an address; null when there is none.
+StandIn::ScriptedEngine* ShownScriptedPage ();
+
+// Calls ACAPI.<function> in the shown page of the engine ("chromium" or "scripted") with a text
+// argument (or none) and gives the answer as JSON (a text answer as a JSON string). The host's
+// loop runs while the page waits for the answer, at most bound. False with the reason in error.
+bool CallScriptObject (const std::string& engine, const std::string& function,
+                       const std::optional<std::string>& argument, std::chrono::seconds bound, std::string& json,
+                       std::string& error);
+
+}  // namespace standin
+
+#endif
