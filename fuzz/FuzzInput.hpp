@@ -1,6 +1,7 @@
 // What every fuzz target shares: the input as text, and the check that stops the run when a
 // property does not hold (a plain abort, which libFuzzer reports as a crash with its input).
-#pragma once
+#ifndef FUZZ_FUZZINPUT_HPP
+#define FUZZ_FUZZINPUT_HPP
 
 #include <cstddef>
 #include <cstdint>
@@ -24,3 +25,5 @@ inline void Require (bool holds, const char* what)
 }
 
 }  // namespace fuzz
+
+#endif

@@ -1,7 +1,8 @@
 // The property every JSON record reader must have: any text reads without a crash (a malformed
 // one as the default record or the empty list), and what the record writes reads back to a record
 // that writes the same text again.
-#pragma once
+#ifndef FUZZ_RECORDROUNDTRIP_HPP
+#define FUZZ_RECORDROUNDTRIP_HPP
 
 #include <string>
 
@@ -35,3 +36,5 @@ void RoundTripsAsRecordAndList (const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace fuzz
+
+#endif

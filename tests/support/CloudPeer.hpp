@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_CLOUDPEER_HPP
+#define TESTS_SUPPORT_CLOUDPEER_HPP
 
 // The add-on's cloud peers for a test: tests/peers/cloud-peer.js (OpenID provider + REST service
 // + control routes) serving TLS on 127.0.0.1:443 with a certificate from a throw-away test CA,
@@ -121,3 +122,5 @@ private:
 std::string JsonQuote (const std::string& text);
 
 }  // namespace testsupport
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_LOOPBACKCLIENT_HPP
+#define TESTS_SUPPORT_LOOPBACKCLIENT_HPP
 
 // Minimal HTTP/1.1 clients (plain and OpenSSL) used by the support self-tests to talk to
 // tls-fixture on 127.0.0.1. Requests should ask for "Connection: close": the response is read to
@@ -46,3 +47,5 @@ TlsOutcome TlsExchange (uint16_t port, const std::string& caPath, const std::str
 int ConnectLoopback (uint16_t port);
 
 }  // namespace testsupport
+
+#endif

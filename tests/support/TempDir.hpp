@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_TEMPDIR_HPP
+#define TESTS_SUPPORT_TEMPDIR_HPP
 
 #include <string>
 
@@ -23,3 +24,5 @@ private:
 };
 
 }  // namespace testsupport
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_TESTPKI_HPP
+#define TESTS_SUPPORT_TESTPKI_HPP
 
 #include <memory>
 #include <string>
@@ -49,3 +50,5 @@ private:
 };
 
 }  // namespace testsupport
+
+#endif

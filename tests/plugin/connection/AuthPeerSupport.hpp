@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_PLUGIN_CONNECTION_AUTHPEERSUPPORT_HPP
+#define TESTS_PLUGIN_CONNECTION_AUTHPEERSUPPORT_HPP
 
 // Reading what the cloud peer recorded, for the sign-in tests.
 
@@ -60,3 +61,5 @@ private:
 };
 
 }  // namespace authtest
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_PLUGIN_CONNECTION_CLIENTPEERFIXTURE_HPP
+#define TESTS_PLUGIN_CONNECTION_CLIENTPEERFIXTURE_HPP
 
 // The service client against the cloud peer: a fixture that starts tests/peers/cloud-peer.js for
 // the case, points the add-on's configuration at it (API host 127.0.0.1, the peer's test CA) and
@@ -98,3 +99,5 @@ private:
 };
 
 }  // namespace clienttest
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_PLUGIN_CONNECTION_SIGNEDINSESSION_HPP
+#define TESTS_PLUGIN_CONNECTION_SIGNEDINSESSION_HPP
 
 // Signs the add-on in against the cloud peer the way a user does: the add-on's sign-in listener
 // on 127.0.0.1:2346 hands the redirect to Authenticator::HandleLoginResponse, and
@@ -88,3 +89,5 @@ private:
 };
 
 }  // namespace authtest
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_PLUGIN_CONNECTION_TRANSPORTPEERS_HPP
+#define TESTS_PLUGIN_CONNECTION_TRANSPORTPEERS_HPP
 
 // Peers for the transport tests: tls-fixture (HTTPS or plain HTTP on 127.0.0.1) with certificates
 // from a throw-away CA, the requests it reports, and a small peer that answers with repeated
@@ -106,3 +107,5 @@ private:
 };
 
 }  // namespace transporttest
+
+#endif

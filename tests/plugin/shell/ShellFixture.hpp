@@ -1,6 +1,7 @@
 // A started (or startable) add-on in the test's own process: the host serves the add-on linked
 // into the test with its real resource file; the identity provider is the local cloud peer.
-#pragma once
+#ifndef TESTS_PLUGIN_SHELL_SHELLFIXTURE_HPP
+#define TESTS_PLUGIN_SHELL_SHELLFIXTURE_HPP
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,3 +81,5 @@ public:
 };
 
 }  // namespace shelltest
+
+#endif
