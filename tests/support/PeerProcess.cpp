@@ -362,7 +362,10 @@ std::string PeersDir ()
 std::string NodeBinary ()
 {
     const char* value = std::getenv ("CORVANTA_NODE");
-    return value != nullptr && *value != '\0' ? value : "node";
+    if (value != nullptr && *value != '\0')
+        return value;
+    // The project's own Node (scripts/setup.sh installs it when the system's is too old).
+    return access (CORVANTA_PROJECT_NODE, X_OK) == 0 ? CORVANTA_PROJECT_NODE : "node";
 }
 
 }  // namespace testsupport

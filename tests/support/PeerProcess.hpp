@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_PEERPROCESS_HPP
+#define TESTS_SUPPORT_PEERPROCESS_HPP
 
 #include <sys/types.h>
 
@@ -73,7 +74,10 @@ std::unique_ptr<PeerProcess> StartPeer (const std::vector<std::string>& argv, co
 
 // The folder of the test peers (tests/peers): env CORVANTA_PEERS_DIR, else the build's default.
 std::string PeersDir ();
-// The Node.js program to run peers with: env CORVANTA_NODE, else "node" (looked up in PATH).
+// The Node.js program to run peers with: env CORVANTA_NODE, else the project's own (.node/bin/node)
+// when there is one, else "node" (looked up in PATH).
 std::string NodeBinary ();
 
 }  // namespace testsupport
+
+#endif
