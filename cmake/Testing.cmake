@@ -12,8 +12,13 @@ function(corvanta_add_gtest name)
   endif()
   corvanta_require_targets(${name} ${T_LIBS})
   # Every test program reaches the host through the stand-in's test-facing API and hands the
-  # add-on code it links the host's function table (LinkedHost.cpp).
-  add_executable(${name} ${T_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/LinkedHost.cpp")
+  # add-on code it links the host's function table (LinkedHost.cpp, compiled once for all).
+  if(NOT TARGET linked_host)
+    add_library(linked_host OBJECT "${PROJECT_SOURCE_DIR}/tests/support/LinkedHost.cpp")
+    target_link_libraries(linked_host PRIVATE acapi standin)
+    corvanta_warnings(linked_host)
+  endif()
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:linked_host>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} acapi standin GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   corvanta_warnings(${name})

@@ -9,7 +9,8 @@
 # Environment: FUZZ_JOBS targets at once (default 1; each runs one process); FUZZ_KEEP_CORPUS=1
 # adds the new inputs found to fuzz/corpus/<target> (otherwise they go to a scratch folder in the
 # build folder and the repository stays as it is); FUZZ_BUILD_DIR (default build-fuzz);
-# FUZZ_NO_BUILD=1 runs the targets as last built.
+# FUZZ_NO_BUILD=1 runs the targets as last built; FUZZ_BUILD_ONLY=1 builds them and runs none;
+# JOBS bounds the parallel build jobs (default one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,8 +29,9 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 if [[ "${FUZZ_NO_BUILD:-0}" != 1 ]]; then
   cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANTA_FUZZ=ON -DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$build_dir" -j"$(nproc)" --target fuzzers
+  cmake --build "$build_dir" -j"${JOBS:-$(nproc)}" --target fuzzers
 fi
+[[ "${FUZZ_BUILD_ONLY:-0}" == 1 ]] && exit 0
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

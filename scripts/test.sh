@@ -1,23 +1,67 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test twice: a normal build, then an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, so memory faults fail the run.
+# Sets up, checks the code style, builds and runs every test twice: a normal build, then an
+# AddressSanitizer + UndefinedBehaviorSanitizer build (the tests and what they link only), so
+# memory faults fail the run; then a short run of every fuzz target. Prints the CPU minutes of
+# each stage at the end (also when a stage fails). JOBS (default one per core) bounds the
+# parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs"
 
-BUILD_DIR=build scripts/setup.sh
-ctest --test-dir build --output-on-failure -j"$jobs"
+# CPU time of the finished child processes of this shell (all their descendants included), in
+# seconds: bash's `times`, run in this shell (not in a subshell, which would count its own).
+timing="$(mktemp)"
+stages=()
+cpu_seconds () {
+  times >"$timing"
+  sed -n 2p "$timing" | awk '{ t = 0; for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%.1f", t }'
+}
+stage () {
+  local name="$1"
+  shift
+  local cpu_before wall_before
+  cpu_before="$(cpu_seconds)"
+  wall_before="$(date +%s)"
+  echo "== $name =="
+  "$@"
+  local cpu wall
+  cpu="$(awk -v a="$cpu_before" -v b="$(cpu_seconds)" 'BEGIN { printf "%.1f", (b - a) / 60 }')"
+  wall="$(awk -v a="$wall_before" -v b="$(date +%s)" 'BEGIN { printf "%.1f", (b - a) / 60 }')"
+  stages+=("$name|$cpu|$wall")
+  echo "== $name: $cpu CPU-min, $wall min =="
+}
+report () {
+  local code=$?
+  echo
+  echo "CPU minutes per stage ($(nproc) cores, $jobs jobs):"
+  local entry
+  for entry in "${stages[@]}"; do
+    IFS='|' read -r name cpu wall <<<"$entry"
+    printf '  %-20s %6s CPU-min  %6s min\n' "$name" "$cpu" "$wall"
+  done
+  printf '  %-20s %6s CPU-min\n' "total" "$(awk 'BEGIN { printf "%.1f", ARGV[1] / 60 }' "$(cpu_seconds)")"
+  rm -f "$timing"
+  exit "$code"
+}
+trap report EXIT
 
-echo "== sanitizer build =="
-BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_BUILD_BENCH=OFF" scripts/setup.sh
+stage "style" scripts/check-style.sh
+stage "build" env BUILD_DIR=build scripts/setup.sh
+stage "tests" ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The sanitizer build makes the tests and what they link: no benchmarks, no programs.
+stage "sanitizer build" env BUILD_DIR=build-asan BUILD_TYPE=Debug \
+  CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_BUILD_BENCH=OFF -DCORVANTA_BUILD_APPS=OFF" \
+  scripts/setup.sh
 # Sanitized code runs several times slower; half the parallelism keeps the peers' start-up and
 # time-outs well inside their bounds. Never fewer than two at once: most cases spend their time
 # waiting on a peer, not computing, and one at a time would double the run on a two-core machine.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(( jobs > 4 ? jobs / 2 : 2 ))"
 
-echo "== fuzzing =="
 # Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
 # reader that crashes again, or a new crash near the seeds, fails the run. Nothing else runs by
 # then, so on two cores both run targets.
-FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+stage "fuzz build" env FUZZ_BUILD_ONLY=1 scripts/fuzz.sh
+stage "fuzz run" env FUZZ_NO_BUILD=1 FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
