@@ -10,37 +10,43 @@ jobs="${JOBS:-$(nproc)}"
 export JOBS="$jobs"
 
 # CPU time of the finished child processes of this shell (all their descendants included), in
-# seconds: bash's `times`, run in this shell (not in a subshell, which would count its own).
+# seconds, into cpu_now: bash's `times` must run in this shell, as a subshell counts only its own.
 timing="$(mktemp)"
 stages=()
-cpu_seconds () {
+cpu_now=0
+measure_cpu () {
   times >"$timing"
-  sed -n 2p "$timing" | awk '{ t = 0; for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%.1f", t }'
+  cpu_now="$(sed -n 2p "$timing" | awk '{ t = 0; for (i = 1; i <= 2; ++i) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%.1f", t }')"
+}
+minutes () {
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) / 60 }'
 }
 stage () {
   local name="$1"
   shift
-  local cpu_before wall_before
-  cpu_before="$(cpu_seconds)"
+  measure_cpu
+  local cpu_before="$cpu_now" wall_before
   wall_before="$(date +%s)"
   echo "== $name =="
   "$@"
+  measure_cpu
   local cpu wall
-  cpu="$(awk -v a="$cpu_before" -v b="$(cpu_seconds)" 'BEGIN { printf "%.1f", (b - a) / 60 }')"
-  wall="$(awk -v a="$wall_before" -v b="$(date +%s)" 'BEGIN { printf "%.1f", (b - a) / 60 }')"
+  cpu="$(minutes "$cpu_before" "$cpu_now")"
+  wall="$(minutes "$wall_before" "$(date +%s)")"
   stages+=("$name|$cpu|$wall")
   echo "== $name: $cpu CPU-min, $wall min =="
 }
 report () {
   local code=$?
+  measure_cpu
   echo
   echo "CPU minutes per stage ($(nproc) cores, $jobs jobs):"
-  local entry
+  local entry name cpu wall
   for entry in "${stages[@]}"; do
     IFS='|' read -r name cpu wall <<<"$entry"
     printf '  %-20s %6s CPU-min  %6s min\n' "$name" "$cpu" "$wall"
   done
-  printf '  %-20s %6s CPU-min\n' "total" "$(awk 'BEGIN { printf "%.1f", ARGV[1] / 60 }' "$(cpu_seconds)")"
+  printf '  %-20s %6s CPU-min\n' "total" "$(minutes 0 "$cpu_now")"
   rm -f "$timing"
   exit "$code"
 }
