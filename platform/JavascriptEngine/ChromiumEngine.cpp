@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "BindingCall.hpp"
 #include "ChromiumHost.hpp"
 #include "GSDebug.hpp"
 #include "JavascriptEngine.hpp"
@@ -21,7 +22,10 @@ namespace {
 // the arguments>"; the host answers with __standinHost.settle (call id, value).
 constexpr const char* kBinding = "standinHostCall";
 
+// Frames inside the page get neither the binding nor the objects; the host serves none of their
+// calls either way.
 const char* const kBootstrap = R"((() => {
+  if (globalThis !== globalThis.top) { delete globalThis.standinHostCall; return; }
   if (globalThis.__standinHost) return;
   const send = globalThis.standinHostCall;
   const pending = new Map();
@@ -68,8 +72,7 @@ std::string Params (std::initializer_list<std::pair<const char*, std::string>> m
 std::string Member (const std::string& json, const char* name)
 {
     rapidjson::Document document;
-    document.Parse (json.data (), json.size ());
-    if (document.HasParseError () || !document.IsObject ())
+    if (!ParseBoundedJson (json, document) || !document.IsObject ())
         return {};
     const auto member = document.FindMember (name);
     if (member == document.MemberEnd ())
@@ -124,6 +127,7 @@ bool ChromiumEngine::Ready ()
         return true;
     sessionId.clear ();
     targetId.clear ();
+    contexts.Reset ();
     generation = host.Generation ();
     std::string result;
     if (!Command ("Target.createTarget", Params ({{"url", "\"about:blank\""}}), result)) {
@@ -131,6 +135,8 @@ bool ChromiumEngine::Ready ()
         return false;
     }
     targetId = Member (result, "targetId");
+    // A page's main frame has the page's id.
+    contexts.SetMainFrame (targetId);
     if (!Command ("Target.attachToTarget", Params ({{"targetId", ScriptStringLiteral (targetId)}, {"flatten", "true"}}),
                   result)) {
         DBPrintf ("browser: cannot reach the page: %s\n", result.c_str ());
@@ -169,7 +175,7 @@ void ChromiumEngine::Install (Registered& registered)
 
 void ChromiumEngine::LoadURL (const GS::UniString& address)
 {
-    url = address;
+    // The address becomes the page's when its navigation commits, not before.
     if (!Ready ())
         return;
     std::string result;
@@ -246,7 +252,7 @@ bool ChromiumEngine::Evaluate (const std::string& expression, std::string& json)
     }
     const std::string value = Member (result, "result");
     rapidjson::Document document;
-    document.Parse (value.data (), value.size ());
+    ParseBoundedJson (value, document);
     const auto member = document.IsObject () ? document.FindMember ("value") : document.MemberEnd ();
     if (!document.IsObject () || member == document.MemberEnd ()) {
         json = "undefined";
@@ -300,9 +306,10 @@ bool ChromiumEngine::CaptureScreenshot (std::vector<unsigned char>& png, std::st
     return true;
 }
 
-void ChromiumEngine::Navigated (const std::string& address)
+void ChromiumEngine::PageEvent (const std::string& method, const std::string& params)
 {
-    url = GS::UniString (address.c_str ());
+    if (!contexts.Apply (method, params))
+        DBPrintf ("browser: a malformed %s event was ignored\n", method.c_str ());
 }
 
 void ChromiumEngine::TargetLost (const std::string& why)
@@ -310,9 +317,10 @@ void ChromiumEngine::TargetLost (const std::string& why)
     DBPrintf ("browser: %s; it is made again at its next use\n", why.c_str ());
     sessionId.clear ();
     targetId.clear ();
+    contexts.Cleared ();
 }
 
-void ChromiumEngine::Settle (long callId, long contextId, const GS::Ref<JS::Base>& value)
+void ChromiumEngine::Settle (long callId, const Caller& caller, const GS::Ref<JS::Base>& value)
 {
     DevToolsBrowser* browser = ChromiumHost::Get ().Live ();
     if (browser == nullptr)
@@ -321,46 +329,54 @@ void ChromiumEngine::Settle (long callId, long contextId, const GS::Ref<JS::Base
         "globalThis.__standinHost.settle(" + std::to_string (callId) + "," + ScriptValueToScript (value) + ")";
     browser->Send (
         "Runtime.evaluate",
-        Params ({{"expression", ScriptStringLiteral (expression)}, {"contextId", std::to_string (contextId)}}),
+        Params ({{"expression", ScriptStringLiteral (expression)},
+                 caller.uniqueId.empty () ? std::make_pair ("contextId", std::to_string (caller.id))
+                                          : std::make_pair ("uniqueContextId", ScriptStringLiteral (caller.uniqueId))}),
         sessionId);
 }
 
 void ChromiumEngine::ServeCall (const std::string& params)
 {
     rapidjson::Document event;
-    event.Parse (params.data (), params.size ());
-    if (event.HasParseError () || !event.IsObject () || !event.HasMember ("payload") || !event["payload"].IsString () ||
-        !event.HasMember ("executionContextId") || !event["executionContextId"].IsInt64 ())
+    if (!ParseBoundedJson (params, event) || !event.IsObject () || !event.HasMember ("payload") ||
+        !event["payload"].IsString () || !event.HasMember ("executionContextId") ||
+        !event["executionContextId"].IsInt64 ())
         return;
     const std::string payload (event["payload"].GetString (), event["payload"].GetStringLength ());
     const long contextId = static_cast<long> (event["executionContextId"].GetInt64 ());
+    if (!contexts.Serves (contextId)) {
+        // A frame, another world or an earlier document: no answer, and one line per context.
+        if (contextId != lastRefusedContext)
+            DBPrintf ("browser: calls from a script context other than the page's own are not served\n");
+        lastRefusedContext = contextId;
+        return;
+    }
+    // Answered by the context's unique id where known: when the page moves to another process,
+    // its plain id may come to name a context of the next document.
+    const Caller caller {contextId, contexts.UniqueId (contextId)};
 
-    // "<call id>\n<object>\n<function>\n<arguments>"
-    const std::size_t idEnd = payload.find ('\n');
-    const std::size_t objectEnd = idEnd == std::string::npos ? idEnd : payload.find ('\n', idEnd + 1);
-    const std::size_t functionEnd = objectEnd == std::string::npos ? objectEnd : payload.find ('\n', objectEnd + 1);
-    char* digitsEnd = nullptr;
-    const long callId = idEnd > 0 && idEnd <= 15 ? std::strtol (payload.c_str (), &digitsEnd, 10) : 0;
-    if (callId <= 0 || digitsEnd != payload.c_str () + idEnd) {
+    const BindingCall call = ReadBindingCall (payload);
+    const long callId = call.callId;
+    if (call.form == BindingCall::Form::Malformed) {
         DBPrintf ("browser: a malformed call from the page was ignored (%zu bytes)\n", payload.size ());
         return;
     }
-    if (functionEnd == std::string::npos) {
+    if (call.form == BindingCall::Form::Partial) {
         DBPrintf ("browser: a malformed call from the page was answered with undefined\n");
-        Settle (callId, contextId, {});
+        Settle (callId, caller, {});
         return;
     }
-    const std::string objectName = payload.substr (idEnd + 1, objectEnd - idEnd - 1);
-    const std::string functionName = payload.substr (objectEnd + 1, functionEnd - objectEnd - 1);
+    const std::string& objectName = call.object;
+    const std::string& functionName = call.function;
     GS::Ref<JS::Base> arguments;
     std::string error;
     const JS::Array* list = nullptr;
-    if (ScriptValueFromJson (payload.substr (functionEnd + 1), arguments, error))
+    if (ScriptValueFromJson (call.arguments, arguments, error))
         list = dynamic_cast<const JS::Array*> (arguments.GetPtr ());
     if (list == nullptr) {
         DBPrintf ("browser: the page's call %s.%s was answered with undefined: its arguments are refused (%s)\n",
                   objectName.c_str (), functionName.c_str (), error.empty () ? "not a list" : error.c_str ());
-        Settle (callId, contextId, {});
+        Settle (callId, caller, {});
         return;
     }
     const JS::Function* function = nullptr;
@@ -383,7 +399,7 @@ void ChromiumEngine::ServeCall (const std::string& params)
             DBPrintf ("browser: %s.%s raised an unknown exception\n", objectName.c_str (), functionName.c_str ());
         }
     }
-    Settle (callId, contextId, result);
+    Settle (callId, caller, result);
 }
 
 void UseChromium (const ChromiumSettings& settings)

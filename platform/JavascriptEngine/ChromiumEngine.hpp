@@ -1,8 +1,10 @@
 // The real browser engine: each browser control is one page (target) of a headless Chromium that
 // the host starts at first use and drives over the DevTools pipe. Registered script objects
-// appear in every document of the page as objects whose functions return promises; the calls
-// are served on the host's main thread (through its event loop) and their results settle the
-// promises. A browser that ends is reported and started again on the next use.
+// appear in every document the page's main frame shows (never in its frames) as objects whose
+// functions return promises; the calls are served on the host's main thread (through its event
+// loop), only from the main frame's default context of the document committed last, and their
+// results settle the promises. The page's address is the main frame's committed one. A browser
+// that ends is reported and started again on the next use.
 #ifndef STANDIN_CHROMIUMENGINE_HPP
 #define STANDIN_CHROMIUMENGINE_HPP
 
@@ -13,13 +15,16 @@
 #include <vector>
 
 #include "BrowserEngine.hpp"
+#include "PageContexts.hpp"
 
 class JavascriptEngine;
 
 namespace StandIn {
 
 struct ChromiumSettings {
-    std::string program = "/usr/bin/chromium";
+    // The browser binary itself: the distribution's start script would add its own flags and
+    // settings (flag files, keys) to the browser's.
+    std::string program = "/usr/lib/chromium/chromium";
     // PEM certificates whose keys the browser trusts in a server's chain (the test CA); each is
     // passed as its key's hash, so no other certificate error is ignored.
     std::string trustedCertificates;
@@ -40,7 +45,7 @@ public:
     void ExecuteJS (const GS::UniString& script) override;
     void RegisterObject (const GS::Ref<JS::Object>& object) override;
     void DeleteAllCookies () override;
-    GS::UniString GetURL () const override { return url; }
+    GS::UniString GetURL () const override { return GS::UniString (contexts.Address ().c_str ()); }
 
     // Runs script in the page and waits for its value (a promise is awaited), at most the
     // command bound; the value as JSON text, "undefined" for none. False with the reason.
@@ -51,7 +56,8 @@ public:
     // From the host, on the main thread.
     const std::string& SessionId () const { return sessionId; }
     void ServeCall (const std::string& params);
-    void Navigated (const std::string& address);
+    // Script contexts made and ended, navigations committed.
+    void PageEvent (const std::string& method, const std::string& params);
     void TargetLost (const std::string& why);
 
 private:
@@ -63,9 +69,14 @@ private:
     bool Ready ();
     bool Command (const std::string& method, const std::string& params, std::string& result);
     void Install (Registered& registered);
-    void Settle (long callId, long contextId, const GS::Ref<JS::Base>& value);
+    struct Caller {
+        long id;
+        std::string uniqueId;
+    };
+    void Settle (long callId, const Caller& caller, const GS::Ref<JS::Base>& value);
 
-    GS::UniString url;
+    PageContexts contexts;
+    long lastRefusedContext = 0;
     std::vector<Registered> objects;
     std::string targetId;
     std::string sessionId;

@@ -1,9 +1,13 @@
 #include "ChromiumHost.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include <openssl/evp.h>
@@ -13,6 +17,7 @@
 
 #include "GSDebug.hpp"
 #include "MessageLoopExecutor.hpp"
+#include "ScriptValueJson.hpp"
 #include "Host/EventLoop.hpp"
 
 namespace StandIn {
@@ -49,16 +54,63 @@ std::string KeyHashes (const std::string& pemFile, std::string& error)
     return hashes;
 }
 
-std::string MakeProfileFolder (std::string& error)
+constexpr const char* kProfilePrefix = "standin-browser-";
+// Inside each profile folder: locked by the host that made the folder for as long as it lives.
+constexpr const char* kOwnerFile = "owner.lock";
+
+std::filesystem::path TemporaryFolder ()
 {
     std::error_code code;
     std::filesystem::path base = std::filesystem::temp_directory_path (code);
-    if (code)
-        base = "/tmp";
-    std::string pattern = (base / "standin-browser-XXXXXX").string ();
+    return code ? std::filesystem::path ("/tmp") : base;
+}
+
+// Removes the profile folders whose host ended without removing them (killed, crashed): their
+// owner file is no longer locked. A folder still being made (owner file empty) or of another
+// kind (no owner file) stays.
+void RemoveAbandonedProfiles (const std::filesystem::path& base)
+{
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator (base, code)) {
+        const std::string name = entry.path ().filename ().string ();
+        struct stat info {};
+        if (name.rfind (kProfilePrefix, 0) != 0 || lstat (entry.path ().c_str (), &info) != 0 ||
+            !S_ISDIR (info.st_mode) || info.st_uid != geteuid ())
+            continue;
+        const int owner = open ((entry.path () / kOwnerFile).c_str (), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (owner < 0)
+            continue;
+        struct stat ownerInfo {};
+        if (flock (owner, LOCK_EX | LOCK_NB) == 0 && fstat (owner, &ownerInfo) == 0 && ownerInfo.st_size > 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all (entry.path (), ignored);
+        }
+        close (owner);
+    }
+}
+
+// Makes the private profile folder (mode 0700) and locks its owner file; the lock's descriptor in
+// lock, or -1 and the reason in error.
+std::string MakeProfileFolder (int& lock, std::string& error)
+{
+    const std::filesystem::path base = TemporaryFolder ();
+    RemoveAbandonedProfiles (base);
+    std::string pattern = (base / (std::string (kProfilePrefix) + "XXXXXX")).string ();
     // mkdtemp makes the folder with mode 0700.
     if (mkdtemp (pattern.data ()) == nullptr) {
         error = "cannot make the browser's profile folder in " + base.string ();
+        return {};
+    }
+    lock = open ((std::filesystem::path (pattern) / kOwnerFile).c_str (),
+                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written only once locked, so that a host cleaning up never takes a folder being made.
+    if (lock < 0 || flock (lock, LOCK_EX | LOCK_NB) != 0 || write (lock, "1", 1) != 1) {
+        if (lock >= 0)
+            close (lock);
+        lock = -1;
+        std::error_code ignored;
+        std::filesystem::remove_all (pattern, ignored);
+        error = "cannot lock the browser's profile folder " + pattern;
         return {};
     }
     return pattern;
@@ -105,10 +157,24 @@ std::vector<std::string> ChromiumHost::Arguments () const
         "--password-store=basic",
         "--window-size=" + std::to_string (settings.width) + "," + std::to_string (settings.height),
     };
-    // Chromium will not run its sandbox as root (containers, CI); an ordinary user keeps it.
+    // Chromium will not start its sandbox as root (containers, CI, the tests' user namespace):
+    // there it runs without one; an ordinary user keeps it.
     if (geteuid () == 0)
         arguments.push_back ("--no-sandbox");
     return arguments;
+}
+
+std::vector<std::string> ChromiumHost::Environment () const
+{
+    // Nothing of the host's environment but language, time zone and temporary folder: no add-on
+    // settings or secrets, no flags for the browser from outside; its home is its profile.
+    std::vector<std::string> variables {"PATH=/usr/bin:/bin", "HOME=" + profile};
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME",
+                             "LC_COLLATE", "LC_MONETARY", "TZ", "TMPDIR"}) {
+        if (const char* value = std::getenv (name))
+            variables.push_back (std::string (name) + "=" + value);
+    }
+    return variables;
 }
 
 DevToolsBrowser* ChromiumHost::Browser (std::string& error)
@@ -123,7 +189,7 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
             return nullptr;
         arguments.push_back ("--ignore-certificate-errors-spki-list=" + hashes);
     }
-    profile = MakeProfileFolder (error);
+    profile = MakeProfileFolder (profileLock, error);
     if (profile.empty ())
         return nullptr;
     const std::vector<std::string> common = Arguments ();
@@ -138,10 +204,8 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
                 DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
             });
         });
-    if (!started->Start ({settings.program, arguments, settings.errorLog}, error)) {
-        std::error_code ignored;
-        std::filesystem::remove_all (profile, ignored);
-        profile.clear ();
+    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment ()}, error)) {
+        Stop ();
         return nullptr;
     }
     browser = std::move (started);
@@ -156,6 +220,10 @@ void ChromiumHost::Stop ()
         std::error_code ignored;
         std::filesystem::remove_all (profile, ignored);
         profile.clear ();
+    }
+    if (profileLock >= 0) {
+        close (profileLock);
+        profileLock = -1;
     }
 }
 
@@ -187,22 +255,18 @@ void ChromiumHost::OnEvent (const DevToolsEvent& event)
             page->ServeCall (event.params);
         return;
     }
-    rapidjson::Document params;
-    params.Parse (event.params.data (), event.params.size ());
-    if (params.HasParseError () || !params.IsObject ())
+    if (event.method.rfind ("Runtime.executionContext", 0) == 0 || event.method == "Page.frameNavigated") {
+        if (ChromiumEngine* page = PageOf (event.sessionId))
+            page->PageEvent (event.method, event.params);
         return;
-    if (event.method == "Page.frameNavigated") {
-        const auto frame = params.FindMember ("frame");
-        if (frame == params.MemberEnd () || !frame->value.IsObject () || frame->value.HasMember ("parentId"))
-            return;
-        const auto address = frame->value.FindMember ("url");
-        ChromiumEngine* page = PageOf (event.sessionId);
-        if (page != nullptr && address != frame->value.MemberEnd () && address->value.IsString ())
-            page->Navigated (address->value.GetString ());
-    } else if (event.method == "Inspector.targetCrashed") {
+    }
+    if (event.method == "Inspector.targetCrashed") {
         if (ChromiumEngine* page = PageOf (event.sessionId))
             page->TargetLost ("the page crashed");
     } else if (event.method == "Target.detachedFromTarget") {
+        rapidjson::Document params;
+        if (!ParseBoundedJson (event.params, params) || !params.IsObject ())
+            return;
         const auto session = params.FindMember ("sessionId");
         if (session != params.MemberEnd () && session->value.IsString ()) {
             if (ChromiumEngine* page = PageOf (session->value.GetString ()))

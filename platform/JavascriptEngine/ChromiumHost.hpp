@@ -1,6 +1,7 @@
 // The host's one headless browser: started at first use with a private profile folder (mode
-// 0700, removed when it stops), restarted after it ended; routes the browser's events to the
-// pages (ChromiumEngine) on the main thread.
+// 0700, removed when it stops, or at the next start after the host ended abnormally) and a
+// reduced environment, restarted after it ended; routes the browser's events to the pages
+// (ChromiumEngine) on the main thread.
 #ifndef STANDIN_CHROMIUMHOST_HPP
 #define STANDIN_CHROMIUMHOST_HPP
 
@@ -40,10 +41,12 @@ private:
     void OnEvent (const DevToolsEvent& event);
     ChromiumEngine* PageOf (const std::string& session) const;
     std::vector<std::string> Arguments () const;
+    std::vector<std::string> Environment () const;
 
     ChromiumSettings settings;
     std::unique_ptr<DevToolsBrowser> browser;
     std::string profile;
+    int profileLock = -1;  // held while the profile is in use
     unsigned generation = 0;
     std::vector<ChromiumEngine*> pages;
 };

@@ -10,27 +10,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "DevToolsMessageReader.hpp"
 #include "GSDebug.hpp"
 #include "ScriptValueJson.hpp"
 
-extern char** environ;
-
 namespace StandIn {
 
 namespace {
-
-std::string JsonText (const rapidjson::Value& value)
-{
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
-    value.Accept (writer);
-    return std::string (buffer.GetString (), buffer.GetSize ());
-}
 
 bool Reaped (pid_t child, std::chrono::milliseconds bound)
 {
@@ -103,9 +89,14 @@ bool DevToolsBrowser::Start (const DevToolsLaunch& launch, std::string& error)
     for (std::string& word : words)
         argv.push_back (word.data ());
     argv.push_back (nullptr);
+    std::vector<std::string> variables = launch.environment;
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back (variable.data ());
+    envp.push_back (nullptr);
 
     pid_t pid = -1;
-    const int rc = posix_spawnp (&pid, launch.program.c_str (), &actions, &attributes, argv.data (), environ);
+    const int rc = posix_spawn (&pid, launch.program.c_str (), &actions, &attributes, argv.data (), envp.data ());
     posix_spawn_file_actions_destroy (&actions);
     posix_spawnattr_destroy (&attributes);
     close (childEnd);
@@ -222,53 +213,36 @@ void DevToolsBrowser::ReadLoop ()
         onEnd (why);
 }
 
-void DevToolsBrowser::Dispatch (const std::string& message)
+void DevToolsBrowser::Dispatch (const std::string& text)
 {
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag> (message.data (), message.size ());
-    if (document.HasParseError () || !document.IsObject ()) {
+    DevToolsMessage message = DecodeDevToolsMessage (text);
+    switch (message.kind) {
+    case DevToolsMessage::Kind::Malformed: {
         {
             std::lock_guard<std::mutex> lock (mutex);
             ++malformed;
         }
-        DBPrintf ("browser: a malformed DevTools message (%zu bytes) was ignored\n", message.size ());
+        DBPrintf ("browser: a malformed DevTools message (%zu bytes) was ignored\n", text.size ());
         return;
     }
-    const auto id = document.FindMember ("id");
-    if (id != document.MemberEnd () && id->value.IsInt64 ()) {
+    case DevToolsMessage::Kind::Reply: {
         std::lock_guard<std::mutex> lock (mutex);
-        const auto waiting = replies.find (static_cast<long> (id->value.GetInt64 ()));
+        const auto waiting = replies.find (message.id);
         if (waiting == replies.end ())
             return;  // a reply nobody waits for
-        Reply& reply = waiting->second;
-        reply.done = true;
-        const auto error = document.FindMember ("error");
-        reply.ok = error == document.MemberEnd ();
-        if (!reply.ok) {
-            const auto text =
-                error->value.IsObject () ? error->value.FindMember ("message") : error->value.MemberEnd ();
-            reply.text = error->value.IsObject () && text != error->value.MemberEnd () && text->value.IsString ()
-                             ? text->value.GetString ()
-                             : "the browser refused the command";
-        } else {
-            const auto result = document.FindMember ("result");
-            reply.text = result != document.MemberEnd () ? JsonText (result->value) : "{}";
-        }
+        waiting->second.done = true;
+        waiting->second.ok = message.ok;
+        waiting->second.text = std::move (message.text);
         replied.notify_all ();
         return;
     }
-    const auto method = document.FindMember ("method");
-    if (method == document.MemberEnd () || !method->value.IsString ())
+    case DevToolsMessage::Kind::Event:
+        if (onEvent)
+            onEvent (message.event);
         return;
-    DevToolsEvent event;
-    event.method = method->value.GetString ();
-    const auto session = document.FindMember ("sessionId");
-    if (session != document.MemberEnd () && session->value.IsString ())
-        event.sessionId = session->value.GetString ();
-    const auto params = document.FindMember ("params");
-    event.params = params != document.MemberEnd () ? JsonText (params->value) : "{}";
-    if (onEvent)
-        onEvent (event);
+    case DevToolsMessage::Kind::Other:
+        return;
+    }
 }
 
 void DevToolsBrowser::Stop ()

@@ -16,18 +16,15 @@
 #include <thread>
 #include <vector>
 
-namespace StandIn {
+#include "DevToolsMessageReader.hpp"
 
-struct DevToolsEvent {
-    std::string method;
-    std::string sessionId;  // empty for the browser's own events
-    std::string params;     // the event's parameters as JSON text
-};
+namespace StandIn {
 
 struct DevToolsLaunch {
     std::string program;
-    std::vector<std::string> arguments;  // after the program's name; the pipe option is added
-    std::string errorLog;                // the browser's standard output and error; /dev/null when empty
+    std::vector<std::string> arguments;    // after the program's name; the pipe option is added
+    std::string errorLog;                  // the browser's standard output and error; /dev/null when empty
+    std::vector<std::string> environment;  // "NAME=value": all the browser sees of an environment
 };
 
 class DevToolsBrowser {
@@ -41,7 +38,7 @@ public:
     DevToolsBrowser (const DevToolsBrowser&) = delete;
     DevToolsBrowser& operator= (const DevToolsBrowser&) = delete;
 
-    // Starts the program without a shell. False, with the reason in error, when it cannot start.
+    // Starts the program (a path, not looked up) without a shell. False, with the reason in error, when it cannot start.
     bool Start (const DevToolsLaunch& launch, std::string& error);
     bool Running () const;
 

@@ -2,7 +2,67 @@
 
 #include <cstring>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "ScriptValueJson.hpp"
+
 namespace StandIn {
+
+namespace {
+
+std::string JsonText (const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
+    value.Accept (writer);
+    return std::string (buffer.GetString (), buffer.GetSize ());
+}
+
+std::string Text (const rapidjson::Value& value)
+{
+    return std::string (value.GetString (), value.GetStringLength ());
+}
+
+}  // namespace
+
+DevToolsMessage DecodeDevToolsMessage (const std::string& text)
+{
+    DevToolsMessage message;
+    rapidjson::Document document;
+    if (!ParseBoundedJson (text, document) || !document.IsObject ())
+        return message;
+    const auto id = document.FindMember ("id");
+    if (id != document.MemberEnd () && id->value.IsInt64 ()) {
+        message.kind = DevToolsMessage::Kind::Reply;
+        message.id = static_cast<long> (id->value.GetInt64 ());
+        const auto error = document.FindMember ("error");
+        message.ok = error == document.MemberEnd ();
+        if (!message.ok) {
+            const auto why = error->value.IsObject () ? error->value.FindMember ("message") : error->value.MemberEnd ();
+            message.text = error->value.IsObject () && why != error->value.MemberEnd () && why->value.IsString ()
+                               ? Text (why->value)
+                               : "the browser refused the command";
+        } else {
+            const auto result = document.FindMember ("result");
+            message.text = result != document.MemberEnd () ? JsonText (result->value) : "{}";
+        }
+        return message;
+    }
+    message.kind = DevToolsMessage::Kind::Other;
+    const auto method = document.FindMember ("method");
+    if (method == document.MemberEnd () || !method->value.IsString ())
+        return message;
+    message.kind = DevToolsMessage::Kind::Event;
+    message.event.method = Text (method->value);
+    const auto session = document.FindMember ("sessionId");
+    if (session != document.MemberEnd () && session->value.IsString ())
+        message.event.sessionId = Text (session->value);
+    const auto params = document.FindMember ("params");
+    message.event.params = params != document.MemberEnd () ? JsonText (params->value) : "{}";
+    return message;
+}
 
 std::vector<std::string> DevToolsMessageReader::Feed (const char* data, std::size_t size)
 {

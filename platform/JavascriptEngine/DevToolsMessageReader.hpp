@@ -1,6 +1,8 @@
 // Splits the DevTools pipe's byte stream into messages: each message is one JSON text ended by a
 // NUL byte. Reads may split a message or join several; a message longer than the bound is
-// dropped whole (up to its NUL) and counted, so one runaway message cannot exhaust memory.
+// dropped whole (up to its NUL) and counted, so one runaway message cannot exhaust memory. Each
+// message then reads as a reply, an event or nothing, without recursion and within the nesting
+// bound, since the browser's pages put their own values into the messages.
 #ifndef STANDIN_DEVTOOLSMESSAGEREADER_HPP
 #define STANDIN_DEVTOOLSMESSAGEREADER_HPP
 
@@ -9,6 +11,24 @@
 #include <vector>
 
 namespace StandIn {
+
+struct DevToolsEvent {
+    std::string method;
+    std::string sessionId;  // empty for the browser's own events
+    std::string params;     // the event's parameters as JSON text
+};
+
+struct DevToolsMessage {
+    enum class Kind { Malformed, Reply, Event, Other };
+    Kind kind = Kind::Malformed;
+    long id = 0;          // the command a reply answers
+    bool ok = false;      // whether the command succeeded
+    std::string text;     // a reply's result as JSON text, or the browser's reason for refusing it
+    DevToolsEvent event;  // an event
+};
+
+// One message's JSON text read; Malformed for text that is not a JSON object or nests too deep.
+DevToolsMessage DecodeDevToolsMessage (const std::string& text);
 
 class DevToolsMessageReader {
 public:

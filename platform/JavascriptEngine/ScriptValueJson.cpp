@@ -17,13 +17,10 @@ namespace StandIn {
 
 namespace {
 
-// Builds the document from the parser's events, each number read to the nearest double as the
-// page's engine reads it: the parser's own fast reading can be a step off, so a number would
-// change on its way in and drift when passed back and forth (its full-precision reading gets
-// some numbers plainly wrong, e.g. 0e118).
-class NearestNumberBuilder {
+// Builds the document from the parser's events, refusing to go deeper than the bound.
+class DepthBoundBuilder {
 public:
-    explicit NearestNumberBuilder (rapidjson::Document& target) : document (target) {}
+    DepthBoundBuilder (rapidjson::Document& target, int bound) : document (target), maxDepth (bound) {}
 
     bool Null () { return document.Null (); }
     bool Bool (bool b) { return document.Bool (b); }
@@ -32,12 +29,31 @@ public:
     bool Int64 (std::int64_t i) { return document.Int64 (i); }
     bool Uint64 (std::uint64_t u) { return document.Uint64 (u); }
     bool Double (double d) { return document.Double (d); }
+    bool RawNumber (const char* s, rapidjson::SizeType n, bool copy) { return document.RawNumber (s, n, copy); }
     bool String (const char* s, rapidjson::SizeType n, bool copy) { return document.String (s, n, copy); }
     bool Key (const char* s, rapidjson::SizeType n, bool copy) { return document.Key (s, n, copy); }
-    bool StartObject () { return document.StartObject (); }
-    bool EndObject (rapidjson::SizeType members) { return document.EndObject (members); }
-    bool StartArray () { return document.StartArray (); }
-    bool EndArray (rapidjson::SizeType items) { return document.EndArray (items); }
+    bool StartObject () { return ++depth <= maxDepth && document.StartObject (); }
+    bool EndObject (rapidjson::SizeType members) { return --depth, document.EndObject (members); }
+    bool StartArray () { return ++depth <= maxDepth && document.StartArray (); }
+    bool EndArray (rapidjson::SizeType items) { return --depth, document.EndArray (items); }
+
+protected:
+    rapidjson::Document& document;
+
+private:
+    int maxDepth;
+    int depth = 0;
+};
+
+// Builds the document from the parser's events, each number read to the nearest double as the
+// page's engine reads it: the parser's own fast reading can be a step off, so a number would
+// change on its way in and drift when passed back and forth (its full-precision reading gets
+// some numbers plainly wrong, e.g. 0e118).
+class NearestNumberBuilder : public DepthBoundBuilder {
+public:
+    explicit NearestNumberBuilder (rapidjson::Document& target)
+        : DepthBoundBuilder (target, std::numeric_limits<int>::max ())
+    {}
 
     // The parser has checked the number's form already.
     bool RawNumber (const char* text, rapidjson::SizeType length, bool)
@@ -61,9 +77,6 @@ public:
         alone.Parse (text, length);
         return !alone.HasParseError () && std::isfinite (alone.GetDouble ()) && document.Double (alone.GetDouble ());
     }
-
-private:
-    rapidjson::Document& document;
 };
 
 class Reader {
@@ -233,6 +246,22 @@ bool ScriptValueFromJson (const std::string& json, GS::Ref<JS::Base>& value, std
         return false;
     value = converted;
     return true;
+}
+
+bool ParseBoundedJson (const char* text, std::size_t size, rapidjson::Document& document, int maxDepth)
+{
+    bool parsed = false;
+    auto parse = [&] (rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes (text, size);
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
+        DepthBoundBuilder builder (target, maxDepth);
+        parsed = !rapidjson::Reader ().Parse<rapidjson::kParseIterativeFlag> (in, builder).IsError ();
+        return parsed;
+    };
+    document.Populate (parse);
+    if (!parsed)
+        document.SetNull ();
+    return parsed;
 }
 
 std::string ScriptValueToScript (const GS::Ref<JS::Base>& value, int maxDepth)

@@ -7,9 +7,24 @@
 #include <cstddef>
 #include <string>
 
+#include <rapidjson/fwd.h>
+
 #include "JSValues.hpp"
 
 namespace StandIn {
+
+// Nesting allowed in the browser's messages: the add-on's JSON layer bound, far below what the
+// recursive walks over a document (writing it out, copying it) can take on a thread's stack.
+constexpr int kMaxMessageDepth = 256;
+
+// Reads JSON text without recursion; text nested deeper than maxDepth is refused like text that
+// is not JSON. False leaves the document null.
+bool ParseBoundedJson (const char* text, std::size_t size, rapidjson::Document& document,
+                       int maxDepth = kMaxMessageDepth);
+inline bool ParseBoundedJson (const std::string& text, rapidjson::Document& document)
+{
+    return ParseBoundedJson (text.data (), text.size (), document);
+}
 
 struct ScriptValueLimits {
     int maxDepth = 32;                    // arrays and objects inside each other

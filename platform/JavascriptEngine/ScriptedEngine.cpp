@@ -44,15 +44,39 @@ std::string CallOutcome::Text () const
     return value != nullptr && value->GetType () == JS::Value::STRING ? value->GetString ().ToUtf8 () : std::string ();
 }
 
+ScriptedEngine::ScriptedEngine ()
+{
+    Commit (GS::UniString ());
+}
+
+void ScriptedEngine::Commit (const GS::UniString& address)
+{
+    // The earlier document's contexts, its frames' included, end with it.
+    contexts.Cleared ();
+    contexts.SetMainFrame ("main");
+    contexts.Committed ("main", address.ToUtf8 ());
+    pageContext = ++nextContext;
+    contexts.Created (pageContext, {"main", true, DocumentOrigin (address.ToUtf8 ()), ""});
+}
+
+long ScriptedEngine::FrameContext (const GS::UniString& address, bool sandboxed)
+{
+    const long context = ++nextContext;
+    contexts.Created (context, {"frame-" + std::to_string (context), true,
+                                sandboxed ? "null" : DocumentOrigin (address.ToUtf8 ()), ""});
+    return context;
+}
+
 void ScriptedEngine::LoadURL (const GS::UniString& address)
 {
-    url = address;
     loads.push_back (address.ToUtf8 ());
+    Commit (address);
 }
 
 void ScriptedEngine::Reload ()
 {
     ++reloads;
+    Commit (GetURL ());
 }
 
 void ScriptedEngine::ExecuteJS (const GS::UniString& script)
@@ -78,12 +102,20 @@ void ScriptedEngine::DeleteAllCookies ()
 
 void ScriptedEngine::Navigate (const GS::UniString& address)
 {
-    url = address;
+    Commit (address);
 }
 
 CallOutcome ScriptedEngine::Call (const char* objectName, const char* function, const GS::Ref<JS::Base>& argument)
 {
+    return CallFrom (pageContext, objectName, function, argument);
+}
+
+CallOutcome ScriptedEngine::CallFrom (long context, const char* objectName, const char* function,
+                                      const GS::Ref<JS::Base>& argument)
+{
     CallOutcome outcome;
+    if (!contexts.Serves (context))
+        return outcome;
     GS::Ref<JS::Base> item;
     for (const auto& object : objects) {
         if (object->GetName () == GS::UniString (objectName))

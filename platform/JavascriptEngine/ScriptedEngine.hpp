@@ -1,6 +1,9 @@
 // The in-process browser engine: it shows no page. It records what the host asked of it (pages
 // loaded, reloads, scripts run, cookies cleared) and lets a test act as the page: call the
-// functions of a registered script object by name with script values, follow a link elsewhere.
+// functions of a registered script object by name with script values, from the page's own
+// script context or from a frame inside it, follow a link elsewhere. Loads, reloads and links
+// commit at once, each making a new document; like the real engine, calls are served only from
+// the main frame's context of the document committed last (PageContexts.hpp).
 #ifndef STANDIN_SCRIPTEDENGINE_HPP
 #define STANDIN_SCRIPTEDENGINE_HPP
 
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "BrowserEngine.hpp"
+#include "PageContexts.hpp"
 
 namespace StandIn {
 
@@ -28,16 +32,24 @@ struct CallOutcome {
 
 class ScriptedEngine : public BrowserEngine {
 public:
+    ScriptedEngine ();  // shows an empty document, with no address
     void LoadURL (const GS::UniString& url) override;
     void Reload () override;
     void ExecuteJS (const GS::UniString& script) override;
     void RegisterObject (const GS::Ref<JS::Object>& object) override;
     void DeleteAllCookies () override;
-    GS::UniString GetURL () const override { return url; }
+    GS::UniString GetURL () const override { return GS::UniString (contexts.Address ().c_str ()); }
 
-    // The page's side.
+    // The page's side. A call from a context that is not served finds no object (found false).
     CallOutcome Call (const char* objectName, const char* function, const GS::Ref<JS::Base>& argument = {});
+    CallOutcome CallFrom (long context, const char* objectName, const char* function,
+                          const GS::Ref<JS::Base>& argument = {});
     void Navigate (const GS::UniString& address);  // a link or redirect: the page now shows this address
+    // The shown document's own script context.
+    long PageContext () const { return pageContext; }
+    // A frame inside the shown document showing this address: its script context; sandboxed,
+    // its origin is opaque whatever the address.
+    long FrameContext (const GS::UniString& address, bool sandboxed = false);
     std::vector<std::string> FunctionNames (const char* objectName) const;
 
     // What the host did.
@@ -47,7 +59,11 @@ public:
     int CookieDeletions () const { return cookieDeletions; }
 
 private:
-    GS::UniString url;
+    void Commit (const GS::UniString& address);
+
+    PageContexts contexts;
+    long pageContext = 0;
+    long nextContext = 0;
     std::vector<GS::Ref<JS::Object>> objects;
     std::vector<std::string> loads;
     std::vector<std::string> scripts;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "PaletteIdentifiers.hpp"
 #include "RS.hpp"
 #include "ScratchFiles.hpp"
+#include "ScriptValueJson.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
@@ -192,6 +195,86 @@ TEST_F (BrowserPagesTest, APageOfAnotherOriginGetsUndefined)
     ASSERT_FALSE (refusals.empty ());
     EXPECT_NE (refusals.front ().find ("refused"), std::string::npos) << refusals.front ();
     EXPECT_TRUE (Reports (true).empty ());
+}
+
+TEST_F (BrowserPagesTest, FramesInsideTheAddOnsPageGetNoObjectAndNoToken)
+{
+    // A frame of the same host at another port: a second peer there, both peers' CAs trusted.
+    testsupport::CloudPeerOptions options;
+    options.extraArgs = {"--port", "8443"};
+    testsupport::CloudPeer otherPort (options);
+    const testsupport::ScratchFolder scratch;
+    const std::string trusted = (scratch.Path () / "trusted.pem").string ();
+    {
+        std::ofstream out (trusted);
+        for (const std::string& ca : {peer->CaPath (), otherPort.CaPath ()})
+            out << std::ifstream (ca).rdbuf ();
+    }
+    StandIn::ChromiumSettings settings;
+    settings.trustedCertificates = trusted;
+    StandIn::UseChromium (settings);
+
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    std::string probe;
+    {
+        std::ifstream in (std::string (CORVANTA_PEERS_DIR) + "/pages/frame-probe.html");
+        probe.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
+    }
+    page->ExecuteJS (
+        GS::UniString (("window.probes = [];"
+                        "addEventListener('message', (e) => window.probes.push(e.data));"
+                        "for (const src of ['https://127.0.0.1:8443/frame-probe.html', "
+                        "'data:text/html;base64,' + btoa(" +
+                        StandIn::ScriptStringLiteral (probe) +
+                        ")]) {"
+                        "  const f = document.createElement('iframe'); f.src = src; document.body.append(f);"
+                        "}")
+                           .c_str ()));
+    // Each frame's report: "<scheme> <what it found of the host> <the answer to getAuthInfos>".
+    std::string probes;
+    EXPECT_TRUE (StandIn::RunUntil (
+        [&] {
+            page->Evaluate ("window.probes.map((p) => JSON.parse(p)).map((p) => `${p.from} ${p.found} ${p.auth}`)"
+                            ".sort().join('|')",
+                            probes);
+            return probes.find ('|') != std::string::npos;
+        },
+        30s))
+        << probes;
+    EXPECT_EQ (probes, "\"data: undefined,undefined,undefined none|https: undefined,undefined,undefined none\"");
+    // A call of the page itself, made after the frames' attempts, is answered after them.
+    page->ExecuteJS ("ACAPI.getVersionInfo().then((v) => pages.state('own ' + v));");
+    EXPECT_EQ (WaitForState ("own " + std::string (VersionText)), "own " + std::string (VersionText));
+    EXPECT_NE (StandIn::FindPanel ("Haldorin Zuvane"), nullptr) << "the frames did not retitle the window";
+    EXPECT_EQ (StandIn::FindPanel ("framed"), nullptr);
+}
+
+TEST_F (BrowserPagesTest, AForeignPageGetsNoCallServedWhileTheAddOnReloadsItsPage)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    for (int round = 0; round < 5; ++round) {
+        // A link leads to a page of another origin that calls the add-on without pause ...
+        page->ExecuteJS ("location.href = 'https://localhost/caller.html';");
+        std::string state;
+        EXPECT_TRUE (StandIn::RunUntil (
+            [&] {
+                page->Evaluate ("document.body ? (document.body.dataset.state || '') : ''", state);
+                return state == "\"calling\"";
+            },
+            30s))
+            << "round " << round << ": " << state;
+        // ... while the add-on reloads its own page.
+        PaletteController::getInstance ()->Reload (Id::Issues, nullptr);
+        ASSERT_EQ (WaitForState ("ready"), "ready") << "round " << round;
+        EXPECT_EQ (page->GetURL ().ToUtf8 (), "https://127.0.0.1/index.html");
+    }
+    EXPECT_EQ (StandIn::FindPanel ("foreign"), nullptr) << "a foreign call was served as the add-on's page";
+    EXPECT_NE (StandIn::FindPanel ("Haldorin Zuvane"), nullptr);
+    const std::vector<std::string> refusals = Reports (false);
+    ASSERT_FALSE (refusals.empty ());
+    EXPECT_LE (refusals.size (), 10u) << "refusals are reported once per page and function, with a count";
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ChromiumEngine.hpp"
 #include "StandIn/Host.hpp"
@@ -139,7 +144,9 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     EXPECT_TRUE (StandIn::RunUntil (
         [&] { return engine->Evaluate ("document.title", json) && json == "\"from the host\""; }, 10s))
         << json;
-    EXPECT_EQ (GS::UniString (engine->GetURL ()).ToUtf8 ().rfind ("data:text/html,", 0), 0u);
+    // The address is the page's once the host has learned that its navigation committed.
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 10s))
+        << engine->GetURL ().ToUtf8 ();
 
     const pid_t first = StandIn::ChromiumProcess ();
     ASSERT_GT (first, 0);
@@ -160,6 +167,144 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     StandIn::StopChromium ();
     EXPECT_FALSE (std::filesystem::exists (second));
     EXPECT_EQ (StandIn::ChromiumProcess (), -1);
+}
+
+TEST_F (ChromiumEngineTest, FramesInsideThePageGetNoObjectAndNoneOfTheirCallsIsServed)
+{
+    // A data: frame reports what it has and calls through the binding if it has one; the page's
+    // own script calls through the binding of an about:blank frame it made, if that has one.
+    const std::string outcome =
+        Outcome ("const framed = await new Promise((resolve) => {"
+                 "  addEventListener('message', (e) => resolve(e.data), {once: true});"
+                 "  const f = document.createElement('iframe');"
+                 "  f.src = 'data:text/html,<script>const r = [typeof Host, typeof standinHostCall, typeof "
+                 "__standinHost].join();"
+                 "    try { standinHostCall(\"1\\\\nHost\\\\necho\\\\n[1]\"); } catch (e) {} parent.postMessage(r, "
+                 "\"*\");<\\/script>';"
+                 "  document.body.append(f);"
+                 "});"
+                 "const blank = document.createElement('iframe'); document.body.append(blank);"
+                 "const w = blank.contentWindow;"
+                 "if (typeof w.standinHostCall === 'function') w.standinHostCall('2\\nHost\\necho\\n[2]');"
+                 "return [framed, typeof w.Host, typeof w.__standinHost, await Host.echo('own')];");
+    EXPECT_EQ (outcome, R"("[\"undefined,undefined,undefined\",\"undefined\",\"undefined\",\"own\"]")");
+    EXPECT_EQ (calls, 1) << "only the page's own call was served";
+}
+
+TEST_F (ChromiumEngineTest, TheBrowserIsTheBinaryItselfWithAReducedEnvironment)
+{
+    // What the host's process holds that the browser must not see.
+    const std::pair<const char*, const char*> outside[] = {
+        {"CORVANTA_WEB_HOST", "pages.example.test"},
+        {"CORVANTA_CLIENT_SECRET", "s3cret"},
+        {"GOOGLE_API_KEY", "key"},
+        {"CHROMIUM_FLAGS", "--enable-logging=stderr"},
+        {"DISPLAY", ":99"},
+    };
+    for (const auto& [name, value] : outside)
+        setenv (name, value, 1);
+    Outcome ("return 1");
+    for (const auto& [name, value] : outside)
+        unsetenv (name);
+
+    const pid_t browser = StandIn::ChromiumProcess ();
+    ASSERT_GT (browser, 0);
+    const std::string proc = "/proc/" + std::to_string (browser);
+    EXPECT_EQ (std::filesystem::read_symlink (proc + "/exe").string (), "/usr/lib/chromium/chromium");
+
+    const auto words = [&] (const char* file) {
+        std::ifstream in (proc + "/" + file, std::ios::binary);
+        std::vector<std::string> items;
+        for (std::string item; std::getline (in, item, '\0');)
+            items.push_back (item);
+        return items;
+    };
+    const std::set<std::string> allowed {"PATH",        "HOME",        "LANG",       "LANGUAGE", "LC_ALL",
+                                         "LC_CTYPE",    "LC_MESSAGES", "LC_NUMERIC", "LC_TIME",  "LC_COLLATE",
+                                         "LC_MONETARY", "TZ",          "TMPDIR"};
+    bool home = false;
+    for (const std::string& variable : words ("environ")) {
+        const std::string name = variable.substr (0, variable.find ('='));
+        EXPECT_EQ (allowed.count (name), 1u) << variable;
+        home = home || variable == "HOME=" + StandIn::ChromiumProfileFolder ();
+    }
+    EXPECT_TRUE (home) << "the browser's home is its private profile";
+    // The distribution's flag files add these when the browser is started through its script.
+    for (const std::string& word : words ("cmdline")) {
+        EXPECT_EQ (word.find ("--enable-logging"), std::string::npos) << word;
+        EXPECT_EQ (word.find ("--show-component-extension-options"), std::string::npos) << word;
+        EXPECT_EQ (word.find ("--enable-gpu-rasterization"), std::string::npos) << word;
+    }
+}
+
+// Another host process with its browser running: its profile folder and its browser's process.
+struct OtherHost {
+    pid_t pid = -1;
+    int hold = -1;  // closing it ends a host that waits
+    std::string profile;
+    pid_t browser = -1;
+};
+
+TEST_F (ChromiumEngineTest, AProfileLeftByAHostThatWasKilledIsRemovedAtTheNextStartAndALiveOneStays)
+{
+    const auto start = [this] (bool killed) {
+        OtherHost other;
+        int report[2];
+        int hold[2];
+        if (pipe (report) != 0 || pipe (hold) != 0)
+            return other;
+        other.pid = fork ();
+        if (other.pid == 0) {
+            close (report[0]);
+            close (hold[1]);
+            std::string json;
+            engine->Evaluate ("1", json);
+            const std::string text =
+                StandIn::ChromiumProfileFolder () + "\n" + std::to_string (StandIn::ChromiumProcess ()) + "\n";
+            if (write (report[1], text.data (), text.size ()) < 0 || killed)
+                kill (getpid (), SIGKILL);
+            close (report[1]);
+            char byte;
+            while (read (hold[0], &byte, 1) > 0) {}
+            StandIn::StopChromium ();
+            _exit (0);
+        }
+        close (report[1]);
+        close (hold[0]);
+        other.hold = hold[1];
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = read (report[0], buffer, sizeof buffer)) > 0;)
+            text.append (buffer, static_cast<std::size_t> (n));
+        close (report[0]);
+        std::istringstream lines (text);
+        lines >> other.profile >> other.browser;
+        return other;
+    };
+
+    OtherHost killed = start (true);
+    ASSERT_GT (killed.pid, 0);
+    int status = 0;
+    ASSERT_EQ (waitpid (killed.pid, &status, 0), killed.pid);
+    ASSERT_TRUE (WIFSIGNALED (status));
+    close (killed.hold);
+    ASSERT_FALSE (killed.profile.empty ()) << "the killed host had started its browser";
+    ASSERT_TRUE (std::filesystem::exists (killed.profile));
+    // Its browser is no child of this process: end it and wait until it is gone.
+    kill (-killed.browser, SIGKILL);
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return kill (killed.browser, 0) != 0; }, 10s));
+
+    OtherHost live = start (false);
+    ASSERT_FALSE (live.profile.empty ());
+
+    EXPECT_EQ (Outcome ("return await Host.echo('again')"), R"("\"again\"")");
+    EXPECT_FALSE (std::filesystem::exists (killed.profile)) << killed.profile;
+    EXPECT_TRUE (std::filesystem::exists (live.profile)) << "a running host's profile stays";
+
+    close (live.hold);
+    ASSERT_EQ (waitpid (live.pid, &status, 0), live.pid);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_FALSE (std::filesystem::exists (live.profile));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DevToolsMessageReader.hpp"
+#include "ScriptValueJson.hpp"
 
 namespace {
 
@@ -57,6 +58,58 @@ TEST (DevToolsMessageReaderTest, AMessageOverTheBoundIsDroppedAndTheNextStillCom
     const std::string end = Nul ("zz") + third;
     EXPECT_EQ (reader.Feed (end.data (), end.size ()), (Messages {"{\"ok\":1}"}));
     EXPECT_EQ (reader.DroppedMessages (), 1u);
+}
+
+std::string Nested (int depth, const std::string& inner = "1")
+{
+    return std::string (static_cast<std::size_t> (depth), '[') + inner +
+           std::string (static_cast<std::size_t> (depth), ']');
+}
+
+TEST (DevToolsMessageDecodeTest, MessagesReadAsRepliesAndEventsWithinTheNestingBound)
+{
+    using Kind = StandIn::DevToolsMessage::Kind;
+    struct Case {
+        std::string text;
+        Kind kind;
+        long id;
+        bool ok;
+        std::string replyText;
+        std::string method;
+        std::string session;
+        std::string params;
+    };
+    const int bound = StandIn::kMaxMessageDepth;
+    const Case cases[] = {
+        {R"({"id":3,"result":{"a":[1,"x"]}})", Kind::Reply, 3, true, R"({"a":[1,"x"]})", "", "", ""},
+        {R"({"id":4})", Kind::Reply, 4, true, "{}", "", "", ""},
+        {R"({"id":5,"error":{"code":-32000,"message":"No target"}})", Kind::Reply, 5, false, "No target", "", "", ""},
+        {R"({"id":6,"error":7})", Kind::Reply, 6, false, "the browser refused the command", "", "", ""},
+        {R"({"method":"Page.loadEventFired","sessionId":"S1","params":{"t":1.5}})", Kind::Event, 0, false, "",
+         "Page.loadEventFired", "S1", R"({"t":1.5})"},
+        {R"({"method":"Target.targetCreated"})", Kind::Event, 0, false, "", "Target.targetCreated", "", "{}"},
+        {R"({"sessionId":"S1"})", Kind::Other, 0, false, "", "", "", ""},
+        {R"({"id":"7","method":7})", Kind::Other, 0, false, "", "", "", ""},
+        {"[1]", Kind::Malformed, 0, false, "", "", "", ""},
+        {R"({"id":1)", Kind::Malformed, 0, false, "", "", "", ""},
+        // At the bound (the message's own object is one level), and past it.
+        {R"({"method":"M","params":)" + Nested (bound - 1) + "}", Kind::Event, 0, false, "", "M", "",
+         Nested (bound - 1)},
+        {R"({"method":"M","params":)" + Nested (bound) + "}", Kind::Malformed, 0, false, "", "", "", ""},
+        {R"({"method":"M","params":)" + Nested (75000) + "}", Kind::Malformed, 0, false, "", "", "", ""},
+        {R"({"id":9,"result":)" + Nested (75000, "{}") + "}", Kind::Malformed, 0, false, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const StandIn::DevToolsMessage message = StandIn::DecodeDevToolsMessage (c.text);
+        const std::string what = c.text.substr (0, 60);
+        EXPECT_EQ (message.kind, c.kind) << what;
+        EXPECT_EQ (message.id, c.id) << what;
+        EXPECT_EQ (message.ok, c.ok) << what;
+        EXPECT_EQ (message.text, c.replyText) << what;
+        EXPECT_EQ (message.event.method, c.method) << what;
+        EXPECT_EQ (message.event.sessionId, c.session) << what;
+        EXPECT_EQ (message.event.params, c.params) << what;
+    }
 }
 
 }  // namespace
