@@ -286,4 +286,84 @@ TEST_F (ScriptObjectTest, PagesFromElsewhereGetUndefinedFromEveryFunction)
     EXPECT_TRUE (window.page.Call ("ACAPI", "getVersionInfo").IsText (VersionText));
 }
 
+TEST_F (ScriptObjectTest, OnlyThePagesOwnContextIsServedNeverItsFramesNorAnEarlierDocument)
+{
+    window.page.Navigate (Page ("index.html").c_str ());
+    // Frames inside the add-on's own page: another port of the same host, data:, blob:, a
+    // sandboxed frame of the page's own address, another host.
+    struct Frame {
+        const char* address;
+        bool sandboxed;
+    };
+    const Frame frames[] = {
+        {"https://pages.example.test:8443/index.html", false},
+        {"data:text/html,<script>ACAPI.getAuthInfos()</script>", false},
+        {"blob:https://evil.example/0b7d", false},
+        {"https://pages.example.test/index.html", true},
+        {"https://evil.example/index.html", false},
+    };
+    for (const Frame& frame : frames) {
+        const long context = window.page.FrameContext (frame.address, frame.sandboxed);
+        for (const char* name : {"getAuthInfos", "setWindowTitle", "getHubs", "logout"}) {
+            const StandIn::CallOutcome outcome =
+                window.page.CallFrom (context, "ACAPI", name, new JS::Value ("Stolen"));
+            EXPECT_FALSE (outcome.found) << frame.address << " " << name << ": the frame has no object";
+        }
+    }
+    EXPECT_EQ (window.title, "Original");
+
+    // A context of the document shown before a reload or a navigation is served nothing, though
+    // the page's own address is shown again.
+    const long before = window.page.PageContext ();
+    window.page.Reload ();
+    EXPECT_FALSE (window.page.CallFrom (before, "ACAPI", "setWindowTitle", new JS::Value ("Stale")).found);
+    window.page.Navigate ("https://evil.example/index.html");
+    const long foreign = window.page.PageContext ();
+    window.page.Navigate (Page ("index.html").c_str ());
+    EXPECT_FALSE (window.page.CallFrom (foreign, "ACAPI", "setWindowTitle", new JS::Value ("Foreign")).found);
+    EXPECT_EQ (window.title, "Original");
+
+    // The page's own context is served.
+    EXPECT_TRUE (window.page.Call ("ACAPI", "getVersionInfo").IsText (VersionText));
+    EXPECT_TRUE (window.page.Call ("ACAPI", "setWindowTitle", new JS::Value ("Own")).IsBool (true));
+    EXPECT_EQ (window.title, "Own");
+}
+
+TEST_F (ScriptObjectTest, RefusalsAreReportedOncePerPageAndFunctionWithTheirCount)
+{
+    window.page.Navigate ("https://evil.example/index.html");
+    StandIn::ClearReports ();
+    for (int i = 0; i < 500; ++i)
+        window.page.Call ("ACAPI", "getHubs");
+    for (int i = 0; i < 3; ++i)
+        window.page.Call ("ACAPI", "setWindowTitle", new JS::Value ("Stolen"));
+    EXPECT_EQ (ReportTexts (false),
+               (std::vector<std::string> {
+                   "page call getHubs refused: the page's origin \"https://evil.example\" is not the add-on's web host",
+                   "page call setWindowTitle refused: the page's origin \"https://evil.example\" is not the add-on's "
+                   "web host"}));
+
+    // Another page: the count of the repeats on the one before, then its own line.
+    StandIn::ClearReports ();
+    window.page.Navigate ("https://other.example/index.html");
+    window.page.Call ("ACAPI", "getHubs");
+    window.page.Call ("ACAPI", "getHubs");
+    EXPECT_EQ (
+        ReportTexts (false),
+        (std::vector<std::string> {
+            "page call getHubs refused 499 more times on the page's origin \"https://evil.example\"",
+            "page call getHubs refused: the page's origin \"https://other.example\" is not the add-on's web host"}));
+
+    // The own page again: the counts still open are reported when it calls.
+    StandIn::ClearReports ();
+    window.page.Navigate (Page ("index.html").c_str ());
+    window.page.Call ("ACAPI", "setWindowTitle", new JS::Value ("Own"));
+    window.page.Call ("ACAPI", "getHubs");
+    EXPECT_EQ (ReportTexts (false),
+               (std::vector<std::string> {
+                   "page call setWindowTitle refused 2 more times on the page's origin \"https://evil.example\"",
+                   "page call getHubs refused 1 more time on the page's origin \"https://other.example\""}));
+    EXPECT_EQ (window.title, "Own");
+}
+
 }  // namespace

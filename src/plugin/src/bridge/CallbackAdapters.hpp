@@ -36,7 +36,8 @@ Body WithInteger (std::function<GS::Ref<JS::Base> (long)> handle);
 Body WithIntegerArray (std::function<GS::Ref<JS::Base> (const GS::Array<long>&)> handle);
 
 // Wraps a body so that nothing escapes into the page's engine: outside the add-on's own web
-// origin the function answers undefined; whatever the conversion or the handler raises is
+// origin the function answers undefined (reported once per page, with the count of repeats when
+// another page calls); whatever the conversion or the handler raises is
 // reported as an alert ("failed\n %s") and answered with undefined.
 Body Guarded (const char* name, const qvWebEngine::IBrowserWindow* window, Body body);
 
