@@ -197,6 +197,30 @@ devtools_stream(512, [stream[:40], stream[40:200], stream[200:]])
 devtools_stream(16, [b'{"id":3}\0' + b'{"method":"Page.loadEventFired","params":{}}\0[0.1]\0'])
 
 
+
+# A page's calls through the binding: whole, partial, without an id, arguments too deep.
+for payload in ['3\nACAPI\ngetIssues\n["{\\"ProjectId\\":101}"]', "4\nACAPI\nsetWindowTitle\n[[1,2],[\"x\"]]",
+                "5\nHost", "x\nHost\necho\n[1]", "6\nA\nf\n" + "[" * 40 + "]" * 40]:
+    put("binding_payloads", payload)
+
+
+def devtools_dispatch(messages):
+    """The dispatch target: each message as raw text (the choice byte says so)."""
+    p = Provider()
+    for message in messages:
+        p.number(1)
+        p.text(message)
+    put("devtools_dispatch", p.data())
+
+
+main = '{"method":"Page.frameNavigated","sessionId":"S","params":{"frame":{"id":"MAIN","url":"https://127.0.0.1/index.html"}}}'
+made = ('{"method":"Runtime.executionContextCreated","sessionId":"S","params":{"context":{"id":1,'
+        '"origin":"https://127.0.0.1","uniqueId":"u1","auxData":{"isDefault":true,"frameId":"MAIN"}}}}')
+framed = made.replace('"id":1', '"id":2').replace('"MAIN"', '"PORT"').replace("127.0.0.1", "127.0.0.1:8443")
+devtools_dispatch([main, made, framed, '{"method":"Runtime.executionContextDestroyed","sessionId":"S",'
+                   '"params":{"executionContextId":1}}', '{"method":"Runtime.executionContextsCleared","params":{}}'])
+devtools_dispatch([reply.decode(), '{"id":5,"error":{"message":"No target"}}', "[1]"])
+
 # Project files: the sample project, and small ones at the edges the reader checks.
 put("project_file", open(os.path.join(ROOT, "apps", "standin-host", "samples", "harbour-office.json"), "rb").read())
 element = ('{"guid":"0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C","type":"Wall","story":1,'
