@@ -57,6 +57,14 @@ put("page_patch_issues", '[{"op":"replace","path":"/StatusId","value":3}]')
 put("page_fetch_request", '{"url":"https://api.example.com/v3/hubs","method":"GET",'
     '"headers":{"Accept":"*/*","X":null},"body":""}')
 put("page_fetch_request", '{"Code":200,"Headers":{"Content-Type":"application/json","N":5},"Body":"[]"}')
+put("page_conversation_requests", '{"HubId":"4f1c","ProjectId":101,"IssueId":5001,"ViewpointId":30001,'
+    '"AttachmentId":80001,"CommentId":70001}')
+put("page_conversation_requests", '{"IssueId":5001,"ViewpointId":30002,"Comment":"Seen here","MentionedUsers":[2],'
+    '"MentionedTeams":[1701]}')
+put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/report.pdf","Mimetype":"application/pdf"}')
+put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/../y/./z//report.pdf","Mimetype":"text/plain"}')
+for attachment in issues[0].get("Attachments", [])[:1]:
+    put("page_conversation_requests", compact({k: v for k, v in attachment.items() if k != "Text"}))
 put("dictionary", '{"Accept":"*/*","X":null,"N":5,"B":true,"A":[1],"O":{}}')
 
 for text in ("2024-03-05T14:07:09Z", "2024-03-05T14:07:09.123+01:00", "2024-03-05T14:07:09,5-0530",

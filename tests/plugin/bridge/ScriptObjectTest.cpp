@@ -100,11 +100,32 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
     for (const auto& row : velmora::bridge::CallbackRows ())
         expected.push_back (velmora::bridge::CallbackName (row.number));
     EXPECT_EQ (window.page.FunctionNames ("ACAPI"), expected);
-    EXPECT_EQ (expected,
-               (std::vector<std::string> {"getVersionInfo", "setWindowTitle", "getLocalDateFormat", "getAuthInfos",
-                                          "getArchicadVersion", "fetch", "getHubs", "getProjects", "getProject",
-                                          "setActiveProject", "getIssues", "getUserInfo", "getActiveProject",
-                                          "exp_testBool", "exp_CloseExportStatus", "logout"}));
+    EXPECT_EQ (expected, (std::vector<std::string> {"getVersionInfo",
+                                                    "setWindowTitle",
+                                                    "getLocalDateFormat",
+                                                    "getAuthInfos",
+                                                    "getArchicadVersion",
+                                                    "fetch",
+                                                    "getHubs",
+                                                    "getProjects",
+                                                    "getProject",
+                                                    "setActiveProject",
+                                                    "getIssues",
+                                                    "getUserInfo",
+                                                    "getActiveProject",
+                                                    "getIssueComments",
+                                                    "getViewpointComments",
+                                                    "getIssueAttachments",
+                                                    "getHistory",
+                                                    "createIssueComment",
+                                                    "createViewpointComment",
+                                                    "createAttachment",
+                                                    "deleteIssueComment",
+                                                    "deleteViewpointComment",
+                                                    "deleteIssueAttachment",
+                                                    "exp_testBool",
+                                                    "exp_CloseExportStatus",
+                                                    "logout"}));
 }
 
 TEST_F (ScriptObjectTest, ArgumentsConvertByKind)

@@ -5,6 +5,7 @@
 #include "PaletteIdentifiers.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
+#include "bridge/ConversationRows.hpp"
 #include "bridge/WebIncommingRows.hpp"
 #include "ctrl_PaletteController.hpp"
 
@@ -56,7 +57,7 @@ const std::vector<CallbackRow>& CallbackRows ()
         std::vector<CallbackRow> all = {
             {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
         };
-        for (const auto area : {SessionRows, IssueListRows, FetchRelayRows}) {
+        for (const auto area : {SessionRows, IssueListRows, FetchRelayRows, ConversationRows}) {
             const std::vector<CallbackRow> areaRows = area ();
             all.insert (all.end (), areaRows.begin (), areaRows.end ());
         }

@@ -50,6 +50,29 @@ public:
     // DELETE, a redirection to a refused address, an answer larger than the relay reads) are not
     // sent, or not followed, and answer "Code" 0 with an empty body.
     static webmodels::response::FetchRequest Fetch (const GS::UniString& json);
+
+    // Conversation: an issue's comments, attachments and history (rows in ConversationRows).
+    // Each sends one request in the current hub and project and answers the service's answer: an
+    // empty list, none or false without a current hub and project, for a request that lacks an id
+    // its call needs, and when the service refuses.
+    static GS::Array<corvanta::models::Comment> GetIssueComments (long issueId);
+    // {"IssueId", "ViewpointId"}
+    static GS::Array<corvanta::models::Comment> GetViewpointComments (const GS::UniString& json);
+    static GS::Array<corvanta::models::IssueAttachment> GetIssueAttachments (long issueId);
+    // The change sets alone, oldest first as the service gives them.
+    static GS::Array<corvanta::models::ChangeSet> GetHistory (long issueId);
+    // {"IssueId", "Comment", "MentionedUsers", "MentionedTeams"}; the comment as the service stored it.
+    static GS::Optional<corvanta::models::Comment> CreateIssueComment (const GS::UniString& json);
+    // The same with "ViewpointId".
+    static GS::Optional<corvanta::models::Comment> CreateViewpointComment (const GS::UniString& json);
+    // {"IssueId", "Filename", "Mimetype"}: uploads the local file "Filename" names, which must be an
+    // absolute path without ".." to a regular file of at most AttachmentSizeLimit bytes; otherwise
+    // nothing is sent. No folder or file is ever made.
+    static GS::Optional<corvanta::models::IssueAttachment> CreateAttachment (const GS::UniString& json);
+    // {"IssueId", "CommentId"}, {"IssueId", "ViewpointId", "CommentId"}, {"IssueId", "AttachmentId"}
+    static bool DeleteIssueComment (const GS::UniString& json);
+    static bool DeleteViewpointComment (const GS::UniString& json);
+    static bool DeleteIssueAttachment (const GS::UniString& json);
 };
 
 }  // namespace services
