@@ -4,6 +4,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace services {
@@ -30,6 +31,10 @@ void Configuration::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::
 {
     ConfigurationFields (*this, Store {object, allocator, writeNulls});
 }
+void Configuration::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ConfigurationFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -50,6 +55,10 @@ void UserConfiguration::StoreWithinJsonObject (rapidjson::Value* object, rapidjs
                                                bool writeNulls) const
 {
     UserConfigurationFields (*this, Store {object, allocator, writeNulls});
+}
+void UserConfiguration::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    UserConfigurationFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace configuration

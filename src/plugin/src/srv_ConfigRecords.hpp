@@ -16,6 +16,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> RefreshFunction {"RefreshFunction"};
     Velmora::Json::SimpleProperty<GS::UniString> IssuePage {"IssuePage"};
@@ -35,6 +36,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // Read from an older file and kept in memory only: the settings file never receives it.
     Velmora::Json::SimpleProperty<GS::UniString> RefreshToken {"RefreshToken"};

@@ -6,6 +6,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace authentication {
@@ -49,6 +50,10 @@ void oauthConfig::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Me
                                          bool writeNulls) const
 {
     oauthConfigFields (*this, Store {object, allocator, writeNulls});
+}
+void oauthConfig::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    oauthConfigFields (*this, Write {writer, writeNulls});
 }
 
 namespace models {
@@ -104,6 +109,10 @@ void wellKnow::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Memor
 {
     wellKnowFields (*this, Store {object, allocator, writeNulls});
 }
+void wellKnow::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    wellKnowFields (*this, Write {writer, writeNulls});
+}
 
 tokenResponse::tokenResponse ()
     : access_token ("access_token"), refresh_token ("refresh_token"), token_type ("token_type"),
@@ -131,6 +140,10 @@ void tokenResponse::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::
                                            bool writeNulls) const
 {
     tokenResponseFields (*this, Store {object, allocator, writeNulls});
+}
+void tokenResponse::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    tokenResponseFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace requests

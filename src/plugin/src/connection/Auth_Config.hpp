@@ -27,6 +27,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 };
 
 namespace models {
@@ -68,6 +69,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 };
 
 // The token endpoint's reply to a code exchange or a renewal.
@@ -89,6 +91,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 };
 
 }  // namespace requests

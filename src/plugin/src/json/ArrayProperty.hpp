@@ -74,6 +74,18 @@ public:
         Detail::AppendMember (object, key, array, *allocator);
     }
 
+    // The same member written through a writer.
+    void WriteMember (JsonWriter& writer, bool writeNulls) const
+    {
+        if (!writeNulls && list.IsEmpty ())
+            return;
+        key.WriteName (writer);
+        writer.StartArray ();
+        for (const T& element : list)
+            Detail::ElementCodec<T>::Put (writer, element, writeNulls);
+        writer.EndArray ();
+    }
+
     // Declared after the three operations above so that their slot order stays first.
     virtual ~ArrayProperty () = default;
 

@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include "JsonWriter.hpp"
+
 namespace Velmora {
 namespace Json {
 
@@ -13,6 +15,9 @@ namespace Json {
 //    property's LoadFromJsonObject with the same object (the object is always a JSON object);
 //  - StoreWithinJsonObject: the base record's store first, then every own property's store in
 //    the record's output order, passing object, allocator and writeNulls on unchanged.
+// WriteMembers writes the same members, in the same order, straight through a writer (between the
+// object's braces, which the caller writes). A record that walks a field list writes it as its
+// store does (the base record's members first); any other record is written through its store.
 // Records are values: copied, assigned and destroyed member by member.
 class BaseObject {
 public:
@@ -23,6 +28,8 @@ public:
     // Virtual (declared after the two operations, so their slot order stays first) so that a
     // record owned through any pointer type is always destroyed whole.
     virtual ~BaseObject () = default;
+
+    virtual void WriteMembers (JsonWriter& writer, bool writeNulls) const;
 
 protected:
     // Protected: a record is never copied or assigned as a bare BaseObject (no slicing).

@@ -129,19 +129,24 @@ void ReplaceNonFinite (rapidjson::Value& root)
     }
 }
 
-bool Write (const rapidjson::Value& root, rapidjson::StringBuffer& buffer)
-{
-    buffer.Clear ();
-    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
-    return root.Accept (writer);
-}
+}  // namespace
 
 GS::UniString HostText (const rapidjson::StringBuffer& buffer)
 {
     return GS::UniString (buffer.GetString (), static_cast<GS::USize> (buffer.GetSize ()), CC_UTF8);
 }
 
-}  // namespace
+void WriteMembersOf (rapidjson::Value& object, JsonWriter& writer)
+{
+    if (!object.IsObject ())
+        return;
+    // Written in one pass, so a double that is not finite is replaced first.
+    ReplaceNonFinite (object);
+    for (auto it = object.MemberBegin (); it != object.MemberEnd (); ++it) {
+        writer.Key (it->name.GetString (), it->name.GetStringLength ());
+        it->value.Accept (writer);
+    }
+}
 
 bool ParseJson (const char* bytes, rapidjson::Document& document)
 {
@@ -159,46 +164,6 @@ bool ParseJsonInPlace (char* bytes, rapidjson::Document& document)
     ParseGenerator<rapidjson::InsituStringStream, rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>
         generator {rapidjson::InsituStringStream (bytes)};
     return Populate (generator, document);
-}
-
-GS::UniString WriteJson (rapidjson::Value& root)
-{
-    rapidjson::StringBuffer buffer;
-    // The writer stops at a double that is not finite; such values are written as null instead.
-    if (!Write (root, buffer)) {
-        ReplaceNonFinite (root);
-        Write (root, buffer);
-    }
-    return HostText (buffer);
-}
-
-ArrayTextWriter::ArrayTextWriter () : scratch (new char[ScratchSize]), allocator (scratch.get (), ScratchSize)
-{
-    buffer.Put ('[');
-}
-
-void ArrayTextWriter::Append (rapidjson::Value& element)
-{
-    if (!empty)
-        buffer.Put (',');
-    empty = false;
-    const std::size_t start = buffer.GetSize ();
-    rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
-    // The writer stops at a double that is not finite: the element is written again with null there.
-    if (!element.Accept (writer)) {
-        buffer.Pop (buffer.GetSize () - start);
-        ReplaceNonFinite (element);
-        rapidjson::Writer<rapidjson::StringBuffer> again (buffer);
-        element.Accept (again);
-    }
-    element.SetNull ();
-    allocator.Clear ();
-}
-
-GS::UniString ArrayTextWriter::Finish ()
-{
-    buffer.Put (']');
-    return HostText (buffer);
 }
 
 void ReportFailedLoad (const char* recordName, const GS::GSException& exception)

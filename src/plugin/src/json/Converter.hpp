@@ -15,6 +15,7 @@
 #include "Array.hpp"
 #include "BaseObject.hpp"
 #include "GSException.hpp"
+#include "JsonWriter.hpp"
 #include "Optional.hpp"
 #include "UniString.hpp"
 
@@ -38,37 +39,11 @@ bool ParseJson (const char* bytes, rapidjson::Document& document);
 // document refers to them, so the bytes must outlive the document.
 bool ParseJsonInPlace (char* bytes, rapidjson::Document& document);
 
-// The compact text of a value: members in their order, no whitespace, strings escaped by the JSON
-// library, an integral double with a fraction ("2.0"). A double that is not finite is written as
-// null, so the text always stays valid JSON.
-GS::UniString WriteJson (rapidjson::Value& root);
+// Writes the members of an object through the writer (a double that is not finite as null).
+void WriteMembersOf (rapidjson::Value& object, JsonWriter& writer);
 
-// Writes the compact text of an array one element at a time, each built in the writer's scratch
-// memory, which the next element reuses: a long list never needs all its values at once. The text
-// is the one WriteJson gives for the whole array.
-class ArrayTextWriter {
-public:
-    ArrayTextWriter ();
-    ArrayTextWriter (const ArrayTextWriter&) = delete;
-    ArrayTextWriter& operator= (const ArrayTextWriter&) = delete;
-
-    // Where the next element's values are to be allocated.
-    rapidjson::MemoryPoolAllocator<>& Allocator () { return allocator; }
-
-    // Writes the element (a double that is not finite as null), then frees what the element took
-    // from Allocator (); the element is left null.
-    void Append (rapidjson::Value& element);
-
-    GS::UniString Finish ();
-
-private:
-    static constexpr std::size_t ScratchSize = 96 * 1024;
-
-    std::unique_ptr<char[]> scratch;
-    rapidjson::MemoryPoolAllocator<> allocator;
-    rapidjson::StringBuffer buffer;
-    bool empty = true;
-};
+// The host text of the written UTF-8 bytes.
+GS::UniString HostText (const rapidjson::StringBuffer& buffer);
 
 // Writes a record load that a host exception ended to the debug output.
 void ReportFailedLoad (const char* recordName, const GS::GSException& exception);
@@ -90,22 +65,28 @@ public:
     static GS::UniString ToString (const T& record, bool skipNulls = true)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
-        rapidjson::Document document;
-        document.SetObject ();
-        record.StoreWithinJsonObject (&document, &document.GetAllocator (), !skipNulls);
-        return Detail::WriteJson (document);
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer (buffer);
+        writer.StartObject ();
+        record.WriteMembers (writer, !skipNulls);
+        writer.EndObject ();
+        return Detail::HostText (buffer);
     }
 
     static GS::UniString ToString (const GS::Array<T>& records, bool skipNulls = true)
     {
         static_assert (std::is_base_of<BaseObject, T>::value, "Converter<T> needs a record type");
-        Detail::ArrayTextWriter writer;
+        // Each record writes itself straight into the text: a long list never needs all its values at once.
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer (buffer);
+        writer.StartArray ();
         for (const T& record : records) {
-            rapidjson::Value object (rapidjson::kObjectType);
-            record.StoreWithinJsonObject (&object, &writer.Allocator (), !skipNulls);
-            writer.Append (object);
+            writer.StartObject ();
+            record.WriteMembers (writer, !skipNulls);
+            writer.EndObject ();
         }
-        return writer.Finish ();
+        writer.EndArray ();
+        return Detail::HostText (buffer);
     }
 
     static T FromString (const GS::UniString& text) { return FromString (text.ToUtf8 ()); }

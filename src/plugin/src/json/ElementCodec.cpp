@@ -89,6 +89,15 @@ rapidjson::Value ElementCodec<double>::Write (double element, Allocator&, bool)
     return rapidjson::Value (element);
 }
 
+void ElementCodec<double>::Put (JsonWriter& writer, double element, bool)
+{
+    // The writer refuses a number that is not finite: null, as Write gives.
+    if (std::isfinite (element))
+        writer.Double (element);
+    else
+        writer.Null ();
+}
+
 std::optional<API_Guid> ElementCodec<API_Guid>::Read (const rapidjson::Value& value)
 {
     if (!value.IsString ())
@@ -100,6 +109,11 @@ std::optional<API_Guid> ElementCodec<API_Guid>::Read (const rapidjson::Value& va
 rapidjson::Value ElementCodec<API_Guid>::Write (const API_Guid& element, Allocator& allocator, bool)
 {
     return MakeString (APIGuidToString (element), allocator);
+}
+
+void ElementCodec<API_Guid>::Put (JsonWriter& writer, const API_Guid& element, bool)
+{
+    WriteString (writer, APIGuidToString (element));
 }
 
 }  // namespace Detail

@@ -29,7 +29,8 @@ enum class KeyMatch {
 //  absentOnMismatch   whether a missing, null or mistyped member makes a single value absent
 //                     (text) rather than leaving it untouched (everything else);
 //  Read (value)       the element read from a JSON value of its form, or nothing;
-//  Write (element, allocator, writeNulls)  the element's JSON value.
+//  Write (element, allocator, writeNulls)  the element's JSON value;
+//  Put (writer, element, writeNulls)       the same value written through a writer.
 template <typename T, typename Enable = void>
 struct ElementCodec {
     static_assert (sizeof (T) == 0, "no JSON mapping for this element type");
@@ -41,6 +42,7 @@ struct ElementCodec<GS::UniString> {
     static constexpr bool absentOnMismatch = true;
     static std::optional<GS::UniString> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (const GS::UniString& element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, const GS::UniString& element, bool) { WriteString (writer, element); }
 };
 
 // 64-bit signed integer: an integer literal that fits 64 bits signed.
@@ -51,6 +53,7 @@ struct ElementCodec<long> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<long> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (long element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, long element, bool) { writer.Int64 (element); }
 };
 
 // 32-bit signed integer: an integer literal from -2147483648 to 2147483647.
@@ -60,6 +63,7 @@ struct ElementCodec<int> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<int> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (int element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, int element, bool) { writer.Int (element); }
 };
 
 // Unsigned 32-bit integer: an integer literal from 0 to 4294967295.
@@ -69,6 +73,7 @@ struct ElementCodec<unsigned int> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<unsigned int> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (unsigned int element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, unsigned int element, bool) { writer.Uint (element); }
 };
 
 // Boolean: the literals true and false only (not "true", not 0 or 1).
@@ -78,6 +83,7 @@ struct ElementCodec<bool> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<bool> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (bool element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, bool element, bool) { writer.Bool (element); }
 };
 
 // Double: any JSON number, whole-number literals such as 2 included (pages and services write
@@ -89,6 +95,7 @@ struct ElementCodec<double> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<double> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (double element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, double element, bool);
 };
 
 // Host GUID: a string in the host's GUID text form (APIGuidToString / APIGuidFromString). Any
@@ -100,6 +107,7 @@ struct ElementCodec<API_Guid> {
     static constexpr bool absentOnMismatch = false;
     static std::optional<API_Guid> Read (const rapidjson::Value& value);
     static rapidjson::Value Write (const API_Guid& element, Allocator& allocator, bool writeNulls);
+    static void Put (JsonWriter& writer, const API_Guid& element, bool);
 };
 
 // Nested record: any type derived from BaseObject. An object becomes a new default record that
@@ -124,6 +132,13 @@ struct ElementCodec<T, std::enable_if_t<std::is_base_of<BaseObject, T>::value>> 
         rapidjson::Value object (rapidjson::kObjectType);
         element.StoreWithinJsonObject (&object, &allocator, writeNulls);
         return object;
+    }
+
+    static void Put (JsonWriter& writer, const T& element, bool writeNulls)
+    {
+        writer.StartObject ();
+        element.WriteMembers (writer, writeNulls);
+        writer.EndObject ();
     }
 };
 

@@ -8,6 +8,8 @@
 //   void Issue::LoadFromJsonValue (const rapidjson::Value* value) { IssueFields (*this, Load {value}); }
 //   void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 //   { IssueFields (*this, Store {object, allocator, writeNulls}); }
+//   void Issue::WriteMembers (JsonWriter& writer, bool writeNulls) const
+//   { IssueFields (*this, Write {writer, writeNulls}); }
 //
 // The list is compiled into each record's two operations: nothing is built or kept per instance,
 // and the keys are the properties' prepared literal keys.
@@ -15,6 +17,8 @@
 #define VELMORA_JSON_FIELDLIST_HPP
 
 #include <rapidjson/document.h>
+
+#include "JsonWriter.hpp"
 
 namespace Velmora {
 namespace Json {
@@ -32,6 +36,7 @@ struct DateTime {
     {
         property.StoreTimeWithinJsonObject (object, allocator, writeNulls);
     }
+    void WriteMember (JsonWriter& writer, bool writeNulls) const { property.WriteTimeMember (writer, writeNulls); }
 };
 
 template <typename Property>
@@ -61,6 +66,18 @@ struct Store {
     void operator() (const Fields&... fields) const
     {
         (fields.StoreWithinJsonObject (object, allocator, writeNulls), ...);
+    }
+};
+
+// Writes the fields' members through the writer in the order given, with no value built first.
+struct Write {
+    JsonWriter& writer;
+    bool writeNulls;
+
+    template <typename... Fields>
+    void operator() (const Fields&... fields) const
+    {
+        (fields.WriteMember (writer, writeNulls), ...);
     }
 };
 

@@ -20,18 +20,36 @@ GS::UniString TextOf (const rapidjson::Value& value)
     return text;
 }
 
-rapidjson::Value MakeString (const GS::UniString& text, Allocator& allocator)
+namespace {
+
+// Hands the text's UTF-8 bytes to use (const char*, rapidjson::SizeType). Texts of usual length
+// are encoded on the stack, in one pass (a unit takes at most three bytes).
+template <typename Use>
+auto WithUtf8 (const GS::UniString& text, Use&& use)
 {
-    // Encoded on the stack (texts of usual length, in one pass: a unit takes at most three bytes)
-    // and copied once into the allocator, where the value's own copy of the bytes must live.
     constexpr std::size_t StackSize = 768;
     if (text.GetLength () * std::size_t {3} <= StackSize) {
         char bytes[StackSize];
         const char* end = text.WriteUtf8 (bytes);
-        return rapidjson::Value (bytes, static_cast<rapidjson::SizeType> (end - bytes), allocator);
+        return use (bytes, static_cast<rapidjson::SizeType> (end - bytes));
     }
     const std::string utf8 = text.ToUtf8 ();
-    return rapidjson::Value (utf8.data (), static_cast<rapidjson::SizeType> (utf8.size ()), allocator);
+    return use (utf8.data (), static_cast<rapidjson::SizeType> (utf8.size ()));
+}
+
+}  // namespace
+
+rapidjson::Value MakeString (const GS::UniString& text, Allocator& allocator)
+{
+    // Copied once into the allocator, where the value's own copy of the bytes must live.
+    return WithUtf8 (text, [&allocator] (const char* bytes, rapidjson::SizeType size) {
+        return rapidjson::Value (bytes, size, allocator);
+    });
+}
+
+void WriteString (JsonWriter& writer, const GS::UniString& text)
+{
+    WithUtf8 (text, [&writer] (const char* bytes, rapidjson::SizeType size) { writer.String (bytes, size); });
 }
 
 namespace Detail {

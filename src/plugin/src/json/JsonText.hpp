@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "JsonWriter.hpp"
 #include "UniString.hpp"
 
 namespace Velmora {
@@ -26,6 +27,9 @@ GS::UniString TextOf (const rapidjson::Value& value);
 
 // A JSON string holding a copy of the text's UTF-8 bytes, taken from the allocator.
 rapidjson::Value MakeString (const GS::UniString& text, Allocator& allocator);
+
+// Writes the text's UTF-8 bytes as a JSON string.
+void WriteString (JsonWriter& writer, const GS::UniString& text);
 
 namespace Detail {
 
@@ -72,6 +76,7 @@ public:
     // The JSON string of the key, for a member appended to a value of allocator: a literal key
     // refers to its bytes, any other is copied.
     rapidjson::Value Name (Allocator& allocator) const;
+    void WriteName (JsonWriter& writer) const { writer.Key (data, static_cast<rapidjson::SizeType> (size)); }
 
 private:
     struct Owned {

@@ -117,6 +117,13 @@ public:
         Detail::AppendMember (object, key, member, *allocator);
     }
 
+    // The same member written through a writer.
+    void WriteMember (JsonWriter& writer, bool writeNulls) const
+    {
+        if (WriteNameOfPresent (writer, writeNulls))
+            Detail::ElementCodec<T>::Put (writer, value.Get (), writeNulls);
+    }
+
     // Date-time form of a 32-bit integer member (int only): see DateTime.hpp for the texts read.
     // A missing, null, non-string or unreadable member leaves the value untouched.
     void LoadTimeFromJsonObject (const rapidjson::Value* object)
@@ -133,7 +140,28 @@ public:
         Detail::StoreTime (object, allocator, key, value, writeNulls);
     }
 
+    // The same member written through a writer.
+    void WriteTimeMember (JsonWriter& writer, bool writeNulls) const
+    {
+        static_assert (std::is_same<T, int>::value, "date-times are held by SimpleProperty<int>");
+        if (WriteNameOfPresent (writer, writeNulls))
+            WriteString (writer, FormatIsoDateTime (value.Get ()));
+    }
+
 private:
+    // Writes the member's name when there is a value to follow it (answering true), or the whole
+    // member as null when the value is absent and nulls are written.
+    bool WriteNameOfPresent (JsonWriter& writer, bool writeNulls) const
+    {
+        if (!value.HasValue () && !writeNulls)
+            return false;
+        key.WriteName (writer);
+        if (value.HasValue ())
+            return true;
+        writer.Null ();
+        return false;
+    }
+
     GS::Optional<T> value;
     Detail::PropertyKey key;
 };

@@ -4,6 +4,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -29,6 +30,10 @@ void ViewpointActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjso
                                               bool writeNulls) const
 {
     ViewpointActionRequestFields (*this, Store {object, allocator, writeNulls});
+}
+void ViewpointActions::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ViewpointActionRequestFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace requests
@@ -56,6 +61,10 @@ void UiActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Memo
 {
     UiActionsFields (*this, Store {object, allocator, writeNulls});
 }
+void UiActions::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    UiActionsFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -78,6 +87,10 @@ void IssueActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::M
 {
     IssueActionsFields (*this, Store {object, allocator, writeNulls});
 }
+void IssueActions::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueActionsFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -98,6 +111,10 @@ void ViewpointActions::StoreWithinJsonObject (rapidjson::Value* object, rapidjso
                                               bool writeNulls) const
 {
     ViewpointActionsFields (*this, Store {object, allocator, writeNulls});
+}
+void ViewpointActions::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ViewpointActionsFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace response

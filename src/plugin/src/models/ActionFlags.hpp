@@ -17,6 +17,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<long> IssueId {"IssueId"};
     Velmora::Json::SimpleProperty<long> ViewPointId {"ViewPointId"};
@@ -32,6 +33,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<bool> CanCreateIssue {"CanCreateIssue"};
     Velmora::Json::SimpleProperty<bool> CanCreateIssueFromLocation {"CanCreateIssueFromLocation"};
@@ -46,6 +48,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<bool> CanEditIssue {"CanEditIssue"};
     Velmora::Json::SimpleProperty<bool> CanToggleShowHidePinPoints {"CanToggleShowHidePinPoints"};
@@ -65,6 +68,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<bool> CanOpen {"CanOpen"};
     Velmora::Json::SimpleProperty<bool> CanUpdateViewpoint {"CanUpdateViewpoint"};

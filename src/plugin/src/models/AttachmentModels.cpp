@@ -24,5 +24,9 @@ void IssueAttachment::StoreWithinJsonObject (rapidjson::Value* object, Allocator
 {
     IssueAttachmentFields (*this, Store {object, allocator, writeNulls});
 }
+void IssueAttachment::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueAttachmentFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models

@@ -43,6 +43,10 @@ void IdName::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocat
 {
     IdNameFields (*this, Store {object, allocator, writeNulls});
 }
+void IdName::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IdNameFields (*this, Write {writer, writeNulls});
+}
 
 void ColorItem::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -52,6 +56,10 @@ void ColorItem::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allo
 {
     ColorItemFields (*this, Store {object, allocator, writeNulls});
 }
+void ColorItem::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ColorItemFields (*this, Write {writer, writeNulls});
+}
 
 void ColorWithOrder::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -60,6 +68,10 @@ void ColorWithOrder::LoadFromJsonValue (const rapidjson::Value* value)
 void ColorWithOrder::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ColorWithOrderFields (*this, Store {object, allocator, writeNulls});
+}
+void ColorWithOrder::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ColorWithOrderFields (*this, Write {writer, writeNulls});
 }
 
 namespace {
@@ -84,6 +96,11 @@ void Status::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocat
     ColorItem::StoreWithinJsonObject (object, allocator, writeNulls);
     StatusFields (*this, Store {object, allocator, writeNulls});
 }
+void Status::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ColorItem::WriteMembers (writer, writeNulls);
+    StatusFields (*this, Write {writer, writeNulls});
+}
 
 void Team::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -92,6 +109,10 @@ void Team::LoadFromJsonValue (const rapidjson::Value* value)
 void Team::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     TeamFields (*this, Store {object, allocator, writeNulls});
+}
+void Team::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    TeamFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

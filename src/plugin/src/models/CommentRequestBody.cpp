@@ -24,5 +24,9 @@ void Comment::StoreWithinJsonObject (rapidjson::Value* object, Allocator* alloca
 {
     CommentFields (*this, Store {object, allocator, writeNulls});
 }
+void Comment::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    CommentFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models::requests::put

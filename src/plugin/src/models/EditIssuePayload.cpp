@@ -5,6 +5,7 @@
 using Velmora::Json::fields::AsDateTime;
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -98,6 +99,10 @@ void EditIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Memo
                                        bool writeNulls) const
 {
     EditIssueFields (*this, Store {object, allocator, writeNulls});
+}
+void EditIssue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    EditIssueFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace requests

@@ -4,6 +4,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -30,6 +31,10 @@ void FetchRequest::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::M
 {
     FetchRequestFields (*this, Store {object, allocator, writeNulls});
 }
+void FetchRequest::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    FetchRequestFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace requests
 
@@ -54,6 +59,10 @@ void FetchRequest::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::M
                                           bool writeNulls) const
 {
     FetchResponseFields (*this, Store {object, allocator, writeNulls});
+}
+void FetchRequest::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    FetchResponseFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace response

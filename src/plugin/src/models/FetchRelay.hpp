@@ -16,6 +16,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> url {"url"};
     Velmora::Json::SimpleProperty<GS::UniString> method {"method"};
@@ -33,6 +34,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<long> Code {"Code"};
     Velmora::Json::SimpleProperty<DynamicDictionary> Headers {"Headers"};

@@ -36,6 +36,10 @@ void Change::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocat
 {
     ChangeFields (*this, Store {object, allocator, writeNulls});
 }
+void Change::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ChangeFields (*this, Write {writer, writeNulls});
+}
 
 void ChangeSet::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -45,6 +49,10 @@ void ChangeSet::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allo
 {
     ChangeSetFields (*this, Store {object, allocator, writeNulls});
 }
+void ChangeSet::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ChangeSetFields (*this, Write {writer, writeNulls});
+}
 
 void History::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -53,6 +61,10 @@ void History::LoadFromJsonValue (const rapidjson::Value* value)
 void History::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     HistoryFields (*this, Store {object, allocator, writeNulls});
+}
+void History::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    HistoryFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

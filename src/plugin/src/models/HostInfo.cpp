@@ -10,6 +10,7 @@
 using Velmora::Json::fields::AsDateTime;
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -35,6 +36,10 @@ void AuthenticationTokenInfo::StoreWithinJsonObject (rapidjson::Value* object,
 {
     AuthenticationTokenInfoFields (*this, Store {object, allocator, writeNulls});
 }
+void AuthenticationTokenInfo::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    AuthenticationTokenInfoFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -55,6 +60,10 @@ void ArchicadInfo::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::M
                                           bool writeNulls) const
 {
     ArchicadInfoFields (*this, Store {object, allocator, writeNulls});
+}
+void ArchicadInfo::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ArchicadInfoFields (*this, Write {writer, writeNulls});
 }
 
 void ArchicadInfo::LoadMiscInfo (const API_MiscAppInfo& info)

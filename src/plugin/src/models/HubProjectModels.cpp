@@ -70,6 +70,10 @@ void Hub::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator,
 {
     HubFields (*this, Store {object, allocator, writeNulls});
 }
+void Hub::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    HubFields (*this, Write {writer, writeNulls});
+}
 
 ShortProject::ShortProject (const rapidjson::Value* value)
 {
@@ -85,6 +89,10 @@ void ShortProject::StoreWithinJsonObject (rapidjson::Value* object, Allocator* a
 {
     ShortProjectFields (*this, Store {object, allocator, writeNulls});
 }
+void ShortProject::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ShortProjectFields (*this, Write {writer, writeNulls});
+}
 
 void ProjectCustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -94,6 +102,10 @@ void ProjectCustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Al
                                                     bool writeNulls) const
 {
     ProjectCustomAttributeFields (*this, Store {object, allocator, writeNulls});
+}
+void ProjectCustomAttribute::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ProjectCustomAttributeFields (*this, Write {writer, writeNulls});
 }
 
 void ProjectSystemAttributeNameTranslation::LoadFromJsonValue (const rapidjson::Value* value)
@@ -105,6 +117,10 @@ void ProjectSystemAttributeNameTranslation::StoreWithinJsonObject (rapidjson::Va
 {
     TranslationFields (*this, Store {object, allocator, writeNulls});
 }
+void ProjectSystemAttributeNameTranslation::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    TranslationFields (*this, Write {writer, writeNulls});
+}
 
 void ProjectSystemAttributeName::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -114,6 +130,10 @@ void ProjectSystemAttributeName::StoreWithinJsonObject (rapidjson::Value* object
                                                         bool writeNulls) const
 {
     SystemAttributeNameFields (*this, Store {object, allocator, writeNulls});
+}
+void ProjectSystemAttributeName::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    SystemAttributeNameFields (*this, Write {writer, writeNulls});
 }
 
 Project::Project (const rapidjson::Value* value)
@@ -129,6 +149,10 @@ void Project::LoadFromJsonValue (const rapidjson::Value* value)
 void Project::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ProjectFields (*this, Store {object, allocator, writeNulls});
+}
+void Project::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ProjectFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

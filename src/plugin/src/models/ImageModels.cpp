@@ -33,5 +33,9 @@ void Image::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocato
 {
     ImageFields (*this, Store {object, allocator, writeNulls});
 }
+void Image::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ImageFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models

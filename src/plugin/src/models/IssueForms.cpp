@@ -5,6 +5,7 @@
 using Velmora::Json::fields::AsDateTime;
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -69,6 +70,10 @@ void CreateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Me
 {
     FormFields (*this, Store {object, allocator, writeNulls}, Views);
 }
+void CreateIssue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    FormFields (*this, Write {writer, writeNulls}, Views);
+}
 
 corvanta::models::requests::put::Issue CreateIssue::ToPutModel (const CreateIssue& form)
 {
@@ -87,6 +92,10 @@ void UpdateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Me
                                          bool writeNulls) const
 {
     FormFields (*this, Store {object, allocator, writeNulls}, ViewpointToDelete);
+}
+void UpdateIssue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    FormFields (*this, Write {writer, writeNulls}, ViewpointToDelete);
 }
 
 corvanta::models::requests::put::Issue UpdateIssue::ToPutModel (const UpdateIssue& form)
@@ -119,6 +128,11 @@ void EditIssueStoreState::StoreWithinJsonObject (rapidjson::Value* object, rapid
 {
     UpdateIssue::StoreWithinJsonObject (object, allocator, writeNulls);
     EditIssueStoreStateFields (*this, Store {object, allocator, writeNulls});
+}
+void EditIssueStoreState::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    UpdateIssue::WriteMembers (writer, writeNulls);
+    EditIssueStoreStateFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace requests

@@ -16,6 +16,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // The creation body: neither "DefaultViewpointId" nor "Views" is carried.
     static corvanta::models::requests::put::Issue ToPutModel (const CreateIssue& form);
@@ -45,6 +46,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // The update body of one issue: "CustomAttributes" is not carried.
     static corvanta::models::requests::put::Issue ToPutModel (const UpdateIssue& form);
@@ -75,6 +77,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<long> IssueId {"IssueId"};
     Velmora::Json::SimpleProperty<GS::UniString> State {"State"};

@@ -5,6 +5,7 @@
 using Velmora::Json::fields::AsDateTime;
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webRequestModels {
@@ -33,6 +34,10 @@ void GetIssues::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Memo
                                        bool writeNulls) const
 {
     GetIssuesFields (*this, Store {object, allocator, writeNulls});
+}
+void GetIssues::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    GetIssuesFields (*this, Write {writer, writeNulls});
 }
 
 long GetIssues::RequestedPage () const
@@ -76,6 +81,10 @@ void ResponseIssues::StoreWithinJsonObject (rapidjson::Value* object, rapidjson:
                                             bool writeNulls) const
 {
     ResponseIssuesFields (*this, Store {object, allocator, writeNulls});
+}
+void ResponseIssues::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ResponseIssuesFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace webRequestModels

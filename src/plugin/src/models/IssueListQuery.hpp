@@ -15,6 +15,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // The page to ask the service for, counting from 1. A query without "Page" (or with one below 1)
     // asks for the first page: the service client turns the page into a record offset, and page 0
@@ -59,6 +60,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::ArrayProperty<corvanta::models::Issue> Issues {"Issues"};
     Velmora::Json::SimpleProperty<long> CurrentPage {"CurrentPage"};

@@ -4,6 +4,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webRequestModels {
@@ -28,6 +29,10 @@ void GetProject::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Mem
 {
     GetProjectFields (*this, Store {object, allocator, writeNulls});
 }
+void GetProject::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    GetProjectFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -48,6 +53,10 @@ void QuickUpdateIssue::StoreWithinJsonObject (rapidjson::Value* object, rapidjso
                                               bool writeNulls) const
 {
     QuickUpdateIssueFields (*this, Store {object, allocator, writeNulls});
+}
+void QuickUpdateIssue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    QuickUpdateIssueFields (*this, Write {writer, writeNulls});
 }
 
 void QuickUpdateIssue::ApplyTo (corvanta::models::requests::put::Issue& body) const

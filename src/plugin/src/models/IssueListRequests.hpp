@@ -15,6 +15,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> Hub {"Hub"};
     Velmora::Json::SimpleProperty<long> ProjectId {"ProjectId"};
@@ -26,6 +27,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // Lets each present field replace its counterpart in an update body built from the issue
     // ("AssignedTo" replaces "AssignedToUserId"); absent fields keep the issue's own values.

@@ -46,6 +46,10 @@ void Confidentiality::StoreWithinJsonObject (rapidjson::Value* object, Allocator
 {
     ConfidentialityFields (*this, Store {object, allocator, writeNulls});
 }
+void Confidentiality::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ConfidentialityFields (*this, Write {writer, writeNulls});
+}
 
 void NotifyList::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -54,6 +58,10 @@ void NotifyList::LoadFromJsonValue (const rapidjson::Value* value)
 void NotifyList::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     NotifyListFields (*this, Store {object, allocator, writeNulls});
+}
+void NotifyList::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    NotifyListFields (*this, Write {writer, writeNulls});
 }
 
 void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
@@ -64,6 +72,10 @@ void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator
 {
     CustomAttributeFields (*this, Store {object, allocator, writeNulls});
 }
+void CustomAttribute::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    CustomAttributeFields (*this, Write {writer, writeNulls});
+}
 
 void Issue::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -72,6 +84,10 @@ void Issue::LoadFromJsonValue (const rapidjson::Value* value)
 void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IssueFields (*this, Store {object, allocator, writeNulls});
+}
+void Issue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

@@ -84,6 +84,10 @@ void Confidentiality::StoreWithinJsonObject (rapidjson::Value* object, Allocator
 {
     ConfidentialityFields (*this, Store {object, allocator, writeNulls});
 }
+void Confidentiality::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ConfidentialityFields (*this, Write {writer, writeNulls});
+}
 
 void NotifyList::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -93,6 +97,10 @@ void NotifyList::StoreWithinJsonObject (rapidjson::Value* object, Allocator* all
 {
     NotifyListFields (*this, Store {object, allocator, writeNulls});
 }
+void NotifyList::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    NotifyListFields (*this, Write {writer, writeNulls});
+}
 
 void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -101,6 +109,10 @@ void CustomAttribute::LoadFromJsonValue (const rapidjson::Value* value)
 void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     CustomAttributeFields (*this, Store {object, allocator, writeNulls});
+}
+void CustomAttribute::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    CustomAttributeFields (*this, Write {writer, writeNulls});
 }
 
 Issue::Issue (const models::Issue& issue)
@@ -142,6 +154,10 @@ void Issue::LoadFromJsonValue (const rapidjson::Value* value)
 void Issue::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     IssueFields (*this, Store {object, allocator, writeNulls});
+}
+void Issue::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models::requests::put

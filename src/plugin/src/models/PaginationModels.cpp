@@ -24,5 +24,9 @@ void XPagination::StoreWithinJsonObject (rapidjson::Value* object, Allocator* al
 {
     XPaginationFields (*this, Store {object, allocator, writeNulls});
 }
+void XPagination::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    XPaginationFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models

@@ -17,6 +17,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 };
 
 }  // namespace corvanta::models

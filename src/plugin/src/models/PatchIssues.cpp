@@ -85,6 +85,14 @@ void CustomAttribute::StoreWithinJsonObject (rapidjson::Value* object, Allocator
     else
         store (Id, Type, TextValue);
 }
+void CustomAttribute::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    const Write store {writer, writeNulls};
+    if (PredefinedValue.HasValue () && !TextValue.HasValue ())
+        store (Id, Type, PredefinedValue);
+    else
+        store (Id, Type, TextValue);
+}
 
 void PatchIssuesOperations::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -130,6 +138,11 @@ void PatchIssues::StoreWithinJsonObject (rapidjson::Value* object, Allocator* al
 {
     IssueIds.StoreWithinJsonObject (object, allocator, writeNulls);
     Operations.StoreWithinJsonObject (object, allocator, writeNulls);
+}
+void PatchIssues::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueIds.WriteMember (writer, writeNulls);
+    Operations.WriteMembers (writer, writeNulls);
 }
 
 }  // namespace corvanta::models::requests::patch

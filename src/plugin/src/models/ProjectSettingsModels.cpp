@@ -39,6 +39,10 @@ void ProjectSettingsCustomAttributeDefault::StoreWithinJsonObject (rapidjson::Va
 {
     ProjectSettingsCustomAttributeDefaultFields (*this, Store {object, allocator, writeNulls});
 }
+void ProjectSettingsCustomAttributeDefault::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ProjectSettingsCustomAttributeDefaultFields (*this, Write {writer, writeNulls});
+}
 
 void ProjectSettings::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -47,6 +51,10 @@ void ProjectSettings::LoadFromJsonValue (const rapidjson::Value* value)
 void ProjectSettings::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ProjectSettingsFields (*this, Store {object, allocator, writeNulls});
+}
+void ProjectSettings::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ProjectSettingsFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

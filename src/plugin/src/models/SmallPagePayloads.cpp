@@ -4,6 +4,7 @@
 
 using Velmora::Json::fields::Load;
 using Velmora::Json::fields::Store;
+using Velmora::Json::fields::Write;
 
 namespace velmora {
 namespace webmodels {
@@ -30,6 +31,10 @@ void IssueAccess::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Me
 {
     IssueAccessFields (*this, Store {object, allocator, writeNulls});
 }
+void IssueAccess::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IssueAccessFields (*this, Write {writer, writeNulls});
+}
 
 namespace {
 
@@ -50,6 +55,10 @@ void Comment::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Memory
                                      bool writeNulls) const
 {
     CommentFields (*this, Store {object, allocator, writeNulls});
+}
+void Comment::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    CommentFields (*this, Write {writer, writeNulls});
 }
 
 corvanta::models::requests::put::Comment Comment::ToPutModel (const velmora::webmodels::requests::Comment& form)
@@ -82,6 +91,10 @@ void Attachment::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Mem
 {
     AttachmentFields (*this, Store {object, allocator, writeNulls});
 }
+void Attachment::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    AttachmentFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace requests
 
@@ -106,6 +119,10 @@ void ImageEdited::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::Me
                                          bool writeNulls) const
 {
     ImageEditedFields (*this, Store {object, allocator, writeNulls});
+}
+void ImageEdited::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ImageEditedFields (*this, Write {writer, writeNulls});
 }
 
 void ImageEdited::SetPng (const GS::UniString& pngBase64)
@@ -133,6 +150,10 @@ void IdName::StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryP
                                     bool writeNulls) const
 {
     IdNameFields (*this, Store {object, allocator, writeNulls});
+}
+void IdName::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    IdNameFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace response

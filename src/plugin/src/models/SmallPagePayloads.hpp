@@ -18,6 +18,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> HubId {"HubId"};
     Velmora::Json::SimpleProperty<long> ProjectId {"ProjectId"};
@@ -33,6 +34,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // The comment body: the text and both mention lists, each to its namesake.
     static corvanta::models::requests::put::Comment ToPutModel (const velmora::webmodels::requests::Comment& form);
@@ -52,6 +54,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> HubId {"HubId"};
     Velmora::Json::SimpleProperty<long> ProjectId {"ProjectId"};
@@ -70,6 +73,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     // Sets "base64" to the data address of a PNG given as base64 text.
     void SetPng (const GS::UniString& pngBase64);
@@ -84,6 +88,7 @@ public:
     void LoadFromJsonValue (const rapidjson::Value* value) override;
     void StoreWithinJsonObject (rapidjson::Value* object, rapidjson::MemoryPoolAllocator<>* allocator,
                                 bool writeNulls) const override;
+    void WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const override;
 
     Velmora::Json::SimpleProperty<GS::UniString> Id {"Id"};
     Velmora::Json::SimpleProperty<GS::UniString> Name {"Name"};

@@ -37,6 +37,10 @@ void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocato
 {
     ModelFields (*this, Store {object, allocator, writeNulls});
 }
+void Model::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ModelFields (*this, Write {writer, writeNulls});
+}
 
 void SectionDefinition::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -46,6 +50,10 @@ void SectionDefinition::StoreWithinJsonObject (rapidjson::Value* object, Allocat
 {
     SectionDefinitionFields (*this, Store {object, allocator, writeNulls});
 }
+void SectionDefinition::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    SectionDefinitionFields (*this, Write {writer, writeNulls});
+}
 
 void Sheet::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -54,6 +62,10 @@ void Sheet::LoadFromJsonValue (const rapidjson::Value* value)
 void Sheet::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     SheetFields (*this, Store {object, allocator, writeNulls});
+}
+void Sheet::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    SheetFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models::requests::post

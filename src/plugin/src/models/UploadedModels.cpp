@@ -24,5 +24,9 @@ void Model::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocato
 {
     ModelFields (*this, Store {object, allocator, writeNulls});
 }
+void Model::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ModelFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models

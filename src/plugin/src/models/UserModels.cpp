@@ -31,6 +31,10 @@ void ShortUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allo
 {
     ShortUserFields (*this, Store {object, allocator, writeNulls});
 }
+void ShortUser::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ShortUserFields (*this, Write {writer, writeNulls});
+}
 
 void HubUser::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -39,6 +43,10 @@ void HubUser::LoadFromJsonValue (const rapidjson::Value* value)
 void HubUser::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     HubUserFields (*this, Store {object, allocator, writeNulls});
+}
+void HubUser::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    HubUserFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

@@ -79,6 +79,10 @@ void Xyz::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator,
 {
     XyzFields (*this, Store {object, allocator, writeNulls});
 }
+void Xyz::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    XyzFields (*this, Write {writer, writeNulls});
+}
 
 void PerspectiveCamera::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -87,6 +91,10 @@ void PerspectiveCamera::LoadFromJsonValue (const rapidjson::Value* value)
 void PerspectiveCamera::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     PerspectiveCameraFields (*this, Store {object, allocator, writeNulls});
+}
+void PerspectiveCamera::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    PerspectiveCameraFields (*this, Write {writer, writeNulls});
 }
 
 void OrthogonalCamera::LoadFromJsonValue (const rapidjson::Value* value)
@@ -97,6 +105,10 @@ void OrthogonalCamera::StoreWithinJsonObject (rapidjson::Value* object, Allocato
 {
     OrthogonalCameraFields (*this, Store {object, allocator, writeNulls});
 }
+void OrthogonalCamera::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    OrthogonalCameraFields (*this, Write {writer, writeNulls});
+}
 
 void Element::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -105,6 +117,10 @@ void Element::LoadFromJsonValue (const rapidjson::Value* value)
 void Element::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ComponentFields (*this, Store {object, allocator, writeNulls});
+}
+void Element::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ComponentFields (*this, Write {writer, writeNulls});
 }
 
 void BcfComponent::LoadFromJsonValue (const rapidjson::Value* value)
@@ -115,6 +131,10 @@ void BcfComponent::StoreWithinJsonObject (rapidjson::Value* object, Allocator* a
 {
     ComponentFields (*this, Store {object, allocator, writeNulls});
 }
+void BcfComponent::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ComponentFields (*this, Write {writer, writeNulls});
+}
 
 void PinPoint::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -123,6 +143,10 @@ void PinPoint::LoadFromJsonValue (const rapidjson::Value* value)
 void PinPoint::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     PinPointFields (*this, Store {object, allocator, writeNulls});
+}
+void PinPoint::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    PinPointFields (*this, Write {writer, writeNulls});
 }
 
 void ClippingPlane::LoadFromJsonValue (const rapidjson::Value* value)
@@ -133,6 +157,10 @@ void ClippingPlane::StoreWithinJsonObject (rapidjson::Value* object, Allocator* 
 {
     ClippingPlaneFields (*this, Store {object, allocator, writeNulls});
 }
+void ClippingPlane::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ClippingPlaneFields (*this, Write {writer, writeNulls});
+}
 
 void SectionBox::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -141,6 +169,10 @@ void SectionBox::LoadFromJsonValue (const rapidjson::Value* value)
 void SectionBox::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     SectionBoxFields (*this, Store {object, allocator, writeNulls});
+}
+void SectionBox::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    SectionBoxFields (*this, Write {writer, writeNulls});
 }
 
 void Viewstate::LoadFromJsonValue (const rapidjson::Value* value)
@@ -151,6 +183,10 @@ void Viewstate::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allo
 {
     ViewstateFields (*this, Store {object, allocator, writeNulls});
 }
+void Viewstate::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ViewstateFields (*this, Write {writer, writeNulls});
+}
 
 void ViewStateSummary::LoadFromJsonValue (const rapidjson::Value* value)
 {
@@ -159,6 +195,10 @@ void ViewStateSummary::LoadFromJsonValue (const rapidjson::Value* value)
 void ViewStateSummary::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allocator, bool writeNulls) const
 {
     ViewStateSummaryFields (*this, Store {object, allocator, writeNulls});
+}
+void ViewStateSummary::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ViewStateSummaryFields (*this, Write {writer, writeNulls});
 }
 
 }  // namespace corvanta::models

@@ -26,5 +26,9 @@ void Viewpoint::StoreWithinJsonObject (rapidjson::Value* object, Allocator* allo
 {
     ViewpointFields (*this, Store {object, allocator, writeNulls});
 }
+void Viewpoint::WriteMembers (Velmora::Json::JsonWriter& writer, bool writeNulls) const
+{
+    ViewpointFields (*this, Write {writer, writeNulls});
+}
 
 }  // namespace corvanta::models
