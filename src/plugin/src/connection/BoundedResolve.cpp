@@ -1,6 +1,8 @@
 #include "connection/BoundedResolve.hpp"
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +25,63 @@ struct Resolution {
     boost::asio::ip::tcp::resolver::results_type results;
 };
 
+// Threads kept for the process that serve the lookups in turn. Usually one thread serves them
+// all; a lookup that finds every kept thread busy (one stalled on a name server) gets a thread of
+// its own, so a stall never holds back the lookups after it. A thread beyond those kept ends once
+// its lookup is done.
+class ResolverThreads {
+public:
+    // Never destroyed: detached threads may still wait on it while the process exits.
+    static ResolverThreads& Instance ()
+    {
+        static ResolverThreads* const threads = new ResolverThreads ();
+        return *threads;
+    }
+
+    void Submit (std::function<void ()> lookup)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        pending.push_back (std::move (lookup));
+        // Every waiting lookup needs an idle thread of its own, or it could queue behind a stall.
+        if (static_cast<int> (pending.size ()) <= idle) {
+            wake.notify_one ();
+            return;
+        }
+        ++running;
+        std::thread ([this] { Serve (); }).detach ();
+    }
+
+private:
+    static constexpr int KeptThreads = 2;
+
+    void Serve ()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        for (;;) {
+            while (!pending.empty ()) {
+                std::function<void ()> lookup = std::move (pending.front ());
+                pending.pop_front ();
+                lock.unlock ();
+                lookup ();
+                lock.lock ();
+            }
+            if (running > KeptThreads) {
+                --running;
+                return;
+            }
+            ++idle;
+            wake.wait (lock, [this] { return !pending.empty (); });
+            --idle;
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void ()>> pending;
+    int running = 0;
+    int idle = 0;
+};
+
 }  // namespace
 
 boost::system::error_code ResolveWithin (const std::string& host, const std::string& port,
@@ -30,7 +89,7 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
                                          boost::asio::ip::tcp::resolver::results_type& results)
 {
     // A numeric address names its endpoint itself: nothing is asked of a name server, so the
-    // answer comes at once and needs no thread of its own.
+    // answer comes at once and needs no other thread.
     boost::system::error_code notAnAddress;
     boost::asio::ip::make_address (host, notAnAddress);
     if (!notAnAddress) {
@@ -42,7 +101,7 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
     }
 
     const auto resolution = std::make_shared<Resolution> ();
-    std::thread ([resolution, host, port] {
+    ResolverThreads::Instance ().Submit ([resolution, host, port] {
         boost::asio::io_context context;
         boost::asio::ip::tcp::resolver resolver (context);
         boost::system::error_code error;
@@ -52,7 +111,7 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
         resolution->results = std::move (found);
         resolution->finished = true;
         resolution->done.notify_all ();
-    }).detach ();
+    });
 
     std::unique_lock<std::mutex> lock (resolution->mutex);
     if (!resolution->done.wait_for (lock, timeout, [&] { return resolution->finished; })) {

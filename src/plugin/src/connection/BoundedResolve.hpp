@@ -11,9 +11,9 @@
 namespace velmora {
 namespace httpClient {
 
-// Resolves host and port on a thread of its own and waits at most timeout for the result. At the
-// deadline it answers boost::beast::error::timeout and leaves the thread to finish alone; its
-// result is dropped. On success results holds the endpoints.
+// Resolves host and port on one of the process's long-lived resolver threads and waits at most
+// timeout for the result. At the deadline it answers boost::beast::error::timeout and leaves the
+// lookup to finish alone; its result is dropped. On success results holds the endpoints.
 boost::system::error_code ResolveWithin (const std::string& host, const std::string& port,
                                          std::chrono::milliseconds timeout,
                                          boost::asio::ip::tcp::resolver::results_type& results);
