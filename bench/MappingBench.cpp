@@ -34,6 +34,13 @@ const bool fixedMallocThresholds = [] {
     return true;
 }();
 
+// Which heap policy a figure was measured under; run the default policy in a process of its own,
+// one benchmark per process, or the heap left by earlier benchmarks decides the figure.
+void LabelHeapPolicy (benchmark::State& state)
+{
+    state.SetLabel (fixedMallocThresholds ? "pinned heap thresholds" : "glibc default heap policy");
+}
+
 // Heap blocks made through operator new: the records' texts, lists and nested values. (The JSON
 // library's pool takes its few large chunks from malloc directly and is not counted.)
 std::atomic<std::uint64_t> heapBlocks {0};
@@ -376,6 +383,7 @@ void BM_Load_Mapping (benchmark::State& state)
             state.SkipWithError ("page did not read as 100 issues");
     }
     ReportBytes (state);
+    LabelHeapPolicy (state);
     state.counters["blocks/page"] =
         static_cast<double> (heapBlocks.load () - blocksBefore) / static_cast<double> (state.iterations ());
 }
@@ -405,6 +413,7 @@ void BM_Load_RawDom (benchmark::State& state)
         benchmark::DoNotOptimize (document);
     }
     ReportBytes (state);
+    LabelHeapPolicy (state);
 }
 BENCHMARK (BM_Load_RawDom)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
@@ -429,6 +438,7 @@ void BM_Store_Mapping (benchmark::State& state)
         benchmark::DoNotOptimize (text);
     }
     ReportBytes (state);
+    LabelHeapPolicy (state);
 }
 BENCHMARK (BM_Store_Mapping)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
@@ -443,6 +453,7 @@ void BM_Store_RawWrite (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.GetString ());
     }
     ReportBytes (state);
+    LabelHeapPolicy (state);
 }
 BENCHMARK (BM_Store_RawWrite)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 

@@ -1,6 +1,7 @@
-// Cost of one service GET over the add-on's HTTPS layer against a plain Boost.Beast client doing the
-// same: each call a new connection and a full, verified TLS handshake with a local peer on
-// 127.0.0.1 (a free port), which answers a small JSON body.
+// Cost of one service GET over the add-on's HTTPS layer against a plain Boost.Beast client and a
+// libcurl client doing the same: each call a new connection and a full, verified TLS handshake with
+// a local peer on 127.0.0.1 (a free port), which answers a small JSON body. Like the layer, the
+// Beast client keeps one verifying context for the process; libcurl makes one easy handle per call.
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -104,16 +106,25 @@ LocalPeer& Peer ()
     return peer;
 }
 
-// What a plain Beast client does for the same GET: its own context trusting the peer's authority,
-// a new connection, a verified handshake (chain and host name or address), the request and the
-// answer.
+// The plain client's verifying context trusting the peer's authority, built once, as the layer
+// builds its own.
+ssl::context& BeastContext ()
+{
+    static ssl::context context = [] {
+        ssl::context made {ssl::context::tls_client};
+        made.set_verify_mode (ssl::verify_peer);
+        made.load_verify_file (Peer ().CaPath ());
+        return made;
+    }();
+    return context;
+}
+
+// What a plain Beast client does for the same GET: a new connection, a verified handshake (chain
+// and host name or address), the request and the answer.
 int PlainBeastGet (const std::string& host, const std::string& port)
 {
     asio::io_context ioc;
-    ssl::context context {ssl::context::tls_client};
-    context.set_verify_mode (ssl::verify_peer);
-    context.load_verify_file (Peer ().CaPath ());
-    ssl::stream<tcp::socket> stream (ioc, context);
+    ssl::stream<tcp::socket> stream (ioc, BeastContext ());
     boost::system::error_code notAnAddress;
     asio::ip::make_address (host, notAnAddress);
     if (notAnAddress) {
@@ -138,6 +149,35 @@ int PlainBeastGet (const std::string& host, const std::string& port)
     return response.result_int ();
 }
 
+std::size_t KeepBody (char* data, std::size_t size, std::size_t count, void* body)
+{
+    static_cast<std::string*> (body)->append (data, size * count);
+    return size * count;
+}
+
+// The same GET through libcurl: one easy handle per call, verifying chain and host name (or
+// address) against the peer's authority.
+long CurlGet (const std::string& host, const std::string& port)
+{
+    CURL* handle = curl_easy_init ();
+    if (handle == nullptr)
+        return 0;
+    const std::string url = "https://" + host + ":" + port + kTarget;
+    std::string body;
+    curl_easy_setopt (handle, CURLOPT_URL, url.c_str ());
+    curl_easy_setopt (handle, CURLOPT_CAINFO, Peer ().CaPath ().c_str ());
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, &KeepBody);
+    curl_easy_setopt (handle, CURLOPT_WRITEDATA, &body);
+    long status = 0;
+    if (curl_easy_perform (handle) == CURLE_OK)
+        curl_easy_getinfo (handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup (handle);
+    return status;
+}
+
 void TrustThePeer ()
 {
     ::setenv (velmora::httpClient::tls::kCaFileVariable, Peer ().CaPath ().c_str (), 1);
@@ -148,11 +188,13 @@ void TrustThePeer ()
 // which the figures below leave out; the README gives its cost apart.
 const bool warmedUp = [] {
     TrustThePeer ();
+    curl_global_init (CURL_GLOBAL_DEFAULT);
     return std::get<1> (SSLWebRequest ("localhost", kTarget, Peer ().Port (), 11).Get ()) == 200;
 }();
 
-// Each GET by the peer's name and by its address: a name is resolved on a thread of the layer's
-// own (bounded by the time-out), an address is the endpoint itself.
+// Each GET by the peer's name and by its address: a name is resolved on the layer's resolver
+// thread (bounded by the time-out), an address is the endpoint itself. Wall time: a lookup's work
+// is on another thread than the caller's, in the layer and in libcurl alike.
 void BM_ServiceGet_HttpsLayer (benchmark::State& state, const char* host)
 {
     if (!warmedUp)
@@ -168,8 +210,8 @@ void BM_ServiceGet_HttpsLayer (benchmark::State& state, const char* host)
         benchmark::DoNotOptimize (answer);
     }
 }
-BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, name, "localhost")->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, address, "127.0.0.1")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, name, "localhost")->Unit (benchmark::kMicrosecond)->UseRealTime ();
+BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, address, "127.0.0.1")->Unit (benchmark::kMicrosecond)->UseRealTime ();
 
 void BM_ServiceGet_PlainBeast (benchmark::State& state, const char* host)
 {
@@ -183,7 +225,22 @@ void BM_ServiceGet_PlainBeast (benchmark::State& state, const char* host)
         benchmark::DoNotOptimize (status);
     }
 }
-BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, name, "localhost")->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, address, "127.0.0.1")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, name, "localhost")->Unit (benchmark::kMicrosecond)->UseRealTime ();
+BENCHMARK_CAPTURE (BM_ServiceGet_PlainBeast, address, "127.0.0.1")->Unit (benchmark::kMicrosecond)->UseRealTime ();
+
+void BM_ServiceGet_Curl (benchmark::State& state, const char* host)
+{
+    const std::string port = Peer ().Port ();
+    for (auto _ : state) {
+        const long status = CurlGet (host, port);
+        if (status != 200) {
+            state.SkipWithError ("the libcurl GET failed");
+            break;
+        }
+        benchmark::DoNotOptimize (status);
+    }
+}
+BENCHMARK_CAPTURE (BM_ServiceGet_Curl, name, "localhost")->Unit (benchmark::kMicrosecond)->UseRealTime ();
+BENCHMARK_CAPTURE (BM_ServiceGet_Curl, address, "127.0.0.1")->Unit (benchmark::kMicrosecond)->UseRealTime ();
 
 }  // namespace
