@@ -1,5 +1,6 @@
 #include "UniString.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -165,17 +166,22 @@ std::size_t DecodeUtf8 (const unsigned char* bytes, std::size_t size, char16_t* 
 void AppendUtf8 (std::u16string& out, const char* text, std::size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    // Short texts (member names, most values) are decoded on the stack and appended at once;
-    // longer ones in place, into room for the most units they can give, trimmed afterwards.
-    constexpr std::size_t StackUnits = 128;
-    if (size <= StackUnits) {
-        char16_t decoded[StackUnits];
-        out.append (decoded, DecodeUtf8 (bytes, size, decoded));
-        return;
+    // Decoded on the stack a piece at a time and appended: a long text (a whole JSON page) is
+    // written into the string once, never zero-filled first. Room for the most units the bytes can
+    // give is reserved at once; a piece never ends inside a sequence.
+    constexpr std::size_t PieceBytes = 4096;
+    constexpr std::size_t MaxSequenceTail = 3;
+    if (size > PieceBytes)
+        out.reserve (out.size () + size);
+    char16_t decoded[PieceBytes + MaxSequenceTail];
+    std::size_t from = 0;
+    while (from < size) {
+        std::size_t to = std::min (size, from + PieceBytes);
+        for (std::size_t tail = 0; tail < MaxSequenceTail && to < size && (bytes[to] & 0xC0) == 0x80; ++tail)
+            ++to;
+        out.append (decoded, DecodeUtf8 (bytes + from, to - from, decoded));
+        from = to;
     }
-    const std::size_t start = out.size ();
-    out.resize (start + size);
-    out.resize (start + DecodeUtf8 (bytes, size, &out[start]));
 }
 
 // The UTF-8 length of the units as ToUtf8 writes them (a lone surrogate as U+FFFD).

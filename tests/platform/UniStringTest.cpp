@@ -115,6 +115,24 @@ TEST (UniStringUtf8, InvalidBytesBecomeReplacementCharactersAndKeepTheirNeighbou
     }
 }
 
+// A long text is decoded a piece at a time: sequences, broken ones and runs of stray continuation
+// bytes read the same at every offset, across the pieces' ends too.
+TEST (UniStringUtf8, LongTextDecodesAsItsPartsDo)
+{
+    const std::string part = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80\x80\x80\x80\x80\xF0\x9F"
+                             "b";
+    const std::u16string partUnits = u"a\u00E9\u20AC\U0001F600\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDb";
+    ASSERT_EQ (GS::UniString (part).ToUtf16 (), partUnits);
+    std::string text;
+    std::u16string expected;
+    for (int i = 0; i < 1000; ++i) {
+        text += part;
+        expected += partUnits;
+    }
+    EXPECT_EQ (GS::UniString (text).ToUtf16 (), expected);
+    EXPECT_EQ (GS::UniString (text.data (), static_cast<GS::USize> (text.size ()), CC_UTF8).ToUtf16 (), expected);
+}
+
 TEST (UniStringUtf8, MalformedSequencesNeverDecodeToACharacter)
 {
     // Overlong forms, encoded surrogates and values past U+10FFFF must not slip through as the
