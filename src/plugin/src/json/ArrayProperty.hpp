@@ -2,6 +2,7 @@
 #ifndef VELMORA_JSON_ARRAYPROPERTY_HPP
 #define VELMORA_JSON_ARRAYPROPERTY_HPP
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,9 @@ public:
     explicit ArrayProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
     // The usual form, a literal key (it must live as long as the program): no record instance
     // holds a copy of it.
-    explicit ArrayProperty (const char* jsonKey) : key (jsonKey) {}
+    template <std::size_t N>
+    explicit ArrayProperty (const char (&jsonKey)[N]) : key (Detail::PropertyKey::OfLiteral (jsonKey))
+    {}
 
     ArrayProperty (const ArrayProperty&) = default;
     ArrayProperty (ArrayProperty&&) = default;

@@ -115,20 +115,7 @@ bool MatchesIgnoringCase (const rapidjson::Value& name, const char* keyUtf8, std
     return key.IsEqualToUtf8 (name.GetString (), static_cast<GS::USize> (name.GetStringLength ()), GS::CaseInsensitive);
 }
 
-bool IsAscii (const char* bytes, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        if (static_cast<unsigned char> (bytes[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-PropertyKey::PropertyKey (const char* literalUtf8)
-    : data (literalUtf8 != nullptr ? literalUtf8 : ""), size (std::strlen (data)), ascii (IsAscii (data, size))
-{}
 
 PropertyKey::PropertyKey (const GS::UniString& text)
 {

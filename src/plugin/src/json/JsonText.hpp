@@ -61,7 +61,17 @@ private:
 class PropertyKey {
 public:
     // literalUtf8 must live as long as the program: a string literal.
-    explicit PropertyKey (const char* literalUtf8);
+    explicit PropertyKey (const char* literalUtf8)
+        : PropertyKey (literalUtf8 != nullptr ? literalUtf8 : "",
+                       std::char_traits<char>::length (literalUtf8 != nullptr ? literalUtf8 : ""))
+    {}
+    // The key of a string literal, whose length its type gives: nothing is measured when a record
+    // is made, and the literal's ASCII check folds away where the record is compiled.
+    template <std::size_t N>
+    static PropertyKey OfLiteral (const char (&literalUtf8)[N])
+    {
+        return PropertyKey (literalUtf8, N - 1);
+    }
     explicit PropertyKey (const GS::UniString& text);
 
     const char* Data () const { return data; }
@@ -79,6 +89,19 @@ public:
     void WriteName (JsonWriter& writer) const { writer.Key (data, static_cast<rapidjson::SizeType> (size)); }
 
 private:
+    PropertyKey (const char* literalUtf8, std::size_t length)
+        : data (literalUtf8), size (length), ascii (IsAscii (literalUtf8, length))
+    {}
+
+    static constexpr bool IsAscii (const char* bytes, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (static_cast<unsigned char> (bytes[i]) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
     struct Owned {
         GS::UniString text;
         std::string utf8;

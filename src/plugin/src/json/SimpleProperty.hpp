@@ -2,6 +2,7 @@
 #ifndef VELMORA_JSON_SIMPLEPROPERTY_HPP
 #define VELMORA_JSON_SIMPLEPROPERTY_HPP
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -37,7 +38,9 @@ public:
     explicit SimpleProperty (const GS::UniString& jsonKey) : key (jsonKey) {}
     // The usual form, a literal key (it must live as long as the program): no record instance
     // holds a copy of it.
-    explicit SimpleProperty (const char* jsonKey) : key (jsonKey) {}
+    template <std::size_t N>
+    explicit SimpleProperty (const char (&jsonKey)[N]) : key (Detail::PropertyKey::OfLiteral (jsonKey))
+    {}
 
     // Copying copies the value's state (present or absent) and the key.
     SimpleProperty (const SimpleProperty&) = default;
