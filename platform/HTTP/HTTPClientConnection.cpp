@@ -44,6 +44,15 @@ bool IsHttpScheme (const GS::UniString& scheme)
     return scheme == "http" || scheme == "https";
 }
 
+// An http or https address without user information whose host is in host-name syntax: the
+// resolver and the certificate check read the host as a C string, so a NUL or another stray byte
+// would have them reach and accept another host than the address names.
+bool IsReachable (const IO::URI::URI& address)
+{
+    return address.IsValid () && IsHttpScheme (address.GetScheme ()) && address.GetUserInfo ().IsEmpty () &&
+           IO::URI::URI::IsHostSyntax (address.GetHost ());
+}
+
 bool SameOrigin (const IO::URI::URI& a, const IO::URI::URI& b)
 {
     return a.GetScheme () == b.GetScheme () && a.GetHost ().IsEqual (b.GetHost (), GS::CaseInsensitive) &&
@@ -109,8 +118,9 @@ public:
     {
         CloseStream (false);
         uri = address;
-        if (!uri.IsValid () || !IsHttpScheme (uri.GetScheme ()) || uri.GetHost ().IsEmpty ())
-            throw ClientConnectionException ("HTTP client: not an http or https address: " + uri.ToString ().ToUtf8 ());
+        if (!IsReachable (uri))
+            throw ClientConnectionException ("HTTP client: not an http or https address with a host name: " +
+                                             uri.ToString ().ToUtf8 ());
         const std::string host = uri.GetHost ().ToUtf8 ();
         const std::string port = std::to_string (uri.GetPort ());
 
@@ -356,7 +366,7 @@ GS::IBinaryChannel& ClientConnection::BeginReceive (Response& response)
         if (!IsRedirection (status) || followed >= impl->maximumRedirections || location == message.end ())
             break;
         const IO::URI::URI next = impl->uri.Resolve (GS::UniString (std::string (location->value ())));
-        if (!next.IsValid () || !IsHttpScheme (next.GetScheme ()) || next.GetHost ().IsEmpty ())
+        if (!IsReachable (next))
             break;
         if (!SameOrigin (impl->uri, next)) {
             impl->fields.Remove ("Authorization");

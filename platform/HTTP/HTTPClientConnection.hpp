@@ -52,7 +52,9 @@ public:
     void SetMaximumBodySize (GS::UInt64 bytes);
 
     // Resolves the address's host, connects to its port and, for https, completes a verified TLS
-    // handshake.
+    // handshake. An address with user information, or whose host is not in host-name syntax
+    // (IO::URI::URI::IsHostSyntax), fails before any look-up; a redirection to one is not
+    // followed.
     void Connect ();
     // Writes the request (its method, the address's path and query, its fields) without a body,
     // or with length bytes of body.

@@ -113,6 +113,29 @@ std::string EncodeBytes (const std::string& utf8)
     return out;
 }
 
+bool IsHostNameByte (unsigned char c)
+{
+    return c < 0x80 && (std::isalnum (c) != 0 || c == '-' || c == '_' || c == '.');
+}
+
+bool IsIPv6LiteralByte (unsigned char c)
+{
+    return c < 0x80 && (std::isxdigit (c) != 0 || c == ':' || c == '.');
+}
+
+bool IsHostSyntaxBytes (const std::string& decoded)
+{
+    if (decoded.empty ())
+        return false;
+    const bool literal = decoded.find (':') != std::string::npos;
+    for (const char ch : decoded) {
+        const unsigned char c = static_cast<unsigned char> (ch);
+        if (literal ? !IsIPv6LiteralByte (c) : !IsHostNameByte (c))
+            return false;
+    }
+    return true;
+}
+
 // RFC 3986, 5.2.4.
 std::string RemoveDotSegments (std::string input)
 {
@@ -248,6 +271,8 @@ void URI::Parse (const std::string& utf8)
                 portWritten = true;
             }
         }
+        if (!host.empty () && !IsHostSyntaxBytes (DecodeBytes (host, false)))
+            valid = false;
         if (portWritten && !portText.empty ()) {
             bool digits = portText.size () <= 5;
             for (const char c : portText)
@@ -412,6 +437,11 @@ GS::UniString URI::EncodeComponent (const GS::UniString& text)
 GS::UniString URI::DecodeComponent (const GS::UniString& text, bool plusIsBlank)
 {
     return GS::UniString (DecodeBytes (text.ToUtf8 (), plusIsBlank));
+}
+
+bool URI::IsHostSyntax (const GS::UniString& host)
+{
+    return IsHostSyntaxBytes (host.ToUtf8 ());
 }
 
 }  // namespace URI

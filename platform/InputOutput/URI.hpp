@@ -23,7 +23,8 @@ public:
     // reference ("/path?query", "?query"). Characters that may not stand in an address (blanks,
     // controls, non-ASCII, a '%' that starts no escape, ...) are percent-encoded, so every part
     // this object hands out is safe to put on a request line. Never throws: an authority that
-    // cannot be read (a bad port, an unclosed IPv6 bracket) leaves the address invalid.
+    // cannot be read (a bad port, an unclosed IPv6 bracket, a host that decodes to anything but
+    // host-name syntax) leaves the address invalid.
     URI (const GS::UniString& text);
     URI (const char* text);
 
@@ -71,6 +72,12 @@ public:
     // plusIsBlank, '+' into a blank. Invalid escapes stay as they are.
     static GS::UniString EncodeComponent (const GS::UniString& text);
     static GS::UniString DecodeComponent (const GS::UniString& text, bool plusIsBlank);
+
+    // Whether host, decoded as GetHost hands it out, is a name of letters, digits, '-', '_' and
+    // '.', or an IPv6 literal of hexadecimal digits, ':' and '.'. Resolvers and certificate checks
+    // read a host as a C string: a NUL, a blank, a control or an '@' would make them see another
+    // host than the one checked.
+    static bool IsHostSyntax (const GS::UniString& host);
 
 private:
     void Parse (const std::string& utf8);

@@ -185,6 +185,35 @@ TEST_F (ClientConnectionTest, RefusesMisuseWithoutTouchingThePeer)
     EXPECT_THAT (transporttest::WaitForRequests (*peer, 1, 300ms), IsEmpty ());
 }
 
+// The fixture serves 127.0.0.1 with a certificate for that address: a host cut at its NUL (or
+// another stray byte) by the resolver and the certificate check would reach it and be accepted.
+TEST_F (ClientConnectionTest, HostsOutsideHostNameSyntaxAreRefusedBeforeResolving)
+{
+    ServeTls (GoodCertificate ());
+    const char* const addresses[] = {
+        "https://127.0.0.1%00.localhost/echo/direct",    "https://127.0.0.1%01.localhost/echo/direct",
+        "https://127.0.0.1%0D%0A.localhost/echo/direct", "https://127.0.0.1%20.localhost/echo/direct",
+        "https://127.0.0.1%40x.localhost/echo/direct",   "https://user:secret@127.0.0.1/echo/direct",
+    };
+    for (const char* address : addresses) {
+        SCOPED_TRACE (address);
+        HTTP::Client::ClientConnection connection {IO::URI::URI (address)};
+        connection.SetTrustedCertificateFile (pki.CaPath ());
+        EXPECT_THROW (connection.Connect (), HTTP::Client::ClientConnectionException);
+        EXPECT_FALSE (connection.IsConnected ());
+    }
+    // Through a redirection: the fixture decodes its parameter once, so its Location holds %00.
+    const Exchange hop =
+        Exchanged ("https://localhost/redirect-abs?to=https%3A%2F%2F127.0.0.1%2500.localhost%2Fecho%2Fhop", Method::Get,
+                   nullptr, 5);
+    EXPECT_EQ (hop.status, 302);
+    EXPECT_EQ (hop.effectiveUri,
+               "https://localhost/redirect-abs?to=https%3A%2F%2F127.0.0.1%2500.localhost%2Fecho%2Fhop");
+    const std::vector<SeenRequest> seen = transporttest::WaitForRequests (*peer, 2, 500ms);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_THAT (seen[0].path, HasSubstr ("/redirect-abs"));
+}
+
 TEST_F (ClientConnectionTest, NoPeerMeansAConnectFailure)
 {
     try {

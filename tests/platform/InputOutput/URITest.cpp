@@ -69,6 +69,46 @@ TEST (URITest, SplitsAddressesAndRelativeReferences)
     }
 }
 
+// A host is checked whole but resolved and verified as a C string: any byte outside host-name
+// syntax once decoded (a NUL first of all) would let the check and the connection see two hosts.
+TEST (URITest, AHostOutsideHostNameSyntaxMakesTheAddressInvalid)
+{
+    const char* const refused[] = {
+        "https://127.0.0.1%00.corvanta.com/",    // NUL
+        "https://127.0.0.1%2500.corvanta.com/",  // an escaped escape: decodes to "%00"
+        "https://a%01b.corvanta.com/",           // controls
+        "https://a%0D%0Ab.corvanta.com/",
+        "https://a\tb.corvanta.com/",
+        "https://a%7Fb.corvanta.com/",
+        "https://a b.corvanta.com/",  // blanks, raw and escaped
+        "https://a%20b.corvanta.com/",
+        "https://127.0.0.1%40app.corvanta.com/",  // user information hidden in the host
+        "https://a%2Fb.corvanta.com/",
+        "https://a%3Ab.corvanta.com/",
+        "https://b%C3%BCcher.corvanta.com/",
+        "http://[::1%00]/",
+        "http://[::1%25eth0]/",
+        "http://[::g]/",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE (text);
+        EXPECT_FALSE (IO::URI::URI (text).IsValid ());
+    }
+    const char* const accepted[] = {
+        "https://app.corvanta.com/", "https://%61pp.corvanta.com/",     "https://under_score-1.corvanta.com:443/",
+        "http://[fe80::1:2.3.4.5]/", "https://u%40x@app.corvanta.com/", "file:///etc/hosts"};
+    for (const char* text : accepted) {
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (IO::URI::URI (text).IsValid ());
+    }
+    EXPECT_EQ (U (IO::URI::URI ("https://%61pp.corvanta.com/").GetHost ()), "app.corvanta.com");
+    EXPECT_FALSE (IO::URI::URI::IsHostSyntax (GS::UniString (std::string ("127.0.0.1\0.x", 12))));
+    EXPECT_FALSE (IO::URI::URI::IsHostSyntax (""));
+    EXPECT_TRUE (IO::URI::URI::IsHostSyntax ("127.0.0.1"));
+    // A redirection's Location is read by the same rules.
+    EXPECT_FALSE (IO::URI::URI ("https://app.corvanta.com/a").Resolve ("//127.0.0.1%00.corvanta.com/b").IsValid ());
+}
+
 // Whatever text an address came from, its parts can go on a request line unchanged.
 TEST (URITest, EncodesWhatMayNotStandInAnAddress)
 {

@@ -74,6 +74,21 @@ protected:
         return seen;
     }
 
+    // Fetches request and expects the refusal, with nothing sent but sentPaths (the first hop of
+    // a redirection to a refused address).
+    void ExpectRefused (const std::string& request, const std::vector<std::string>& sentPaths)
+    {
+        const std::size_t before = SeenUpToMarker ().size () + 1;
+        const Answer answer = Fetch (request);
+        EXPECT_EQ (AnswerJson (answer), R"({"Code":0,"Body":""})") << request;
+        std::vector<SeenRequest> seen = SeenUpToMarker ();
+        std::vector<std::string> paths;
+        for (std::size_t i = before; i < seen.size (); ++i) {
+            paths.push_back (seen[i].path);
+        }
+        EXPECT_EQ (paths, sentPaths) << request;
+    }
+
     int markers = 0;
 };
 
@@ -201,15 +216,34 @@ TEST_F (FetchRelayTest, RefusedRequestsSendNothingAndAnswerCodeZero)
         {R"({"url":"https://localhost/bytes/16777217","method":"GET"})", {"/bytes/16777217"}},
     };
     for (const Case& c : cases) {
-        const std::size_t before = SeenUpToMarker ().size () + 1;
-        const Answer answer = Fetch (c.request);
-        EXPECT_EQ (AnswerJson (answer), R"({"Code":0,"Body":""})") << c.request;
-        std::vector<SeenRequest> seen = SeenUpToMarker ();
-        std::vector<std::string> paths;
-        for (std::size_t i = before; i < seen.size (); ++i) {
-            paths.push_back (seen[i].path);
-        }
-        EXPECT_EQ (paths, c.sentPaths) << c.request;
+        ExpectRefused (c.request, c.sentPaths);
+    }
+}
+
+// Hosts that end in the web domain only up to a NUL or another byte outside host-name syntax:
+// read as a C string the first would reach 127.0.0.1, which the fixture serves. Nothing goes out
+// (but the first hop of a redirection) and the page gets the refusal.
+TEST_F (FetchRelayTest, HostsOutsideHostNameSyntaxAreRefusedBeforeAnyConnection)
+{
+    ServeTls (GoodCertificate ());
+    struct Case {
+        std::string url;
+        std::vector<std::string> sentPaths;
+    };
+    const std::string hop = "/redirect-abs?to=https%3A%2F%2F127.0.0.1%2500.corvanta.com%2Fecho";
+    const Case cases[] = {
+        {"https://127.0.0.1%00.corvanta.com/echo", {}},
+        {"https://localhost" + hop, {hop}},  // the fixture's Location holds %00
+        {"https://127.0.0.1%2500.corvanta.com/echo", {}},
+        {"https://127.0.0.1%01.corvanta.com/echo", {}},
+        {"https://127.0.0.1%0A.corvanta.com/echo", {}},
+        {"https://127.0.0.1%20.corvanta.com/echo", {}},
+        {"https://127.0.0.1 .corvanta.com/echo", {}},
+        {"https://127.0.0.1%40x.corvanta.com/echo", {}},
+        {"https://x.corvanta.com@127.0.0.1/echo", {}},
+    };
+    for (const Case& c : cases) {
+        ExpectRefused (R"({"url":")" + c.url + R"(","method":"GET"})", c.sentPaths);
     }
 }
 
@@ -243,6 +277,11 @@ TEST (FetchRelayPolicyTest, AllowedAddresses)
         {"https://api.example.com:444/", false},
         {"http://api.example.com/", false},
         {"https://u:p@api.example.com/", false},
+        {"https://127.0.0.1%00.example.com/", false},
+        {"https://127.0.0.1%2500.example.com/", false},
+        {"https://a%09b.example.com/", false},
+        {"https://a%20b.example.com/", false},
+        {"https://127.0.0.1%40b.example.com/", false},
         {"ftp://api.example.com/", false},
         {"/relative/path", false},
         {"", false},

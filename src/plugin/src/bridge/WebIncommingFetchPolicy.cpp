@@ -87,10 +87,13 @@ bool IsAllowedAddress (const IO::URI::URI& address, const RelayHosts& hosts)
         address.GetPort () != kHttpsPort) {
         return false;
     }
-    const std::string host = Lower (address.GetHost ().ToUtf8 ());
-    if (host.empty ()) {
+    // The suffix test below reads the host as a whole, the resolver as a C string: a host that
+    // holds a NUL or anything else outside host-name syntax would be checked as one host and
+    // reached as another.
+    if (!IO::URI::URI::IsHostSyntax (address.GetHost ())) {
         return false;
     }
+    const std::string host = Lower (address.GetHost ().ToUtf8 ());
     for (const auto& allowed : hosts.hosts) {
         if (!allowed.IsEmpty () && host == Lower (allowed.ToUtf8 ())) {
             return true;

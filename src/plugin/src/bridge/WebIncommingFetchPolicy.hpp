@@ -24,7 +24,7 @@ struct RelayHosts {
     static RelayHosts FromConfiguration ();
 };
 
-// https, no user information, port 443, and a host of hosts.
+// https, no user information, port 443, and a host in host-name syntax that is one of hosts.
 bool IsAllowedAddress (const IO::URI::URI& address, const RelayHosts& hosts);
 
 // The host method code of a name (any case) from the host's method table; none for a name it
