@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -551,30 +552,151 @@ TEST_F (ServerTest, SeveralThreadsServeRequestsAtTheSameTime)
 
 // --- Hostile clients ---------------------------------------------------------------------------
 
-// A browser's redirect needs one connection: a client that opens many and sends nothing cannot
-// make the listener hold more than a few, and the request waiting behind them is served as soon
-// as one ends.
-TEST_F (ServerTest, HoldsAFewConnectionsAtOnceAndServesTheNextWhenOneEnds)
+// Whether the listener has closed its end of fd within wait (an answer that arrives is read over).
+bool ClosedByListener (int fd, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now () + wait;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now ());
+        pollfd ready {fd, POLLIN, 0};
+        if (::poll (&ready, 1, static_cast<int> (std::max<long long> (left.count (), 0))) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = ::recv (fd, buffer, sizeof (buffer), MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return true;
+        }
+    }
+}
+
+// Sends request on a kept connection and reads until its answer's page has arrived in full.
+std::string Ask (int fd, const std::string& request)
+{
+    ::send (fd, request.data (), request.size (), MSG_NOSIGNAL);
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now () + 5s;
+    while (received.find ("</html>") == std::string::npos && std::chrono::steady_clock::now () < deadline) {
+        pollfd ready {fd, POLLIN, 0};
+        char buffer[4096];
+        if (::poll (&ready, 1, 100) <= 0) {
+            continue;
+        }
+        const ssize_t n = ::recv (fd, buffer, sizeof (buffer), 0);
+        if (n <= 0) {
+            break;
+        }
+        received.append (buffer, static_cast<std::size_t> (n));
+    }
+    return received;
+}
+
+// A browser's redirect needs one connection: a client that opens many cannot make the listener
+// hold more than a few, and a new connection takes the place of the one that has gone longest
+// without completing a request, so it is served at once.
+TEST_F (ServerTest, HoldsAFewConnectionsAtOnceAndMakesRoomByClosingTheLongestIdle)
 {
     Start ();
+    const int limit = velmora::riVuzode::listener::kConnectionLimit;
     std::vector<int> idle;
-    for (int i = 0; i < velmora::riVuzode::listener::kConnectionLimit; ++i) {
+    for (int i = 0; i < limit - 1; ++i) {
         idle.push_back (ConnectTo ("127.0.0.1", kPort));
         ASSERT_GE (idle.back (), 0);
     }
-    const int waiting = ConnectTo ("127.0.0.1", kPort);
-    ASSERT_GE (waiting, 0);
-    // Connected (the kernel's backlog took it) but not accepted: no answer comes.
-    EXPECT_EQ (Exchange (waiting, "GET /waiting HTTP/1.1\r\nConnection: close\r\n\r\n", 300ms), "");
-    EXPECT_THAT (recorder.WaitFor (1, 100ms), IsEmpty ());
+    // A connection that made a request after the others connected is the most recently active.
+    const int active = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (active, 0);
+    EXPECT_THAT (Ask (active, "GET /active HTTP/1.1\r\nHost: x\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
 
-    ::close (idle.back ());
-    idle.pop_back ();
-    EXPECT_THAT (Exchange (waiting, "", 5s), StartsWith ("HTTP/1.1 200 OK"));
-    ::close (waiting);
+    std::vector<int> kept;
+    for (std::size_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE (round);
+        kept.push_back (ConnectTo ("127.0.0.1", kPort));
+        ASSERT_GE (kept.back (), 0);
+        EXPECT_THAT (Ask (kept.back (), "GET /next HTTP/1.1\r\nHost: x\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+        // The longest idle is closed, the next in line is not.
+        EXPECT_TRUE (ClosedByListener (idle[round], 1s));
+        EXPECT_FALSE (ClosedByListener (idle[round + 1], 50ms));
+    }
+    EXPECT_FALSE (ClosedByListener (active, 50ms));
+    EXPECT_THAT (Ask (active, "GET /again HTTP/1.1\r\nHost: x\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    for (const int fd : kept) {
+        ::close (fd);
+    }
+    ::close (active);
     for (const int fd : idle) {
         ::close (fd);
     }
+}
+
+// Another local process holds 100 idle connections and 20 that send their request a byte at a
+// time: the browser's redirect is still served at once (before, it waited for an idle
+// connection's 30 s to run out), and the listener keeps no more than its few connections.
+TEST_F (ServerTest, SignsInWhileManyIdleAndSlowConnectionsAreHeld)
+{
+    Start ();
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back (ConnectTo ("127.0.0.1", kPort));
+        ASSERT_GE (slow.back (), 0);
+        ::send (slow.back (), "GET /?code=slow HTTP/1.1\r\nX-Slow: ", 34, MSG_NOSIGNAL);
+    }
+    std::atomic<bool> dripping {true};
+    std::thread drip ([&] {
+        while (dripping.load ()) {
+            for (const int fd : slow) {
+                ::send (fd, "a", 1, MSG_NOSIGNAL);
+            }
+            std::this_thread::sleep_for (100ms);
+        }
+    });
+    std::vector<int> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back (ConnectTo ("127.0.0.1", kPort));
+        ASSERT_GE (idle.back (), 0);
+    }
+
+    const std::string answer = RawRequest ("GET /?code=abc&state=xyz HTTP/1.1\r\nHost: 127.0.0.1:2346\r\n"
+                                           "Connection: close\r\n\r\n",
+                                           1s);
+    EXPECT_THAT (answer, StartsWith ("HTTP/1.1 200 OK"));
+    const std::vector<Seen> seen = recorder.WaitFor (1, 1s);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].rawUrl, "/?code=abc&state=xyz");
+
+    dripping.store (false);
+    drip.join ();
+    int held = 0;
+    for (const int fd : idle) {
+        held += ClosedByListener (fd, 10ms) ? 0 : 1;
+    }
+    for (const int fd : slow) {
+        held += ClosedByListener (fd, 10ms) ? 0 : 1;
+    }
+    EXPECT_LE (held, velmora::riVuzode::listener::kConnectionLimit);
+    for (const int fd : idle) {
+        ::close (fd);
+    }
+    for (const int fd : slow) {
+        ::close (fd);
+    }
+}
+
+// A connection that does not send its first request line and header at once is closed long
+// before a connection that has made a request would be.
+TEST_F (ServerTest, AConnectionMustSendItsFirstRequestSoon)
+{
+    Start ();
+    const int silent = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (silent, 0);
+    const int served = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (served, 0);
+    EXPECT_THAT (Exchange (served, "GET /first HTTP/1.1\r\nHost: x\r\n\r\n", 300ms), StartsWith ("HTTP/1.1 200 OK"));
+    EXPECT_TRUE (ClosedByListener (silent, qVserverImpl::kFirstRequestTimeout + 2s));
+    EXPECT_FALSE (ClosedByListener (served, 100ms));
+    ::close (silent);
+    ::close (served);
 }
 
 // An idle connection also holds one of those few places: the default bound ends it long before

@@ -1,5 +1,6 @@
 #include "connection/Server.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -179,7 +180,8 @@ bool qVserverImpl::StartServer (std::shared_ptr<ErrorCallback> onError, std::sha
         }
     });
 
-    const SessionLimits limits {getRequestTimeout (), settings.getRequestSize ()};
+    const SessionLimits limits {getRequestTimeout (), settings.getRequestSize (),
+                                std::min (kFirstRequestTimeout, getRequestTimeout ())};
     state.owner = this;
     state.threadEnded = false;
     state.startFailed = false;

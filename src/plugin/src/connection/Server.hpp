@@ -43,6 +43,10 @@ public:
     // A browser's redirect arrives in well under a second; a connection that has not delivered a
     // whole request by then holds one of the few connection places for nothing.
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout {30 * 1000};
+    // A connection's first request line and header must arrive within this (or the request
+    // time-out when that is shorter): a browser sends them at once, a connection that does not
+    // only holds a place.
+    static constexpr std::chrono::milliseconds kFirstRequestTimeout {2 * 1000};
 
     qVserverImpl () = default;
     // Stops the listener when this object runs it.
@@ -62,8 +66,9 @@ public:
     bool StopServer () override;
 
     // How long a request may take to arrive in full, and its answer to leave, from the moment the
-    // listener starts reading it (an idle connection ends after it); kDefaultRequestTimeout unless
-    // set (tests use less).
+    // listener starts reading it (a connection idle after a request ends after it; before its
+    // first request, after kFirstRequestTimeout); kDefaultRequestTimeout unless set (tests use
+    // less).
     void SetRequestTimeout (std::chrono::milliseconds timeout);
     std::chrono::milliseconds getRequestTimeout () const;
 

@@ -1,6 +1,7 @@
 #include "connection/ServerSession.hpp"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/http/read.hpp>
@@ -67,9 +68,6 @@ void listener::run ()
 
 void listener::do_accept ()
 {
-    if (open_->load () >= kConnectionLimit) {
-        return accept_after (kLimitRecheck);
-    }
     acceptor_.async_accept (asio::make_strand (ioc_),
                             beast::bind_front_handler (&listener::on_accept, shared_from_this ()));
 }
@@ -89,7 +87,12 @@ void listener::on_accept (beast::error_code ec, tcp::socket socket)
         return accept_after (delay);
     }
     retryDelay_ = kFirstRetryDelay;
-    std::make_shared<http_session> (std::move (socket), server_, limits_, open_)->run ();
+    if (sessions_->OpenCount () >= kConnectionLimit) {
+        sessions_->CloseLongestIdle ();
+    }
+    const auto session = std::make_shared<http_session> (std::move (socket), server_, limits_);
+    sessions_->Add (session);
+    session->run ();
     do_accept ();
 }
 
@@ -103,21 +106,70 @@ void listener::accept_after (std::chrono::milliseconds delay)
     });
 }
 
-http_session::http_session (tcp::socket&& socket, qVserverImpl* server, SessionLimits limits,
-                            std::shared_ptr<std::atomic<int>> openCount)
-    : stream_ (std::move (socket)), server_ (server), limits_ (limits), openCount_ (std::move (openCount))
+void SessionTable::Add (const std::shared_ptr<http_session>& session)
 {
-    ++*openCount_;
+    std::lock_guard<std::mutex> lock (mutex_);
+    sessions_.erase (std::remove_if (sessions_.begin (), sessions_.end (),
+                                     [] (const std::weak_ptr<http_session>& entry) { return entry.expired (); }),
+                     sessions_.end ());
+    sessions_.push_back (session);
 }
 
-http_session::~http_session ()
+int SessionTable::OpenCount ()
 {
-    --*openCount_;
+    std::lock_guard<std::mutex> lock (mutex_);
+    int count = 0;
+    for (const std::weak_ptr<http_session>& entry : sessions_) {
+        const std::shared_ptr<http_session> session = entry.lock ();
+        if (session && !session->closing ()) {
+            ++count;
+        }
+    }
+    return count;
 }
+
+bool SessionTable::CloseLongestIdle ()
+{
+    std::shared_ptr<http_session> longest;
+    {
+        std::lock_guard<std::mutex> lock (mutex_);
+        for (const std::weak_ptr<http_session>& entry : sessions_) {
+            std::shared_ptr<http_session> session = entry.lock ();
+            if (session && !session->closing () && (!longest || session->idle_since () < longest->idle_since ())) {
+                longest = std::move (session);
+            }
+        }
+    }
+    if (!longest) {
+        return false;
+    }
+    longest->close_from_outside ();
+    return true;
+}
+
+http_session::http_session (tcp::socket&& socket, qVserverImpl* server, SessionLimits limits)
+    : stream_ (std::move (socket)), server_ (server), limits_ (limits),
+      idleSince_ (std::chrono::steady_clock::now ().time_since_epoch ().count ())
+{}
 
 void http_session::run ()
 {
     asio::dispatch (stream_.get_executor (), beast::bind_front_handler (&http_session::do_read, shared_from_this ()));
+}
+
+std::chrono::steady_clock::time_point http_session::idle_since () const
+{
+    return std::chrono::steady_clock::time_point (std::chrono::steady_clock::duration (idleSince_.load ()));
+}
+
+void http_session::close_from_outside ()
+{
+    closing_.store (true);
+    asio::post (stream_.get_executor (), [self = shared_from_this ()] {
+        beast::error_code ignored;
+        self->stream_.socket ().shutdown (tcp::socket::shutdown_both, ignored);
+        self->stream_.close ();
+    });
 }
 
 void http_session::do_read ()
@@ -125,7 +177,19 @@ void http_session::do_read ()
     parser_.emplace ();
     parser_->header_limit (SessionLimits::kHeaderLimit);
     parser_->body_limit (limits_.bodyLimit);
-    stream_.expires_after (limits_.requestTimeout);
+    stream_.expires_after (madeRequest_ ? limits_.requestTimeout : limits_.firstRequestTimeout);
+    http::async_read_header (stream_, buffer_, *parser_,
+                             beast::bind_front_handler (&http_session::on_header, shared_from_this ()));
+}
+
+void http_session::on_header (beast::error_code ec, std::size_t bytesTransferred)
+{
+    if (ec) {
+        return on_read (ec, bytesTransferred);
+    }
+    if (!madeRequest_) {
+        stream_.expires_after (limits_.requestTimeout);
+    }
     http::async_read (stream_, buffer_, *parser_,
                       beast::bind_front_handler (&http_session::on_read, shared_from_this ()));
 }
@@ -136,9 +200,12 @@ void http_session::on_read (beast::error_code ec, std::size_t)
         return do_close ();
     }
     if (ec) {
-        // A time-out, an over-long or malformed request: the connection ends without an answer.
+        // A time-out, an over-long or malformed request, or a close by the listener to make
+        // room: the connection ends without an answer.
         return;
     }
+    madeRequest_ = true;
+    idleSince_.store (std::chrono::steady_clock::now ().time_since_epoch ().count ());
     queue_answer (server_->handle_request (parser_->get ()));
     if (queue_.size () < kQueueLimit) {
         do_read ();

@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -25,15 +27,40 @@ class qVserverImpl;
 
 // What a connection accepts and how long it waits.
 struct SessionLimits {
+    // Each request's bound from the moment its reading starts, and so how long a connection that
+    // has made a request may stay idle.
     std::chrono::milliseconds requestTimeout;
     std::uint64_t bodyLimit;
+    // The bound of a connection's first request line and header: a browser sends them as soon as
+    // it connects.
+    std::chrono::milliseconds firstRequestTimeout;
     static constexpr std::uint32_t kHeaderLimit = 8192;
 };
 
+class http_session;
+
+// The open connections of a listener: how many there are, and which one has gone longest without
+// completing a request.
+class SessionTable {
+public:
+    void Add (const std::shared_ptr<http_session>& session);
+    // Connections open and not told to close.
+    int OpenCount ();
+    // Tells the connection that has gone longest without completing a request (since it was
+    // accepted or since its last request) to close; false when there is none.
+    bool CloseLongestIdle ();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<http_session>> sessions_;
+};
+
 // Accepts connections on one endpoint, each on a strand of its own. At most kConnectionLimit
-// connections are open at once: beyond that, new ones wait in the backlog until one ends. A failed
-// accept (no file descriptors left, say) is retried after a pause that doubles up to
-// kMaximumRetryDelay, so that a pending connection that cannot be taken does not spin the loop.
+// connections are open at once: a new one beyond that closes the connection that has gone longest
+// without completing a request, so that idle or slow connections of another local process cannot
+// shut out the browser's redirect. A failed accept (no file descriptors left, say) is retried
+// after a pause that doubles up to kMaximumRetryDelay, so that a pending connection that cannot be
+// taken does not spin the loop.
 class listener : public std::enable_shared_from_this<listener> {
 public:
     // Opens, binds and listens; the first failure goes to report and leaves the listener
@@ -45,8 +72,6 @@ public:
     static constexpr int kConnectionLimit = 8;
     static constexpr std::chrono::milliseconds kFirstRetryDelay {5};
     static constexpr std::chrono::milliseconds kMaximumRetryDelay {1000};
-    // How often a listener at its connection limit looks whether one has ended.
-    static constexpr std::chrono::milliseconds kLimitRecheck {20};
 
     bool initialised () const { return initialised_; }
     void run ();
@@ -60,8 +85,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     std::chrono::milliseconds retryDelay_ = kFirstRetryDelay;
-    // Open connections; each session holds one share and gives it back when it ends.
-    std::shared_ptr<std::atomic<int>> open_ = std::make_shared<std::atomic<int>> (0);
+    std::shared_ptr<SessionTable> sessions_ = std::make_shared<SessionTable> ();
     qVserverImpl* server_;
     SessionLimits limits_;
     bool initialised_ = false;
@@ -70,16 +94,21 @@ private:
 // One accepted connection: reads requests, answers each in order (up to 8 answers waiting).
 class http_session : public std::enable_shared_from_this<http_session> {
 public:
-    http_session (boost::asio::ip::tcp::socket&& socket, qVserverImpl* server, SessionLimits limits,
-                  std::shared_ptr<std::atomic<int>> openCount);
-    ~http_session ();
+    http_session (boost::asio::ip::tcp::socket&& socket, qVserverImpl* server, SessionLimits limits);
     void run ();
+
+    // When the connection was accepted or last completed a request.
+    std::chrono::steady_clock::time_point idle_since () const;
+    bool closing () const { return closing_.load (); }
+    // Closes the connection on its own strand; from any thread.
+    void close_from_outside ();
 
 private:
     static constexpr std::size_t kQueueLimit = 8;
     using Answer = boost::beast::http::response<boost::beast::http::string_body>;
 
     void do_read ();
+    void on_header (boost::beast::error_code ec, std::size_t bytesTransferred);
     void on_read (boost::beast::error_code ec, std::size_t bytesTransferred);
     void queue_answer (Answer&& answer);
     void do_write ();
@@ -92,7 +121,9 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     qVserverImpl* server_;
     SessionLimits limits_;
-    std::shared_ptr<std::atomic<int>> openCount_;
+    bool madeRequest_ = false;
+    std::atomic<std::chrono::steady_clock::rep> idleSince_;
+    std::atomic<bool> closing_ {false};
 };
 
 }  // namespace riVuzode
