@@ -173,8 +173,8 @@ TEST_F (ClientHubsTest, HubIdIsPercentEncodedAsOnePathSegment)
 }
 
 // A hub id "." or ".." would be a dot segment, which address parsers on the way remove or climb
-// over (/v3/hubs/../projects reads as /v3/projects): the request is refused before anything is
-// sent, on each transport.
+// over (/v3/hubs/../projects reads as /v3/projects), and an empty one an empty segment: the
+// request is refused before anything is sent, on each transport.
 TEST_F (ClientHubsTest, DotHubIdsAreRefusedWithoutSendingAnything)
 {
     struct Case {
@@ -192,7 +192,7 @@ TEST_F (ClientHubsTest, DotHubIdsAreRefusedWithoutSendingAnything)
         {"HTTPS layer",
          [] (CorvantaClient& c, const GS::UniString& hub) { return !c.ArchiveIssue (hub, kProject, 1); }},
     };
-    for (const char* hub : {".", ".."}) {
+    for (const char* hub : {".", "..", ""}) {
         for (const Case& c : cases) {
             SCOPED_TRACE (std::string (c.name) + " with hub " + hub);
             const std::size_t before = Recorded ().size ();
@@ -202,6 +202,9 @@ TEST_F (ClientHubsTest, DotHubIdsAreRefusedWithoutSendingAnything)
     }
     EXPECT_TRUE (client->GetProjects ("..").IsEmpty ());
     EXPECT_EQ (client->getLastError ().ToUtf8 (), R"(-1: Refused: an identifier "." or ".." cannot be a path segment)");
+    // An empty id would leave an empty segment: "/v3/hubs//projects".
+    EXPECT_TRUE (client->GetProjects ("").IsEmpty ());
+    EXPECT_EQ (client->getLastError ().ToUtf8 (), "-1: Refused: an empty identifier cannot be a path segment");
 
     // Dots inside a longer identifier are ordinary characters.
     EXPECT_TRUE (client->GetProjects ("...").IsEmpty ());
@@ -224,6 +227,25 @@ TEST (CorvantaPathsTest, FindsDotSegmentsPlainOrEncodedInPathsAndAddresses)
     };
     for (const auto& c : cases) {
         EXPECT_EQ (HoldsDotSegment (c.first), c.second) << c.first;
+    }
+}
+
+TEST (CorvantaPathsTest, FindsEmptySegmentsInPathsAndAddresses)
+{
+    using velmora::services::corvantaPaths::HoldsEmptySegment;
+    namespace paths = velmora::services::corvantaPaths;
+    const std::pair<GS::UniString, bool> cases[] = {
+        {paths::Hub ("") + "/projects", true},
+        {paths::Hub (""), true},
+        {"https://api.example/v3/hubs//projects?x=1", true},
+        {"https://api.example/v3/hubs/x/?x=1", true},
+        {paths::Issue ("hub", 1, 2), false},
+        {"https://api.example/v3/hubs?x=//", false},
+        {"https://api.example", false},
+        {"relative", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ (HoldsEmptySegment (c.first), c.second) << c.first.ToUtf8 ();
     }
 }
 

@@ -26,16 +26,16 @@ GS::UniString FacadeToken ()
     return authentication::CorvantaAuthenticator::getInstance ()->getToken ();
 }
 
-// What a path holding a "." or ".." segment gives instead of an answer: nothing is sent, the
-// same failure status as a request that could not be made.
-GS::Pair<int, GS::UniString> Refused ()
+// What a path holding a "." or ".." segment or an empty one gives instead of an answer: nothing
+// is sent, the same failure status as a request that could not be made.
+GS::Pair<int, GS::UniString> Refused (const GS::UniString& path)
 {
-    return GS::Pair<int, GS::UniString> (-1, corvantaPaths::DotSegmentRefusal ());
+    return GS::Pair<int, GS::UniString> (-1, corvantaPaths::PathRefusal (path));
 }
 
-GS::Pair<int, std::string> RefusedBytes ()
+GS::Pair<int, std::string> RefusedBytes (const GS::UniString& path)
 {
-    return GS::Pair<int, std::string> (-1, corvantaPaths::DotSegmentRefusal ().ToUtf8 ());
+    return GS::Pair<int, std::string> (-1, corvantaPaths::PathRefusal (path).ToUtf8 ());
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ GS::UniString CorvantaClient::Address (const GS::UniString& path)
 CorvantaClient::Response CorvantaClient::ClientRequest (const GS::UniString& token, const GS::UniString& path,
                                                         HTTP::MessageHeader::Method::Id method)
 {
-    if (corvantaPaths::HoldsDotSegment (path)) {
-        return Refused ();
+    if (corvantaPaths::IsRefusedPath (path)) {
+        return Refused (path);
     }
     httpclient::SimpleClient client;
     client.setToken (token);
@@ -99,8 +99,8 @@ CorvantaClient::Response CorvantaClient::ClientRequest (const GS::UniString& tok
 
 CorvantaClient::BytesResponse CorvantaClient::ClientGet (const GS::UniString& token, const GS::UniString& path)
 {
-    if (corvantaPaths::HoldsDotSegment (path)) {
-        return RefusedBytes ();
+    if (corvantaPaths::IsRefusedPath (path)) {
+        return RefusedBytes (path);
     }
     httpclient::SimpleClient client;
     client.setToken (token);
@@ -111,8 +111,8 @@ CorvantaClient::BytesResponse CorvantaClient::ClientGetWithHeaders (const GS::Un
                                                                     const GS::UniString& address, const Pairs& query,
                                                                     Pairs& responseHeaders)
 {
-    if (corvantaPaths::HoldsDotSegment (address)) {
-        return RefusedBytes ();
+    if (corvantaPaths::IsRefusedPath (address)) {
+        return RefusedBytes (address);
     }
     httpclient::SimpleClient client;
     client.setToken (token);
@@ -124,8 +124,8 @@ CorvantaClient::Response CorvantaClient::ClientSendData (const GS::UniString& to
                                                          const std::string& body, const std::string& contentType,
                                                          HTTP::MessageHeader::Method::Id method)
 {
-    if (corvantaPaths::HoldsDotSegment (path)) {
-        return Refused ();
+    if (corvantaPaths::IsRefusedPath (path)) {
+        return Refused (path);
     }
     httpclient::SimpleClient client;
     client.setToken (token);
@@ -136,8 +136,9 @@ CorvantaClient::Response CorvantaClient::ClientSendData (const GS::UniString& to
 GS::Pair<GS::UniString, bool> CorvantaClient::StatusListGet (const GS::UniString& token, const GS::UniString& address,
                                                              const GS::Array<int>& acceptedStatuses)
 {
-    if (corvantaPaths::HoldsDotSegment (address)) {
-        return GS::Pair<GS::UniString, bool> (StatusText (Refused ().first, Refused ().second), false);
+    if (corvantaPaths::IsRefusedPath (address)) {
+        const auto refused = Refused (address);
+        return GS::Pair<GS::UniString, bool> (StatusText (refused.first, refused.second), false);
     }
     httpclient::SimpleClient client;
     client.setToken (token);
@@ -165,8 +166,8 @@ GS::Pair<GS::UniString, bool> CorvantaClient::CorvantaGet (GS::UniString address
 CorvantaClient::Response CorvantaClient::JsonExchange (const GS::UniString& token, const GS::UniString& path,
                                                        JsonVerb verb, const std::string& body)
 {
-    if (corvantaPaths::HoldsDotSegment (path)) {
-        return Refused ();
+    if (corvantaPaths::IsRefusedPath (path)) {
+        return Refused (path);
     }
     SSLWebRequest request (ConfigService::getInstance ()->getBaseUrl ().ToUtf8 (), path.ToUtf8 (), "443", 11);
     request.SetHeader ("Authorization", "Bearer " + token.ToUtf8 ());

@@ -21,10 +21,13 @@ GS::UniString Segment (const GS::UniString& identifier)
     return IO::URI::URI::EncodeComponent (identifier);
 }
 
-bool HoldsDotSegment (const GS::UniString& pathOrAddress)
+namespace {
+
+// Where the path of a path or address starts and ends (before its query); none for an address
+// without a path.
+bool PathBounds (const std::string& text, std::size_t& start, std::size_t& end)
 {
-    const std::string text = pathOrAddress.ToUtf8 ();
-    std::size_t start = 0;
+    start = 0;
     const std::size_t scheme = text.find ("://");
     if (scheme != std::string::npos && scheme < text.find_first_of ("/?#")) {
         start = text.find ('/', scheme + 3);
@@ -32,7 +35,20 @@ bool HoldsDotSegment (const GS::UniString& pathOrAddress)
             return false;
         }
     }
-    const std::size_t end = std::min (text.find_first_of ("?#", start), text.size ());
+    end = std::min (text.find_first_of ("?#", start), text.size ());
+    return true;
+}
+
+}  // namespace
+
+bool HoldsDotSegment (const GS::UniString& pathOrAddress)
+{
+    const std::string text = pathOrAddress.ToUtf8 ();
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!PathBounds (text, start, end)) {
+        return false;
+    }
     std::string segment;
     for (std::size_t i = start; i <= end; ++i) {
         if (i == end || text[i] == '/') {
@@ -53,6 +69,39 @@ bool HoldsDotSegment (const GS::UniString& pathOrAddress)
 GS::UniString DotSegmentRefusal ()
 {
     return GS::UniString ("Refused: an identifier \".\" or \"..\" cannot be a path segment");
+}
+
+bool HoldsEmptySegment (const GS::UniString& pathOrAddress)
+{
+    const std::string text = pathOrAddress.ToUtf8 ();
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!PathBounds (text, start, end)) {
+        return false;
+    }
+    // Every '/' after the first begins a segment; the text before the first is no segment.
+    const std::size_t first = text.find ('/', start);
+    for (std::size_t slash = first; slash < end; slash = text.find ('/', slash + 1)) {
+        if (slash + 1 == end || text[slash + 1] == '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsRefusedPath (const GS::UniString& pathOrAddress)
+{
+    return HoldsDotSegment (pathOrAddress) || HoldsEmptySegment (pathOrAddress);
+}
+
+GS::UniString PathRefusal (const GS::UniString& pathOrAddress)
+{
+    return HoldsDotSegment (pathOrAddress) ? DotSegmentRefusal () : EmptySegmentRefusal ();
+}
+
+GS::UniString EmptySegmentRefusal ()
+{
+    return GS::UniString ("Refused: an empty identifier cannot be a path segment");
 }
 
 GS::UniString Segment (long identifier)

@@ -16,8 +16,17 @@ GS::UniString Segment (const GS::UniString& identifier);
 // "." or "..", plainly or percent-encoded. Common address parsers remove or climb over such a
 // segment, so a request on that path would reach another resource: it is never sent.
 bool HoldsDotSegment (const GS::UniString& pathOrAddress);
-// The failure a refused path gives in place of an answer.
+// True when a segment of the path (of an address: after its authority, up to its query) is
+// empty: an empty identifier would leave "/v3/hubs//projects", which servers read as another
+// resource or as the list above it. It is never sent either.
+bool HoldsEmptySegment (const GS::UniString& pathOrAddress);
+// HoldsDotSegment or HoldsEmptySegment: a path that is refused before anything is sent.
+bool IsRefusedPath (const GS::UniString& pathOrAddress);
+// The failure a refused path gives in place of an answer: DotSegmentRefusal or
+// EmptySegmentRefusal.
+GS::UniString PathRefusal (const GS::UniString& pathOrAddress);
 GS::UniString DotSegmentRefusal ();
+GS::UniString EmptySegmentRefusal ();
 GS::UniString Segment (long identifier);
 
 GS::UniString Hubs ();                                                          // /v3/hubs
