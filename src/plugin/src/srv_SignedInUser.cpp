@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "connection/Auth_Authenticator.hpp"
+#include "json/Converter.hpp"
 
 namespace velmora {
 namespace services {
@@ -65,9 +66,11 @@ GS::Optional<GS::Int64> NumericSubjectOfIdToken (const GS::UniString& idToken)
         return GS::NoValue;
     }
     const std::string payload = DecodeBase64Url (token.substr (firstDot + 1, secondDot - firstDot - 1));
+    // Read as every outside text is: iteratively and no deeper than the JSON layer's bound (a
+    // recursive parse of a deeply nested claim would end the host). A NUL would cut the text short.
     rapidjson::Document claims;
-    claims.Parse (payload.data (), payload.size ());
-    if (claims.HasParseError () || !claims.IsObject ()) {
+    if (payload.find ('\0') != std::string::npos || !Velmora::Json::Detail::ParseJson (payload.c_str (), claims) ||
+        !claims.IsObject ()) {
         return GS::NoValue;
     }
     const auto subject = claims.FindMember ("sub");

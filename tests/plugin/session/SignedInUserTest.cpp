@@ -50,6 +50,12 @@ TEST (SignedInUserTest, NumericSubjectOfIdToken)
         {"", GS::NoValue},
         {"only.two", GS::NoValue},
         {"a.%%%%.c", GS::NoValue},
+        {TokenWithClaims (std::string (R"({"sub":"7"})") + '\0'), GS::NoValue},
+        // Nesting: within the JSON layer's bound the subject is read; a 100,000-deep claim is
+        // refused without exhausting the stack.
+        {TokenWithClaims (R"({"sub":"5","x":)" + std::string (200, '[') + std::string (200, ']') + "}"), GS::Int64 (5)},
+        {TokenWithClaims (R"({"sub":)" + std::string (100000, '[') + std::string (100000, ']') + "}"), GS::NoValue},
+        {TokenWithClaims (R"({"sub":"5","x":)" + std::string (100000, '[') + "}"), GS::NoValue},
     };
     for (const Case& c : cases) {
         const GS::Optional<GS::Int64> subject =
