@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "StandIn/Time.hpp"
+
 namespace {
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
@@ -47,8 +49,8 @@ GSErrCode TIGetGSTime (const GSTimeRecord* r, GSTime* time, GS::Int32)
     if (r->month < 1 || r->month > 12 || r->day < 1 || r->day > DaysInMonth (r->year, r->month) || r->hour > 23 ||
         r->minute > 59 || r->second > 59 || r->millisecond > 999)
         return ErrParam;
-    const GS::Int64 seconds =
-        DaysFromCivil (r->year, r->month, r->day) * 86400 + r->hour * 3600 + r->minute * 60 + r->second;
+    const GS::Int64 seconds = DaysFromCivil (r->year, r->month, r->day) * 86400 + r->hour * 3600 + r->minute * 60 +
+                              r->second - StandIn::TimeEpoch ();
     if (seconds < std::numeric_limits<GSTime>::min () || seconds > std::numeric_limits<GSTime>::max ())
         return ErrParam;
     *time = static_cast<GSTime> (seconds);
@@ -59,7 +61,7 @@ GSErrCode TIGetTimeRecord (GSTime time, GSTimeRecord* r, GS::Int32)
 {
     if (r == nullptr)
         return ErrParam;
-    GS::Int64 t = time;
+    GS::Int64 t = GS::Int64 (time) + StandIn::TimeEpoch ();
     GS::Int64 days = t / 86400;
     GS::Int64 rest = t % 86400;
     if (rest < 0) {
@@ -94,5 +96,6 @@ GS::UniString TIGetISO8601TimeString (GSTime time, bool withMilliseconds)
 GSTime TIGetTime ()
 {
     const auto now = std::chrono::system_clock::now ();
-    return static_cast<GSTime> (std::chrono::duration_cast<std::chrono::seconds> (now.time_since_epoch ()).count ());
+    return static_cast<GSTime> (std::chrono::duration_cast<std::chrono::seconds> (now.time_since_epoch ()).count () -
+                                StandIn::TimeEpoch ());
 }

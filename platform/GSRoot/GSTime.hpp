@@ -1,6 +1,6 @@
 // Host time: a GSTime counts seconds since 1970-01-01T00:00:00 UTC in a signed 32-bit value
 // (1901-12-13 to 2038-01-19). All conversions here are in UTC; milliseconds do not survive
-// TIGetGSTime.
+// TIGetGSTime. The epoch is the host's: tests may move it (StandIn/Time.hpp).
 #ifndef GS_GSTIME_HPP
 #define GS_GSTIME_HPP
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JsonTestSupport.hpp"
+#include "StandIn/Time.hpp"
 #include "json/DateTime.hpp"
 
 using namespace JsonTest;
@@ -129,6 +130,68 @@ TEST (DateTimeParse, InstantsNearTheRangeEndsCountByTheirUtcTime)
         GSTime time = 12345;
         EXPECT_EQ (ParseIsoDateTime (GS::UniString (c.text), time), c.fits);
         EXPECT_EQ (time, c.fits ? c.expected : 12345);
+    }
+}
+
+// The host's time value counts from the host's epoch: with the stand-in's moved to 2001, a text
+// reads as the value TIGetGSTime makes of its UTC record, the range moves along, and the text
+// written back is the one read.
+class DateTimeHostEpoch : public ::testing::Test {
+protected:
+    static constexpr GS::Int64 k2001 = 978307200;  // 2001-01-01T00:00:00Z
+    void SetUp () override { StandIn::SetTimeEpoch (k2001); }
+    void TearDown () override { StandIn::SetTimeEpoch (0); }
+};
+
+TEST_F (DateTimeHostEpoch, TextsAreReadThroughTheHostsConversion)
+{
+    struct Case {
+        const char* text;
+        bool fits;
+        GSTime expected;
+    };
+    const Case cases[] = {
+        {"2001-01-01T00:00:00Z", true, 0},
+        {"2001-01-01T01:30:00+01:30", true, 0},
+        {"2000-12-31T23:00:00-01:00", true, 0},  // another year on the wall
+        {"2001-01-01T00:00:01.5Z", true, 1},
+        {"1970-01-01T00:00:00Z", true, -978307200},
+        {"2069-01-19T03:14:07Z", true, 2147483647},
+        {"1920-01-01T00:00:00Z", false, 0},  // inside the range of an epoch of 1970, not of this one
+        {"2069-01-19T03:14:08Z", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.text);
+        GSTime time = 12345;
+        EXPECT_EQ (ParseIsoDateTime (GS::UniString (c.text), time), c.fits);
+        EXPECT_EQ (time, c.fits ? c.expected : 12345);
+        if (c.fits) {
+            GSTimeRecord record;
+            TIGetTimeRecord (time, &record);
+            GSTime again = 0;
+            ASSERT_EQ (TIGetGSTime (&record, &again), NoError);
+            EXPECT_EQ (again, time);
+        }
+    }
+    EXPECT_EQ (FormatIsoDateTime (0).ToUtf8 (), "2001-01-01T00:00:00Z");
+}
+
+// Offsets that carry the wall time across a month's and a year's end, and over a leap day.
+TEST (DateTimeParse, OffsetsCarryAcrossMonthAndYearEnds)
+{
+    const std::pair<const char*, GSTime> cases[] = {
+        {"2020-12-31T23:30:00-01:00", Utc (2021, 1, 1, 0, 30, 0)},
+        {"2021-01-01T00:30:00+01:00", Utc (2020, 12, 31, 23, 30, 0)},
+        {"2024-03-01T00:15:00+00:30", Utc (2024, 2, 29, 23, 45, 0)},
+        {"2023-03-01T00:15:00+00:30", Utc (2023, 2, 28, 23, 45, 0)},
+        {"2024-02-29T23:59:59-23:59", Utc (2024, 3, 1, 23, 58, 59)},
+        {"2024-04-30T12:00:00-12:00", Utc (2024, 5, 1, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE (c.first);
+        GSTime time = 12345;
+        EXPECT_TRUE (ParseIsoDateTime (GS::UniString (c.first), time));
+        EXPECT_EQ (time, c.second);
     }
 }
 

@@ -87,26 +87,55 @@ bool IsLeapYear (GS::Int64 year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// Seconds since 1970-01-01T00:00:00 of a calendar date and time (proleptic Gregorian), in 64 bits
-// so that a wall time outside the host time's range can still be moved by its zone offset; false
-// for a date or time that does not exist (the host's own rules).
-bool WallSeconds (const GSTimeRecord& r, GS::Int64& seconds)
+int DaysInMonth (GS::Int64 year, int month)
 {
-    static const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (r.month < 1 || r.month > 12 || r.hour > 23 || r.minute > 59 || r.second > 59)
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[month - 1] + (month == 2 && IsLeapYear (year) ? 1 : 0);
+}
+
+// A date and time that exists (the host's own rules).
+bool IsCalendarTime (const GSTimeRecord& r)
+{
+    return r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= DaysInMonth (r.year, r.month) && r.hour <= 23 &&
+           r.minute <= 59 && r.second <= 59;
+}
+
+// Moves a wall time in a zone offsetSeconds east of UTC (less than a day either way) to its UTC
+// record, in calendar terms and 64-bit fields, so that a wall time outside the host time's range
+// can still name an instant inside it. False when the year leaves what a record holds.
+bool ToUtcRecord (GSTimeRecord& r, GS::Int64 offsetSeconds)
+{
+    GS::Int64 seconds = GS::Int64 (r.hour) * 3600 + GS::Int64 (r.minute) * 60 + r.second - offsetSeconds;
+    GS::Int64 year = r.year;
+    int month = r.month;
+    int day = r.day;
+    if (seconds < 0) {
+        seconds += 86400;
+        if (--day < 1) {
+            if (--month < 1) {
+                month = 12;
+                --year;
+            }
+            day = DaysInMonth (year, month);
+        }
+    } else if (seconds >= 86400) {
+        seconds -= 86400;
+        if (++day > DaysInMonth (year, month)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    if (year < 0 || year > std::numeric_limits<GS::UInt16>::max ())
         return false;
-    const int monthDays = daysInMonth[r.month - 1] + (r.month == 2 && IsLeapYear (r.year) ? 1 : 0);
-    if (r.day < 1 || r.day > monthDays)
-        return false;
-    // Days from the civil date (the era-based algorithm: years start in March).
-    const GS::Int64 y = GS::Int64 (r.year) - (r.month <= 2 ? 1 : 0);
-    const GS::Int64 era = (y >= 0 ? y : y - 399) / 400;
-    const GS::Int64 yearOfEra = y - era * 400;
-    const GS::Int64 monthFromMarch = (r.month + 9) % 12;
-    const GS::Int64 dayOfYear = (153 * monthFromMarch + 2) / 5 + r.day - 1;
-    const GS::Int64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const GS::Int64 days = era * 146097 + dayOfEra - 719468;
-    seconds = days * 86400 + GS::Int64 (r.hour) * 3600 + GS::Int64 (r.minute) * 60 + r.second;
+    r.year = static_cast<GS::UInt16> (year);
+    r.month = static_cast<GS::UInt16> (month);
+    r.day = static_cast<GS::UInt16> (day);
+    r.hour = static_cast<GS::UInt16> (seconds / 3600);
+    r.minute = static_cast<GS::UInt16> (seconds / 60 % 60);
+    r.second = static_cast<GS::UInt16> (seconds % 60);
     return true;
 }
 
@@ -127,15 +156,15 @@ bool ParseIsoDateTime (const GS::UniString& text, GSTime& time)
     GS::Int64 offsetSeconds = 0;
     if (!ReadSuffix (units, 19, offsetSeconds))
         return false;
-
-    GS::Int64 local = 0;
-    if (!WallSeconds (record, local))
+    // The wall time is checked before it moves: moving would turn a 30 February into a March day.
+    if (!IsCalendarTime (record) || !ToUtcRecord (record, offsetSeconds))
         return false;
-    // The range check applies to the instant, not to its wall time in the text's zone.
-    const GS::Int64 utc = local - offsetSeconds;
-    if (utc < std::numeric_limits<GSTime>::min () || utc > std::numeric_limits<GSTime>::max ())
+    // The host's time value is the host's: its conversion alone knows the epoch, the unit and the
+    // range, which applies to the instant, not to its wall time in the text's zone.
+    GSTime converted = 0;
+    if (TIGetGSTime (&record, &converted) != NoError)
         return false;
-    time = static_cast<GSTime> (utc);
+    time = converted;
     return true;
 }
 

@@ -12,7 +12,8 @@
 namespace Velmora {
 namespace Json {
 
-// Reads an ISO 8601 date-time into a GSTime (seconds, UTC). Accepted:
+// Reads an ISO 8601 date-time into the host's time value (its UTC record converted by TIGetGSTime).
+// Accepted:
 //  - year, month, day, hour, minute and second as decimal digits at character positions 0-3,
 //    5-6, 8-9, 11-12, 14-15 and 17-18; the separators between them are not looked at;
 //  - then nothing, or one single character of any kind (commonly "Z"), or
