@@ -2,8 +2,6 @@
 // with a length, chunked or up to the end of the connection): the input is what a peer on a
 // loopback connection sends after the request, then it closes. Whatever arrives gives a response
 // or the client's own exception, never a crash.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "FuzzInput.hpp"
+#include "LoopbackListener.hpp"
 #include "HTTPClientConnection.hpp"
 
 namespace {
@@ -24,17 +23,9 @@ struct Peer {
 
     Peer ()
     {
-        listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        socklen_t length = sizeof (local);
-        if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0 ||
-            ::listen (listener, 16) != 0 ||
-            ::getsockname (listener, reinterpret_cast<sockaddr*> (&local), &length) != 0) {
-            std::abort ();
-        }
-        address = "http://127.0.0.1:" + std::to_string (ntohs (local.sin_port)) + "/fuzz?q=1";
+        std::uint16_t port = 0;
+        listener = fuzz::ListenOnLoopback (port);
+        address = "http://127.0.0.1:" + std::to_string (port) + "/fuzz?q=1";
     }
 };
 

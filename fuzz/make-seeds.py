@@ -87,6 +87,33 @@ put("http_response", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nX-A: 
     "Transfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n0\r\nTrailer: t\r\n\r\n")
 put("http_response", "HTTP/1.0 404 Not Found\r\n\r\nno length, up to the end")
 put("http_response", "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n")
+put("listener_session", "GET /?code=abc&state=xyz HTTP/1.1\r\nHost: 127.0.0.1:2346\r\n\r\n"
+    "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\nPOST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"
+    "GET /last HTTP/1.1\r\nConnection: close\r\n\r\nGET /after-close HTTP/1.1\r\n\r\n")
+put("listener_session", "GET / HTTP/1.0\r\n\r\n")
+put("listener_session", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" + "x" * 1024 + "\r\n1\r\ny\r\n")
+put("listener_session", "GET /" + "a" * 9000 + " HTTP/1.1\r\n\r\n")
+for text in ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]",
+             "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+             "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n0\r\n\r\n",
+             "HTTP/1.0 404 Not Found\r\n\r\nup to the end", "HTTP/1.1 204 No Content\r\n\r\n"):
+    put("https_response", text)
+put("sign_in_records", '{"issuer":"https://id.example","authorization_endpoint":"https://id.example/connect/authorize",'
+    '"token_endpoint":"https://id.example/connect/token","end_session_endpoint":"https://id.example/connect/endsession",'
+    '"scopes_supported":["openid","offline_access"],"code_challenge_methods_supported":["S256"],'
+    '"claims_parameter_supported":true}')
+put("sign_in_records", '{"access_token":"a.b.c","refresh_token":"r","token_type":"Bearer","expires_in":3600,'
+    '"refresh_expires_in":7200,"not-before-policy":0,"id_token":"h.p.s","scope":"openid"}')
+put("id_token_claims", '{"sub":"42","iss":"https://id.example","aud":"client","exp":1700000000}')
+put("id_token_claims", '{"sub":9000000000,"nested":{"a":[1,[2,[3]]]}}')
+put("id_token_claims", "eyJhbGciOiJSUzI1NiJ9.eyJzdWIiOiIxMjMifQ.c2ln")
+for text in ("https://api.corvanta.com/v3/hubs?x=1", "https://myhub.corvanta.com/a", "https://127.0.0.1%00.corvanta.com/",
+             "https://u@api.corvanta.com/", "https://API.CORVANTA.COM:443/", "https://%61pi.corvanta.com/",
+             "https://evil.com#.corvanta.com", "https://[::1]/"):
+    put("relay_address", text)
+put("multipart_framing", b"\x00name\r\n\"q\\\\ \x01type\r\n\x00\\ \x01{}\\ --------------------------------"
+    b"---28947758029299\r\ncontents\x02")
+put("multipart_framing", bytes(range(256)))
 put("settings_file", '{"UserName":"alice","LastHub":"4f1c","LastProject":101}\0')
 put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
 
