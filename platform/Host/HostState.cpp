@@ -32,6 +32,13 @@ GSType CodeFromText (const std::string& text)
     return code;
 }
 
+std::string HexText (GS::UInt32 value)
+{
+    char text[16];
+    std::snprintf (text, sizeof text, "0x%x", value);
+    return text;
+}
+
 GSErrCode JournalCall (State& state, const std::string& name, const std::string& details)
 {
     GSErrCode result = NoError;

@@ -77,6 +77,8 @@ State& GetState ();
 // The text of a four-character code ("KQ01").
 std::string CodeText (GSType code);
 GSType CodeFromText (const std::string& text);
+// Flags as "0x1f".
+std::string HexText (GS::UInt32 value);
 
 // Records a host call in the journal and answers the failure a test injected for it (NoError when
 // none). Call with the state's mutex held.

@@ -1,58 +1,26 @@
-// The stand-in host's model and view state, owned by the main thread: elements with their IFC
-// identifiers, stories, the selection, the current window, the 3D window's projection, settings
-// and cutting planes, the plan zoom, the geolocation, the project's location, and failures that
-// tests inject into single host functions.
+// The stand-in host's model, owned by the main thread: one part per area of the host (elements;
+// views; the project; exports; attributes and library parts and layouts join as parts of their
+// own), each declared in <Area>Model.hpp, so a model area is one header, one part here and its
+// host functions in <Area>Functions.cpp. Also the failures that tests inject into single host
+// functions and the view-changing calls made.
 #ifndef HOST_MODELSTATE_HPP
 #define HOST_MODELSTATE_HPP
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "APIModelDefs.h"
-#include "Geometry.hpp"
-#include "ModelElements.hpp"
+#include "ElementsModel.hpp"
+#include "ExportsModel.hpp"
+#include "ProjectModel.hpp"
 #include "StandIn/Model.hpp"
+#include "ViewsModel.hpp"
 
 namespace Host {
 
-struct ModelState {
-    ModelElements elements;  // with the selection
-    std::vector<API_StoryType> stories;
-    short currentStory = 0;
-
-    API_WindowTypeID currentWindow = APIWind_3DModelID;
-    API_3DProjectionInfo projection;
-    API_3DWindowInfo window3D;
-    bool cutPlanesOn = false;
-    std::vector<API_3DCutShapeType> cutShapes;
-    API_Box zoom;
-    double zoomAngle = 0.0;  // the plan's turn, radians
-    int drawWidth = 640;
-    int drawHeight = 480;
-
-    API_GeoLocation geoLocation;
-    std::string projectPath;
-    std::string teamProjectPath;
-    bool projectOpen = false;  // opened from a project file and not closed since
-
-    StandIn::Model::SaveBehaviour saveBehaviour = StandIn::Model::SaveBehaviour::Normal;
+struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel {
     std::map<std::string, GSErrCode> failures;
     std::vector<std::string> calls;  // the view-changing calls, in order
-
-    // The undoable command that is running (see ACAPI_CallUndoableCommand), and what commands did.
-    bool inCommand = false;
-    std::string command;
-    std::vector<std::string> commands;  // the names of the commands run, in order
-    std::vector<StandIn::Model::ElementChange> changes;
-    std::vector<StandIn::Model::PictureSave> pictureSaves;
-
-    double frameScaleFactor = 1.0;
-    Modeler::Rect workArea {0.0, 0.0, 1600.0, 1000.0};
-    int foregroundCount = 0;
-
-    ModelState ();
 };
 
 ModelState& Model ();
@@ -63,8 +31,11 @@ bool AddElement (ModelState& model, const ModelElement& element);
 // The injected failure of a host function, or NoError.
 GSErrCode InjectedFailure (const char* function);
 
-// The 3D window's camera as the modeler sees it (draw area, zoom, view direction).
-Modeler::Camera CurrentCamera (const ModelState& model);
+#define RETURN_IF_FAILING(name)                                                                                        \
+    do {                                                                                                               \
+        if (const GSErrCode injected = Host::InjectedFailure (name))                                                   \
+            return injected;                                                                                           \
+    } while (false)
 
 }  // namespace Host
 

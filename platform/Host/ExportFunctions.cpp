@@ -1,32 +1,20 @@
-// The host side of picture saving and conversion and of the special folders.
+// The host side of the export functions (Functions/Exports.def): saving the current window as a
+// picture and converting pictures.
 #include <cstring>
 #include <fstream>
 
 #include <sys/stat.h>
 
 #include "HostFunctions.hpp"
-#include "FileSystem.hpp"
 #include "ModelRender.hpp"
 #include "ModelState.hpp"
 #include "PictureCodec.hpp"
 
 namespace Host {
 
-GSErrCode ACAPI_ProjectSettings_GetSpecFolder (API_SpecFolderID* folder, IO::Location* location)
-{
-    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_ProjectSettings_GetSpecFolder"))
-        return injected;
-    if (folder == nullptr || location == nullptr || *folder != API_TemporaryFolderInLibrary)
-        return APIERR_BADPARS;
-    // A folder of its own when a test chose one, else the user's private temporary folder.
-    if (IO::FileSystem::GetSpecialLocation (*folder, location) == NoError)
-        return NoError;
-    return IO::FileSystem::GetSpecialLocation (IO::FileSystem::UserTemporaryFolder, location);
-}
-
 GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Picture* picture)
 {
-    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_ProjectOperation_Save"))
+    if (const GSErrCode injected = InjectedFailure ("ACAPI_ProjectOperation_Save"))
         return injected;
     if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_TIFFFile ||
         picture == nullptr)
@@ -52,7 +40,7 @@ GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_S
 
 GSErrCode ACAPI_Conversion_ConvertMimePicture (API_MimePicture* picture)
 {
-    if (const GSErrCode injected = Host::InjectedFailure ("ACAPI_Conversion_ConvertMimePicture"))
+    if (const GSErrCode injected = InjectedFailure ("ACAPI_Conversion_ConvertMimePicture"))
         return injected;
     if (picture == nullptr || picture->sourceHandle == nullptr || picture->sourceMimeType != "image/tiff" ||
         picture->targetMimeType != "image/png")

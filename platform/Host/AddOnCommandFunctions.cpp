@@ -1,0 +1,138 @@
+// The host side of the functions of commands between add-ons (Functions/AddOnCommands.def).
+#include <algorithm>
+#include <string>
+
+#include "EventLoop.hpp"
+#include "HostFunctions.hpp"
+#include "HostState.hpp"
+
+namespace Host {
+
+namespace {
+
+bool SameModule (const API_ModulID& a, const API_ModulID& b)
+{
+    return a.developerID == b.developerID && a.localID == b.localID;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_AddOnAddOnCommunication_RegisterSupportedService (GSType cmdID, GS::Int32 cmdVersion)
+{
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
+                                       CodeText (cmdID) + " " + std::to_string (cmdVersion));
+    if (err != NoError)
+        return err;
+    const auto service = std::make_pair (cmdID, cmdVersion);
+    auto& services = state.addOn.supportedServices;
+    if (std::find (services.begin (), services.end (), service) == services.end ())
+        services.push_back (service);
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnIntegration_InstallModulCommandHandler (GSType cmdID, GS::Int32 cmdVersion,
+                                                             APIModulCommandProc* handlerProc)
+{
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const GSErrCode err = JournalCall (state, "ACAPI_AddOnIntegration_InstallModulCommandHandler",
+                                       CodeText (cmdID) + " " + std::to_string (cmdVersion));
+    if (err != NoError)
+        return err;
+    const auto service = std::make_pair (cmdID, cmdVersion);
+    const auto& services = state.addOn.supportedServices;
+    if (handlerProc == nullptr || std::find (services.begin (), services.end (), service) == services.end ())
+        return APIERR_MODULCMDNOTSUPPORTED;
+    state.addOn.commandHandlers[service] = handlerProc;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_InitMDCLParameterList (GSHandle* params)
+{
+    if (params == nullptr)
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_InitMDCLParameterList", "");
+    if (err != NoError)
+        return err;
+    *params = BMAllocateHandle (0);
+    if (*params == nullptr)
+        return ErrMemoryFull;
+    state.liveParameterLists.insert (*params);
+    ++state.parameterListsMade;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList (GSHandle* params)
+{
+    if (params == nullptr)
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    state.journal.push_back ("ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList");
+    if (state.liveParameterLists.erase (*params) == 0) {
+        // Freeing a list twice (or one the host never made) is the caller's fault; the host keeps
+        // its memory intact and counts it so tests see it.
+        ++state.badParameterListFrees;
+        return APIERR_BADPARS;
+    }
+    BMKillHandle (params);
+    ++state.parameterListsFreed;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_GetMDCLParameterNum (GSHandle params, GS::Int32* nPars)
+{
+    if (nPars == nullptr)
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    if (state.liveParameterLists.count (params) == 0)
+        return APIERR_BADPARS;
+    *nPars = 0;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_CallFromEventLoop (const API_ModulID* mdid, GSType cmdID, GS::Int32 cmdVersion,
+                                                           GSHandle params, bool silentMode,
+                                                           APIModulCommandCallBackProc* callbackProc)
+{
+    if (mdid == nullptr)
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    {
+        std::lock_guard<std::mutex> lock (state.mutex);
+        const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_CallFromEventLoop",
+                                           CodeText (cmdID) + " " + std::to_string (cmdVersion));
+        if (err != NoError)
+            return err;
+        if (!state.addOn.attached || !SameModule (*mdid, state.addOn.id))
+            return APIERR_MODULNOTINSTALLED;
+        if (state.addOn.commandHandlers.count (std::make_pair (cmdID, cmdVersion)) == 0)
+            return APIERR_MODULCMDNOTSUPPORTED;
+        if (params != nullptr && state.liveParameterLists.count (params) == 0)
+            return APIERR_BADPARS;
+    }
+    EventLoop::Get ().Post (GS::Int32 (1), [cmdID, cmdVersion, params, silentMode, callbackProc] {
+        State& s = GetState ();
+        APIModulCommandProc* handler = nullptr;
+        {
+            std::lock_guard<std::mutex> lock (s.mutex);
+            const auto found = s.addOn.commandHandlers.find (std::make_pair (cmdID, cmdVersion));
+            if (found != s.addOn.commandHandlers.end ())
+                handler = found->second;
+            s.commandCalls.push_back (CommandCall {cmdID, cmdVersion, std::this_thread::get_id ()});
+        }
+        if (handler != nullptr)
+            handler (params, nullptr, silentMode);
+        GSHandle list = params;
+        if (callbackProc != nullptr)
+            callbackProc (&list, nullptr, silentMode);
+    });
+    return NoError;
+}
+
+}  // namespace Host

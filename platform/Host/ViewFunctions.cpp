@@ -1,0 +1,184 @@
+// The host side of the window and view functions (Functions/Views.def).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "HostFunctions.hpp"
+#include "ModelState.hpp"
+
+using Host::Model;
+
+namespace {
+
+class CurrentWindowSight : public Modeler::Sight {
+public:
+    Modeler::Camera GetCamera () const override { return Host::CurrentCamera (Model ()); }
+};
+
+void Note (const char* call)
+{
+    Model ().calls.emplace_back (call);
+}
+
+}  // namespace
+
+namespace Host {
+
+GSErrCode ACAPI_Database_GetCurrentDatabase (API_WindowInfo* window)
+{
+    RETURN_IF_FAILING ("ACAPI_Database_GetCurrentDatabase");
+    if (window == nullptr)
+        return APIERR_BADPARS;
+    *window = API_WindowInfo {};
+    window->typeID = Model ().currentWindow;
+    return NoError;
+}
+
+GSErrCode ACAPI_Window_ChangeWindow (API_WindowInfo* window)
+{
+    RETURN_IF_FAILING ("ACAPI_Window_ChangeWindow");
+    if (window == nullptr || window->typeID < APIWind_FloorPlanID || window->typeID > APIWind_WorksheetID)
+        return APIERR_BADWINDOW;
+    Note ("ACAPI_Window_ChangeWindow");
+    Model ().currentWindow = window->typeID;
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_RebuildCurrentDatabase ()
+{
+    RETURN_IF_FAILING ("ACAPI_Database_RebuildCurrentDatabase");
+    Note ("ACAPI_Database_RebuildCurrentDatabase");
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_RedrawCurrentDatabase ()
+{
+    RETURN_IF_FAILING ("ACAPI_Database_RedrawCurrentDatabase");
+    Note ("ACAPI_Database_RedrawCurrentDatabase");
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Redraw ()
+{
+    RETURN_IF_FAILING ("ACAPI_View_Redraw");
+    Note ("ACAPI_View_Redraw");
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Get3DProjectionSets (API_3DProjectionInfo* projection)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Get3DProjectionSets");
+    if (projection == nullptr)
+        return APIERR_BADPARS;
+    *projection = Model ().projection;
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Change3DProjectionSets (API_3DProjectionInfo* projection, bool*)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Change3DProjectionSets");
+    if (projection == nullptr)
+        return APIERR_BADPARS;
+    Note ("ACAPI_View_Change3DProjectionSets");
+    Model ().projection = *projection;
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Get3DWindowSets (API_3DWindowInfo* settings)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Get3DWindowSets");
+    if (settings == nullptr)
+        return APIERR_BADPARS;
+    *settings = Model ().window3D;
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Change3DWindowSets (API_3DWindowInfo* settings)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Change3DWindowSets");
+    if (settings == nullptr)
+        return APIERR_BADPARS;
+    Note ("ACAPI_View_Change3DWindowSets");
+    Model ().window3D = *settings;
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Get3DCuttingPlanes (API_3DCutPlanesInfo* planes)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Get3DCuttingPlanes");
+    if (planes == nullptr)
+        return APIERR_BADPARS;
+    const auto& model = Model ();
+    planes->isCutPlanes = model.cutPlanesOn;
+    planes->nShapes = static_cast<short> (model.cutShapes.size ());
+    planes->shapes = nullptr;
+    if (!model.cutShapes.empty ()) {
+        const GSSize size = static_cast<GSSize> (model.cutShapes.size () * sizeof (API_3DCutShapeType));
+        planes->shapes = reinterpret_cast<API_3DCutShapeType**> (BMAllocateHandle (size, 2, 0));
+        if (planes->shapes == nullptr)
+            return ErrMemoryFull;
+        std::memcpy (*planes->shapes, model.cutShapes.data (), static_cast<std::size_t> (size));
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Change3DCuttingPlanes (API_3DCutPlanesInfo* planes)
+{
+    RETURN_IF_FAILING ("ACAPI_View_Change3DCuttingPlanes");
+    if (planes == nullptr || planes->nShapes < 0)
+        return APIERR_BADPARS;
+    const auto count = static_cast<std::size_t> (planes->nShapes);
+    if (count > 0) {
+        const GSHandle handle = reinterpret_cast<GSHandle> (planes->shapes);
+        if (handle == nullptr || BMGetHandleSize (handle) < static_cast<GSSize> (count * sizeof (API_3DCutShapeType)))
+            return APIERR_BADPARS;
+    }
+    Note ("ACAPI_View_Change3DCuttingPlanes");
+    auto& model = Model ();
+    model.cutPlanesOn = planes->isCutPlanes;
+    model.cutShapes.assign (count > 0 ? *planes->shapes : nullptr, count > 0 ? *planes->shapes + count : nullptr);
+    return NoError;
+}
+
+GSErrCode ACAPI_View_ShowSelectionIn3D ()
+{
+    RETURN_IF_FAILING ("ACAPI_View_ShowSelectionIn3D");
+    auto& model = Model ().elements;
+    if (model.Selection ().empty ())
+        return APIERR_NOSEL;
+    Note ("ACAPI_View_ShowSelectionIn3D");
+    auto& slots = model.Slots ();
+    for (std::size_t slot = 0; slot < slots.size (); ++slot)
+        slots[slot].shownIn3D = model.IsSelected (static_cast<Host::Slot> (slot));
+    return NoError;
+}
+
+GSErrCode ACAPI_View_GetZoom (API_Box* box, API_Tranmat* tranmat)
+{
+    RETURN_IF_FAILING ("ACAPI_View_GetZoom");
+    const auto& model = Model ();
+    if (model.currentWindow == APIWind_3DModelID)
+        return APIERR_BADWINDOW;
+    if (box != nullptr)
+        *box = model.zoom;
+    if (tranmat != nullptr) {
+        *tranmat = API_Tranmat {};
+        const double c = std::cos (model.zoomAngle);
+        const double s = std::sin (model.zoomAngle);
+        const double rows[12] = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0};
+        std::copy (rows, rows + 12, tranmat->tmx);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_Sight_GetCurrentWindowSight (Modeler::Sight** sight)
+{
+    RETURN_IF_FAILING ("ACAPI_Sight_GetCurrentWindowSight");
+    if (sight == nullptr)
+        return APIERR_BADPARS;
+    static CurrentWindowSight current;
+    *sight = &current;
+    return NoError;
+}
+
+}  // namespace Host
