@@ -22,7 +22,7 @@ GSErrCode ACAPI_AddOnAddOnCommunication_RegisterSupportedService (GSType cmdID, 
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
     const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
-                                       CodeText (cmdID) + " " + std::to_string (cmdVersion));
+                                       CodeText (cmdID) + " " + std::to_string (cmdVersion), CallThread::Any);
     if (err != NoError)
         return err;
     const auto service = std::make_pair (cmdID, cmdVersion);
@@ -38,7 +38,7 @@ GSErrCode ACAPI_AddOnIntegration_InstallModulCommandHandler (GSType cmdID, GS::I
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
     const GSErrCode err = JournalCall (state, "ACAPI_AddOnIntegration_InstallModulCommandHandler",
-                                       CodeText (cmdID) + " " + std::to_string (cmdVersion));
+                                       CodeText (cmdID) + " " + std::to_string (cmdVersion), CallThread::Any);
     if (err != NoError)
         return err;
     const auto service = std::make_pair (cmdID, cmdVersion);
@@ -55,7 +55,8 @@ GSErrCode ACAPI_AddOnAddOnCommunication_InitMDCLParameterList (GSHandle* params)
         return APIERR_BADPARS;
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_InitMDCLParameterList", "");
+    const GSErrCode err =
+        JournalCall (state, "ACAPI_AddOnAddOnCommunication_InitMDCLParameterList", "", CallThread::Any);
     if (err != NoError)
         return err;
     *params = BMAllocateHandle (0);
@@ -72,7 +73,7 @@ GSErrCode ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList (GSHandle* params)
         return APIERR_BADPARS;
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    state.journal.push_back ("ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList");
+    AppendToJournal (state, "ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList");
     if (state.liveParameterLists.erase (*params) == 0) {
         // Freeing a list twice (or one the host never made) is the caller's fault; the host keeps
         // its memory intact and counts it so tests see it.
@@ -106,7 +107,7 @@ GSErrCode ACAPI_AddOnAddOnCommunication_CallFromEventLoop (const API_ModulID* md
     {
         std::lock_guard<std::mutex> lock (state.mutex);
         const GSErrCode err = JournalCall (state, "ACAPI_AddOnAddOnCommunication_CallFromEventLoop",
-                                           CodeText (cmdID) + " " + std::to_string (cmdVersion));
+                                           CodeText (cmdID) + " " + std::to_string (cmdVersion), CallThread::Any);
         if (err != NoError)
             return err;
         if (!state.addOn.attached || !SameModule (*mdid, state.addOn.id))

@@ -24,7 +24,7 @@ GSErrCode ACAPI_KeepInMemory (bool keepIn)
 {
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    const GSErrCode err = JournalCall (state, "ACAPI_KeepInMemory", keepIn ? "true" : "false");
+    const GSErrCode err = JournalCall (state, "ACAPI_KeepInMemory", keepIn ? "true" : "false", CallThread::Any);
     if (err == NoError)
         state.addOn.keepInMemory = keepIn;
     return err;

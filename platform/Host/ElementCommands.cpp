@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ACAPinc.h"
-#include "EventLoop.hpp"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
 #include "ModelState.hpp"
@@ -44,9 +43,10 @@ GSErrCode ACAPI_CallUndoableCommand (const GS::UniString& undoString, const std:
         std::lock_guard<std::mutex> lock (state.mutex);
         if (const GSErrCode err = JournalCall (state, "ACAPI_CallUndoableCommand", name); err != NoError)
             return err;
-        // Off the main thread, inside another command or without a command: nothing runs.
+        // Inside another command or without a command nothing runs (a call off the main thread
+        // was refused above).
         GSErrCode refused = NoError;
-        if (!EventLoop::Get ().IsMainThread () || model.inCommand)
+        if (model.inCommand)
             refused = APIERR_REFUSEDCMD;
         else if (!command)
             refused = APIERR_BADPARS;
@@ -61,8 +61,8 @@ GSErrCode ACAPI_CallUndoableCommand (const GS::UniString& undoString, const std:
 
 GSErrCode ACAPI_Element_Delete (const GS::Array<API_Guid>& elemGuids)
 {
-    if (const GSErrCode injected = InjectedFailure ("ACAPI_Element_Delete"))
-        return injected;
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_Delete"); err != NoError)
+        return err;
     ModelState& model = Model ();
     if (!model.inCommand)
         return APIERR_NEEDSUNDOSCOPE;

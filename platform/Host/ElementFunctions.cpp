@@ -5,6 +5,7 @@
 
 #include "HostFunctions.hpp"
 #include "IfcGuid.hpp"
+#include "HostState.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -35,11 +36,6 @@ void AppendOfType (const std::vector<Host::TypeEntry>& ofType, GS::UInt32 filter
     }
 }
 
-void Note (const char* call)
-{
-    Model ().calls.emplace_back (call);
-}
-
 }  // namespace
 
 namespace Host {
@@ -47,7 +43,8 @@ namespace Host {
 GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Guid>* elements, GS::UInt32 filterBits,
                                      const API_Guid& reserved)
 {
-    RETURN_IF_FAILING ("ACAPI_Element_GetElemList");
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_GetElemList"); err != NoError)
+        return err;
     if (elements == nullptr || reserved != APINULLGuid)
         return APIERR_BADPARS;
     elements->Clear ();
@@ -68,14 +65,16 @@ GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Gui
 
 GSErrCode ACAPI_Element_GetIFCIdentifier (const API_Guid& element, API_Guid* ifcId, API_Guid* externalIfcId)
 {
-    RETURN_IF_FAILING ("ACAPI_Element_GetIFCIdentifier");
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_GetIFCIdentifier"); err != NoError)
+        return err;
     return Model ().elements.GetIfcIds (element, ifcId, externalIfcId) ? NoError : APIERR_BADID;
 }
 
 GSErrCode ACAPI_Element_GetElemListByIFCIdentifier (const API_Guid* ifcId, const API_Guid* externalIfcId,
                                                     GS::Array<API_Guid>* elements)
 {
-    RETURN_IF_FAILING ("ACAPI_Element_GetElemListByIFCIdentifier");
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_GetElemListByIFCIdentifier"); err != NoError)
+        return err;
     if (ifcId == nullptr || elements == nullptr)
         return APIERR_BADPARS;
     elements->Clear ();
@@ -98,7 +97,8 @@ GSErrCode ACAPI_Element_GetElemListByIFCIdentifier (const API_Guid* ifcId, const
 
 GSErrCode ACAPI_IFC_APIGuidToIFCGuid (const API_Guid& guid, GS::UniString* ifcGuid)
 {
-    RETURN_IF_FAILING ("ACAPI_IFC_APIGuidToIFCGuid");
+    if (const GSErrCode err = EnterCall ("ACAPI_IFC_APIGuidToIFCGuid", "", CallThread::Any); err != NoError)
+        return err;
     if (ifcGuid == nullptr)
         return APIERR_BADPARS;
     std::array<std::uint8_t, 16> bytes;
@@ -111,7 +111,8 @@ GSErrCode ACAPI_IFC_APIGuidToIFCGuid (const API_Guid& guid, GS::UniString* ifcGu
 
 GSErrCode ACAPI_IFC_IFCGuidToAPIGuid (const GS::UniString& ifcGuid, API_Guid* guid)
 {
-    RETURN_IF_FAILING ("ACAPI_IFC_IFCGuidToAPIGuid");
+    if (const GSErrCode err = EnterCall ("ACAPI_IFC_IFCGuidToAPIGuid", "", CallThread::Any); err != NoError)
+        return err;
     if (guid == nullptr)
         return APIERR_BADPARS;
     std::array<std::uint8_t, 16> bytes {};
@@ -123,7 +124,8 @@ GSErrCode ACAPI_IFC_IFCGuidToAPIGuid (const GS::UniString& ifcGuid, API_Guid* gu
 
 GSErrCode ACAPI_Selection_Get (API_SelectionInfo* info, GS::Array<API_Neig>* selection, bool, bool, GS::Int32)
 {
-    RETURN_IF_FAILING ("ACAPI_Selection_Get");
+    if (const GSErrCode err = EnterCall ("ACAPI_Selection_Get"); err != NoError)
+        return err;
     if (info == nullptr)
         return APIERR_BADPARS;
     const auto& elements = Model ().elements;
@@ -141,9 +143,9 @@ GSErrCode ACAPI_Selection_Get (API_SelectionInfo* info, GS::Array<API_Neig>* sel
 
 GSErrCode ACAPI_Selection_Select (const GS::Array<API_Neig>& elements, bool add)
 {
-    RETURN_IF_FAILING ("ACAPI_Selection_Select");
+    if (const GSErrCode err = EnterCall ("ACAPI_Selection_Select"); err != NoError)
+        return err;
     auto& model = Model ().elements;
-    Note ("ACAPI_Selection_Select");
     for (const API_Neig& neig : elements) {
         const Host::Slot slot = model.Find (neig.guid);
         if (slot == Host::NoSlot)
@@ -158,8 +160,8 @@ GSErrCode ACAPI_Selection_Select (const GS::Array<API_Neig>& elements, bool add)
 
 GSErrCode ACAPI_Selection_DeselectAll ()
 {
-    RETURN_IF_FAILING ("ACAPI_Selection_DeselectAll");
-    Note ("ACAPI_Selection_DeselectAll");
+    if (const GSErrCode err = EnterCall ("ACAPI_Selection_DeselectAll"); err != NoError)
+        return err;
     Model ().elements.DeselectAll ();
     return NoError;
 }

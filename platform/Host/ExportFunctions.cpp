@@ -7,6 +7,7 @@
 
 #include "HostFunctions.hpp"
 #include "ModelRender.hpp"
+#include "HostState.hpp"
 #include "ModelState.hpp"
 #include "PictureCodec.hpp"
 
@@ -14,8 +15,8 @@ namespace Host {
 
 GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Picture* picture)
 {
-    if (const GSErrCode injected = InjectedFailure ("ACAPI_ProjectOperation_Save"))
-        return injected;
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save"); err != NoError)
+        return err;
     if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_TIFFFile ||
         picture == nullptr)
         return APIERR_BADPARS;
@@ -40,8 +41,8 @@ GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_S
 
 GSErrCode ACAPI_Conversion_ConvertMimePicture (API_MimePicture* picture)
 {
-    if (const GSErrCode injected = InjectedFailure ("ACAPI_Conversion_ConvertMimePicture"))
-        return injected;
+    if (const GSErrCode err = EnterCall ("ACAPI_Conversion_ConvertMimePicture", "", CallThread::Any); err != NoError)
+        return err;
     if (picture == nullptr || picture->sourceHandle == nullptr || picture->sourceMimeType != "image/tiff" ||
         picture->targetMimeType != "image/png")
         return APIERR_BADPARS;

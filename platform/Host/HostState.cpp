@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "EventLoop.hpp"
+
 namespace Host {
 
 State& GetState ()
@@ -39,19 +41,36 @@ std::string HexText (GS::UInt32 value)
     return text;
 }
 
-GSErrCode JournalCall (State& state, const std::string& name, const std::string& details)
+void AppendToJournal (State& state, std::string line)
 {
+    if (state.journal.size () >= JournalBound)
+        state.journal.erase (state.journal.begin (), state.journal.begin () + JournalBound / 2);
+    state.journal.push_back (std::move (line));
+}
+
+GSErrCode JournalCall (State& state, const std::string& name, const std::string& details, CallThread thread)
+{
+    if (thread == CallThread::Main && !EventLoop::Get ().IsMainThread ()) {
+        AppendToJournal (state, name + (details.empty () ? "" : " " + details) + " -> refused");
+        return APIERR_REFUSEDCMD;
+    }
     GSErrCode result = NoError;
-    auto failures = state.failures.find (name);
-    if (failures != state.failures.end ()) {
-        auto& pending = failures->second;
-        for (auto it = pending.begin (); it != pending.end ();) {
-            if (--it->first == 0) {
-                if (result == NoError)
-                    result = it->second;
-                it = pending.erase (it);
-            } else {
-                ++it;
+    if (!state.failures.empty ()) {
+        const auto failures = state.failures.find (name);
+        if (failures != state.failures.end ()) {
+            auto& pending = failures->second;
+            for (auto it = pending.begin (); it != pending.end ();) {
+                if (it->first == 0) {  // every call
+                    if (result == NoError)
+                        result = it->second;
+                    ++it;
+                } else if (--it->first == 0) {
+                    if (result == NoError)
+                        result = it->second;
+                    it = pending.erase (it);
+                } else {
+                    ++it;
+                }
             }
         }
     }
@@ -60,8 +79,25 @@ GSErrCode JournalCall (State& state, const std::string& name, const std::string&
         line += " " + details;
     if (result != NoError)
         line += " -> failed";
-    state.journal.push_back (line);
+    AppendToJournal (state, std::move (line));
     return result;
+}
+
+GSErrCode EnterCall (const char* name, const std::string& details, CallThread thread)
+{
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    return JournalCall (state, name, details, thread);
+}
+
+GSErrCode CheckMainThread (const char* name)
+{
+    if (EventLoop::Get ().IsMainThread ())
+        return NoError;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    AppendToJournal (state, std::string (name) + " -> refused");
+    return APIERR_REFUSEDCMD;
 }
 
 }  // namespace Host

@@ -61,8 +61,9 @@ struct Report {
 struct State {
     std::mutex mutex;
     AddOn addOn;
-    std::vector<std::string> journal;
-    std::map<std::string, std::vector<std::pair<int, GSErrCode>>> failures;  // name -> (calls until it fails, error)
+    std::vector<std::string> journal;  // the last JournalBound calls at most
+    // name -> (calls until it fails, error); 0 calls: every call fails.
+    std::map<std::string, std::vector<std::pair<int, GSErrCode>>> failures;
     std::set<GSHandle> liveParameterLists;
     int parameterListsMade = 0;
     int parameterListsFreed = 0;
@@ -80,9 +81,29 @@ GSType CodeFromText (const std::string& text);
 // Flags as "0x1f".
 std::string HexText (GS::UInt32 value);
 
-// Records a host call in the journal and answers the failure a test injected for it (NoError when
-// none). Call with the state's mutex held.
-GSErrCode JournalCall (State& state, const std::string& name, const std::string& details);
+// The journal keeps the last calls only, so that a long run (a benchmark's loop of per-element
+// calls) does not grow it without end; tests read far fewer.
+constexpr std::size_t JournalBound = 200000;
+void AppendToJournal (State& state, std::string line);
+
+// Where a host function may be called from. Functions that read or change the model, windows or
+// menus run on the main thread only; a call from another thread is refused.
+enum class CallThread { Main, Any };
+
+// Records a host call in the journal and answers whether it may go on: APIERR_REFUSEDCMD for a
+// main-thread function called from another thread (journalled with " -> refused"), else the
+// failure a test injected for it, else NoError. Call with the state's mutex held.
+GSErrCode JournalCall (State& state, const std::string& name, const std::string& details,
+                       CallThread thread = CallThread::Main);
+
+// The same for a host function that does not hold the state's mutex for its work (the model's
+// functions): takes the mutex for the journal only.
+GSErrCode EnterCall (const char* name, const std::string& details = std::string (),
+                     CallThread thread = CallThread::Main);
+
+// For a main-thread function that is not journalled (a plain read): APIERR_REFUSEDCMD, journalled
+// as refused, when called from another thread; else NoError.
+GSErrCode CheckMainThread (const char* name);
 
 }  // namespace Host
 

@@ -58,6 +58,8 @@ GSErrCode ACAPI_MenuItem_InstallMenuHandler (short menuStrResID, APIMenuCommandP
 
 GSErrCode ACAPI_MenuItem_GetMenuItemFlags (const API_MenuItemRef* menuItemRef, GSFlags* itemFlags)
 {
+    if (const GSErrCode err = CheckMainThread ("ACAPI_MenuItem_GetMenuItemFlags"); err != NoError)
+        return err;
     if (menuItemRef == nullptr || itemFlags == nullptr)
         return APIERR_BADPARS;
     State& state = GetState ();

@@ -3,6 +3,7 @@
 
 #include "FileSystem.hpp"
 #include "HostFunctions.hpp"
+#include "HostState.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -11,7 +12,8 @@ namespace Host {
 
 GSErrCode ACAPI_ProjectSetting_GetStorySettings (API_StoryInfo* stories, GS::UInt32)
 {
-    RETURN_IF_FAILING ("ACAPI_ProjectSetting_GetStorySettings");
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectSetting_GetStorySettings"); err != NoError)
+        return err;
     if (stories == nullptr)
         return APIERR_BADPARS;
     const auto& model = Model ();
@@ -31,7 +33,8 @@ GSErrCode ACAPI_ProjectSetting_GetStorySettings (API_StoryInfo* stories, GS::UIn
 
 GSErrCode ACAPI_ProjectOperation_Project (API_ProjectInfo* project)
 {
-    RETURN_IF_FAILING ("ACAPI_ProjectOperation_Project");
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Project"); err != NoError)
+        return err;
     if (project == nullptr)
         return APIERR_BADPARS;
     const auto& model = Model ();
@@ -49,7 +52,8 @@ GSErrCode ACAPI_ProjectOperation_Project (API_ProjectInfo* project)
 
 GSErrCode ACAPI_GeoLocation_GetGeoLocation (API_GeoLocation* geoLocation)
 {
-    RETURN_IF_FAILING ("ACAPI_GeoLocation_GetGeoLocation");
+    if (const GSErrCode err = EnterCall ("ACAPI_GeoLocation_GetGeoLocation"); err != NoError)
+        return err;
     if (geoLocation == nullptr)
         return APIERR_BADPARS;
     *geoLocation = Model ().geoLocation;
@@ -58,8 +62,8 @@ GSErrCode ACAPI_GeoLocation_GetGeoLocation (API_GeoLocation* geoLocation)
 
 GSErrCode ACAPI_ProjectSettings_GetSpecFolder (API_SpecFolderID* folder, IO::Location* location)
 {
-    if (const GSErrCode injected = InjectedFailure ("ACAPI_ProjectSettings_GetSpecFolder"))
-        return injected;
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectSettings_GetSpecFolder", "", CallThread::Any); err != NoError)
+        return err;
     if (folder == nullptr || location == nullptr || *folder != API_TemporaryFolderInLibrary)
         return APIERR_BADPARS;
     // A folder of its own when a test chose one, else the user's private temporary folder.

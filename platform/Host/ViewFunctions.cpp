@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "HostFunctions.hpp"
+#include "HostState.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -15,18 +16,14 @@ public:
     Modeler::Camera GetCamera () const override { return Host::CurrentCamera (Model ()); }
 };
 
-void Note (const char* call)
-{
-    Model ().calls.emplace_back (call);
-}
-
 }  // namespace
 
 namespace Host {
 
 GSErrCode ACAPI_Database_GetCurrentDatabase (API_WindowInfo* window)
 {
-    RETURN_IF_FAILING ("ACAPI_Database_GetCurrentDatabase");
+    if (const GSErrCode err = EnterCall ("ACAPI_Database_GetCurrentDatabase"); err != NoError)
+        return err;
     if (window == nullptr)
         return APIERR_BADPARS;
     *window = API_WindowInfo {};
@@ -36,38 +33,39 @@ GSErrCode ACAPI_Database_GetCurrentDatabase (API_WindowInfo* window)
 
 GSErrCode ACAPI_Window_ChangeWindow (API_WindowInfo* window)
 {
-    RETURN_IF_FAILING ("ACAPI_Window_ChangeWindow");
+    if (const GSErrCode err = EnterCall ("ACAPI_Window_ChangeWindow"); err != NoError)
+        return err;
     if (window == nullptr || window->typeID < APIWind_FloorPlanID || window->typeID > APIWind_WorksheetID)
         return APIERR_BADWINDOW;
-    Note ("ACAPI_Window_ChangeWindow");
     Model ().currentWindow = window->typeID;
     return NoError;
 }
 
 GSErrCode ACAPI_Database_RebuildCurrentDatabase ()
 {
-    RETURN_IF_FAILING ("ACAPI_Database_RebuildCurrentDatabase");
-    Note ("ACAPI_Database_RebuildCurrentDatabase");
+    if (const GSErrCode err = EnterCall ("ACAPI_Database_RebuildCurrentDatabase"); err != NoError)
+        return err;
     return NoError;
 }
 
 GSErrCode ACAPI_Database_RedrawCurrentDatabase ()
 {
-    RETURN_IF_FAILING ("ACAPI_Database_RedrawCurrentDatabase");
-    Note ("ACAPI_Database_RedrawCurrentDatabase");
+    if (const GSErrCode err = EnterCall ("ACAPI_Database_RedrawCurrentDatabase"); err != NoError)
+        return err;
     return NoError;
 }
 
 GSErrCode ACAPI_View_Redraw ()
 {
-    RETURN_IF_FAILING ("ACAPI_View_Redraw");
-    Note ("ACAPI_View_Redraw");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Redraw"); err != NoError)
+        return err;
     return NoError;
 }
 
 GSErrCode ACAPI_View_Get3DProjectionSets (API_3DProjectionInfo* projection)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Get3DProjectionSets");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Get3DProjectionSets"); err != NoError)
+        return err;
     if (projection == nullptr)
         return APIERR_BADPARS;
     *projection = Model ().projection;
@@ -76,17 +74,18 @@ GSErrCode ACAPI_View_Get3DProjectionSets (API_3DProjectionInfo* projection)
 
 GSErrCode ACAPI_View_Change3DProjectionSets (API_3DProjectionInfo* projection, bool*)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Change3DProjectionSets");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Change3DProjectionSets"); err != NoError)
+        return err;
     if (projection == nullptr)
         return APIERR_BADPARS;
-    Note ("ACAPI_View_Change3DProjectionSets");
     Model ().projection = *projection;
     return NoError;
 }
 
 GSErrCode ACAPI_View_Get3DWindowSets (API_3DWindowInfo* settings)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Get3DWindowSets");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Get3DWindowSets"); err != NoError)
+        return err;
     if (settings == nullptr)
         return APIERR_BADPARS;
     *settings = Model ().window3D;
@@ -95,17 +94,18 @@ GSErrCode ACAPI_View_Get3DWindowSets (API_3DWindowInfo* settings)
 
 GSErrCode ACAPI_View_Change3DWindowSets (API_3DWindowInfo* settings)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Change3DWindowSets");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Change3DWindowSets"); err != NoError)
+        return err;
     if (settings == nullptr)
         return APIERR_BADPARS;
-    Note ("ACAPI_View_Change3DWindowSets");
     Model ().window3D = *settings;
     return NoError;
 }
 
 GSErrCode ACAPI_View_Get3DCuttingPlanes (API_3DCutPlanesInfo* planes)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Get3DCuttingPlanes");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Get3DCuttingPlanes"); err != NoError)
+        return err;
     if (planes == nullptr)
         return APIERR_BADPARS;
     const auto& model = Model ();
@@ -124,7 +124,8 @@ GSErrCode ACAPI_View_Get3DCuttingPlanes (API_3DCutPlanesInfo* planes)
 
 GSErrCode ACAPI_View_Change3DCuttingPlanes (API_3DCutPlanesInfo* planes)
 {
-    RETURN_IF_FAILING ("ACAPI_View_Change3DCuttingPlanes");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Change3DCuttingPlanes"); err != NoError)
+        return err;
     if (planes == nullptr || planes->nShapes < 0)
         return APIERR_BADPARS;
     const auto count = static_cast<std::size_t> (planes->nShapes);
@@ -133,7 +134,6 @@ GSErrCode ACAPI_View_Change3DCuttingPlanes (API_3DCutPlanesInfo* planes)
         if (handle == nullptr || BMGetHandleSize (handle) < static_cast<GSSize> (count * sizeof (API_3DCutShapeType)))
             return APIERR_BADPARS;
     }
-    Note ("ACAPI_View_Change3DCuttingPlanes");
     auto& model = Model ();
     model.cutPlanesOn = planes->isCutPlanes;
     model.cutShapes.assign (count > 0 ? *planes->shapes : nullptr, count > 0 ? *planes->shapes + count : nullptr);
@@ -142,11 +142,11 @@ GSErrCode ACAPI_View_Change3DCuttingPlanes (API_3DCutPlanesInfo* planes)
 
 GSErrCode ACAPI_View_ShowSelectionIn3D ()
 {
-    RETURN_IF_FAILING ("ACAPI_View_ShowSelectionIn3D");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_ShowSelectionIn3D"); err != NoError)
+        return err;
     auto& model = Model ().elements;
     if (model.Selection ().empty ())
         return APIERR_NOSEL;
-    Note ("ACAPI_View_ShowSelectionIn3D");
     auto& slots = model.Slots ();
     for (std::size_t slot = 0; slot < slots.size (); ++slot)
         slots[slot].shownIn3D = model.IsSelected (static_cast<Host::Slot> (slot));
@@ -155,7 +155,8 @@ GSErrCode ACAPI_View_ShowSelectionIn3D ()
 
 GSErrCode ACAPI_View_GetZoom (API_Box* box, API_Tranmat* tranmat)
 {
-    RETURN_IF_FAILING ("ACAPI_View_GetZoom");
+    if (const GSErrCode err = EnterCall ("ACAPI_View_GetZoom"); err != NoError)
+        return err;
     const auto& model = Model ();
     if (model.currentWindow == APIWind_3DModelID)
         return APIERR_BADWINDOW;
@@ -173,7 +174,8 @@ GSErrCode ACAPI_View_GetZoom (API_Box* box, API_Tranmat* tranmat)
 
 GSErrCode ACAPI_Sight_GetCurrentWindowSight (Modeler::Sight** sight)
 {
-    RETURN_IF_FAILING ("ACAPI_Sight_GetCurrentWindowSight");
+    if (const GSErrCode err = EnterCall ("ACAPI_Sight_GetCurrentWindowSight"); err != NoError)
+        return err;
     if (sight == nullptr)
         return APIERR_BADPARS;
     static CurrentWindowSight current;

@@ -79,7 +79,7 @@ bool ChooseMenuItem (short menuResID, short itemIndex)
             for (const Host::Menu& m : s.addOn.menus)
                 if (m.menuResID == menuResID)
                     handler = m.handler;
-            s.journal.push_back ("menu " + std::to_string (menuResID) + "/" + std::to_string (itemIndex));
+            Host::AppendToJournal (s, "menu " + std::to_string (menuResID) + "/" + std::to_string (itemIndex));
         }
         if (handler == nullptr)
             return;
@@ -201,7 +201,7 @@ void FailCall (const std::string& name, GSErrCode error, int occurrence)
 {
     Host::State& state = Host::GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    state.failures[name].emplace_back (std::max (occurrence, 1), error);
+    state.failures[name].emplace_back (std::max (occurrence, EveryCall), error);
 }
 
 void ClearFailures ()

@@ -74,10 +74,16 @@ GSErrCode FireElementEvent (const API_NotifyElementType& event);
 GSErrCode FireSelectionChange (const API_Neig& neig);
 
 // --- Journal of host calls and injected failures ----------------------------------------------
-// Every journalled host call as "<name> <arguments>", a failed one ending in " -> failed".
+// The one journal of host calls, for every area (application, menus, commands, notifications,
+// the model and its views): each call as "<name> <arguments>" (most model calls have none), a
+// failed one ending in " -> failed", a refused one in " -> refused"; also the menu choices the
+// user made ("menu <menu>/<item>"). It keeps the last 200000 entries.
 std::vector<std::string> Journal ();
 void ClearJournal ();
-// The occurrence-th next call of the host function name (1 = the next one) fails with error.
+// Makes calls of the host function name fail with error: the occurrence-th next call (1 = the
+// next one) or, with EveryCall, every call from now on; until ClearFailures. Failures belong to
+// the test: opening, closing or resetting the model keeps them.
+constexpr int EveryCall = 0;
 void FailCall (const std::string& name, GSErrCode error, int occurrence = 1);
 void ClearFailures ();
 

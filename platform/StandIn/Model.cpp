@@ -1,4 +1,4 @@
-// The test-facing side of the whole model: reset, injected failures, the calls made.
+// The test-facing side of the whole model.
 #include "Model.hpp"
 
 #include "Host/ModelState.hpp"
@@ -10,21 +10,6 @@ using Host::Model;
 void Reset ()
 {
     Model () = Host::ModelState ();
-}
-
-void Fail (const std::string& function, GSErrCode code)
-{
-    Model ().failures[function] = code;
-}
-
-void ClearFailures ()
-{
-    Model ().failures.clear ();
-}
-
-std::vector<std::string> Calls ()
-{
-    return Model ().calls;
 }
 
 }  // namespace StandIn::Model

@@ -50,8 +50,6 @@ bool OpenProject (const std::string& path, std::string* error)
     if (!Host::ReadProjectFile (path, &loaded, error))
         return false;
     CloseProject ();
-    // Failures a test injected are the test's, not the project's: they survive the open.
-    loaded.failures = std::move (Host::Model ().failures);
     loaded.projectOpen = true;
     Host::Model () = std::move (loaded);
     Host::NotifyProjectEvent (APINotify_Open);
@@ -64,9 +62,7 @@ bool CloseProject ()
         return false;
     // The add-on sees the project still open while it handles the close.
     Host::NotifyProjectEvent (APINotify_Close);
-    auto failures = std::move (Host::Model ().failures);
     Host::Model () = Host::ModelState ();
-    Host::Model ().failures = std::move (failures);
     return true;
 }
 

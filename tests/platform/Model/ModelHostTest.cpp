@@ -17,8 +17,17 @@ namespace Model = StandIn::Model;
 
 class ModelHostTest : public ::testing::Test {
 protected:
-    void SetUp () override { Model::Reset (); }
-    void TearDown () override { Model::Reset (); }
+    void SetUp () override
+    {
+        Model::Reset ();
+        StandIn::ClearFailures ();
+        StandIn::ClearJournal ();
+    }
+    void TearDown () override
+    {
+        Model::Reset ();
+        StandIn::ClearFailures ();
+    }
 
     static API_Guid Add (API_ElemTypeID type, bool shown, Geometry::Coord3D lo = {0, 0, 0},
                          Geometry::Coord3D hi = {1, 1, 1})
@@ -52,9 +61,40 @@ TEST_F (ModelHostTest, ElementListsFilterHiddenElementsInCreationOrder)
     EXPECT_TRUE (List (API_DoorID, 0xa2).empty ());
     EXPECT_EQ (4u, List (API_ZombieElemID, 0).size ());
 
-    Model::Fail ("ACAPI_Element_GetElemList");
+    StandIn::FailCall ("ACAPI_Element_GetElemList", APIERR_GENERAL, StandIn::EveryCall);
     GS::Array<API_Guid> list;
     EXPECT_NE (NoError, ACAPI_Element_GetElemList (API_ElemType (API_WallID), &list, 0xa2, APINULLGuid));
+}
+
+// The model's functions use the host's one failure switch and one journal: a failed call changes
+// nothing, a failure by name holds for one call or for every call until cleared, and the model's
+// reset leaves the test's failures alone.
+TEST_F (ModelHostTest, ModelCallsAreJournalledAndFailByNameOnceOrAlways)
+{
+    Add (API_WallID, true);
+    StandIn::FailCall ("ACAPI_Element_GetElemList", APIERR_BADID);
+    StandIn::FailCall ("ACAPI_Window_ChangeWindow", APIERR_GENERAL, StandIn::EveryCall);
+
+    GS::Array<API_Guid> list;
+    EXPECT_EQ (APIERR_BADID, ACAPI_Element_GetElemList (API_ElemType (API_WallID), &list, 0, APINULLGuid));
+    EXPECT_EQ (NoError, ACAPI_Element_GetElemList (API_ElemType (API_WallID), &list, 0, APINULLGuid));
+    EXPECT_EQ (1u, list.GetSize ());
+
+    API_WindowInfo plan;
+    plan.typeID = APIWind_FloorPlanID;
+    EXPECT_EQ (APIERR_GENERAL, ACAPI_Window_ChangeWindow (&plan));
+    EXPECT_EQ (APIERR_GENERAL, ACAPI_Window_ChangeWindow (&plan));
+    Model::Reset ();
+    EXPECT_EQ (APIERR_GENERAL, ACAPI_Window_ChangeWindow (&plan));
+    EXPECT_EQ (APIWind_3DModelID, Model::CurrentWindow ());
+    StandIn::ClearFailures ();
+    EXPECT_EQ (NoError, ACAPI_Window_ChangeWindow (&plan));
+    EXPECT_EQ (APIWind_FloorPlanID, Model::CurrentWindow ());
+
+    EXPECT_EQ ((std::vector<std::string> {"ACAPI_Element_GetElemList -> failed", "ACAPI_Element_GetElemList",
+                                          "ACAPI_Window_ChangeWindow -> failed", "ACAPI_Window_ChangeWindow -> failed",
+                                          "ACAPI_Window_ChangeWindow -> failed", "ACAPI_Window_ChangeWindow"}),
+               StandIn::Journal ());
 }
 
 TEST_F (ModelHostTest, ElementsAreFoundByTheirIfcIdentifier)

@@ -25,12 +25,15 @@ protected:
     void SetUp () override
     {
         Model::Reset ();
+        StandIn::ClearFailures ();
+        StandIn::ClearJournal ();
         velmora::services::RotationProvider::ResetOnDocumentChange ();
         handlesBefore = StandIn::LiveHandleCount ();
     }
     void TearDown () override
     {
         Model::Reset ();
+        StandIn::ClearFailures ();
         velmora::services::RotationProvider::ResetOnDocumentChange ();
     }
 

@@ -82,7 +82,7 @@ TEST_F (RotationProviderTest, ReadsTheFrameAtEveryQueryAndAfreshAfterADocumentCh
 TEST_F (RotationProviderTest, ARefusedGeolocationGivesTheClearedFrame)
 {
     Model::SetGeoLocation (0.3, {7, 8, 9});
-    Model::Fail ("ACAPI_GeoLocation_GetGeoLocation");
+    StandIn::FailCall ("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, StandIn::EveryCall);
     auto provider = RotationProvider::getInstance ();
     EXPECT_NEAR (M_PI / 2, provider->GetRotation (), 1e-15);
     EXPECT_EQ (0.0, provider->GetSPOffset ().x);

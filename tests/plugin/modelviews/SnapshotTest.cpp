@@ -114,13 +114,13 @@ TEST_F (SnapshotTest, PictureSettingsDependOnTheWindow)
 
 TEST_F (SnapshotTest, ARefusedSaveGivesNoPictureAndNoError)
 {
-    Model::Fail ("ACAPI_ProjectOperation_Save");
+    StandIn::FailCall ("ACAPI_ProjectOperation_Save", APIERR_GENERAL, StandIn::EveryCall);
     ViewpointImageExtractor extractor;
     EXPECT_NO_THROW (extractor.CreateViewpointImage ());
     EXPECT_EQ (nullptr, extractor.getImageHandle ());
     EXPECT_TRUE (StandIn::Reports ().empty ());
-    Model::ClearFailures ();
-    Model::Fail ("ACAPI_Database_GetCurrentDatabase");
+    StandIn::ClearFailures ();
+    StandIn::FailCall ("ACAPI_Database_GetCurrentDatabase", APIERR_GENERAL, StandIn::EveryCall);
     ViewpointImageExtractor noWindow;
     EXPECT_NO_THROW (noWindow.CreateViewpointImage ());
     EXPECT_EQ (nullptr, noWindow.getImageHandle ());
@@ -142,10 +142,10 @@ TEST_F (SnapshotTest, LaterFailuresThrowTheirTextAndLeaveNoFile)
                            "failed to create png conversion", false}};
     for (const Case& c : cases) {
         StandIn::ClearReports ();
-        Model::ClearFailures ();
+        StandIn::ClearFailures ();
         Model::SetSaveBehaviour (c.save);
         if (*c.failing != '\0')
-            Model::Fail (c.failing);
+            StandIn::FailCall (c.failing, APIERR_GENERAL, StandIn::EveryCall);
         EXPECT_EQ (c.text, FailingExportText ());
         const auto reports = StandIn::Reports ();
         if (c.reported) {

@@ -74,10 +74,10 @@ TEST_F (ViewpointCaptureTest, HiddenElementsInTypeOrderThenCreationOrder)
         EXPECT_EQ (APIGuidToString (expected[i]), hidden[i].AuthoringToolId.Get ());
     }
 
-    Model::Fail ("ACAPI_Element_GetIFCIdentifier");
+    StandIn::FailCall ("ACAPI_Element_GetIFCIdentifier", APIERR_GENERAL, StandIn::EveryCall);
     EXPECT_TRUE (ViewpointLoader::GetVisibility ().IsEmpty ());
-    Model::ClearFailures ();
-    Model::Fail ("ACAPI_Element_GetElemList");
+    StandIn::ClearFailures ();
+    StandIn::FailCall ("ACAPI_Element_GetElemList", APIERR_GENERAL, StandIn::EveryCall);
     EXPECT_TRUE (ViewpointLoader::GetVisibility ().IsEmpty ());
 }
 
@@ -93,7 +93,7 @@ TEST_F (ViewpointCaptureTest, SelectionInTheHostsOrderByIfcIdentifier)
     ASSERT_EQ (2u, selected.GetSize ());
     EXPECT_EQ (APIGuidToString (plain), selected[0].AuthoringToolId.Get ());
     EXPECT_EQ (GS::UniString ("0FF3iIYarCRfiVBJvFMcjy"), selected[1].IfcGuid.Get ());
-    Model::Fail ("ACAPI_Selection_Get");
+    StandIn::FailCall ("ACAPI_Selection_Get", APIERR_GENERAL, StandIn::EveryCall);
     EXPECT_TRUE (ViewpointLoader::GetSelection ().IsEmpty ());
 }
 
@@ -117,7 +117,7 @@ TEST_F (ViewpointCaptureTest, ModelNameIsTheProjectFilesName)
             Model::SetProjectLocation (c.path, true);
         EXPECT_EQ (GS::UniString (c.name), ViewpointLoader::ExtractModelName ()) << c.path;
     }
-    Model::Fail ("ACAPI_ProjectOperation_Project");
+    StandIn::FailCall ("ACAPI_ProjectOperation_Project", APIERR_GENERAL, StandIn::EveryCall);
     EXPECT_EQ (GS::UniString ("Error"), ViewpointLoader::ExtractModelName ());
 }
 
@@ -186,13 +186,13 @@ TEST_F (ViewpointCaptureTest, PlanWindowLooksDownOnTheCurrentStoryWithASectionBo
 
 TEST_F (ViewpointCaptureTest, FailedWindowOrProjectionQueriesLeaveTheCameraOut)
 {
-    Model::Fail ("ACAPI_Database_GetCurrentDatabase");
+    StandIn::FailCall ("ACAPI_Database_GetCurrentDatabase", APIERR_GENERAL, StandIn::EveryCall);
     const auto noWindow = Capture ();
     EXPECT_FALSE (noWindow.ViewType.HasValue ());
     EXPECT_FALSE (noWindow.PerspectiveCamera.HasValue ());
     EXPECT_EQ (GS::UniString ("None"), noWindow.ViewpointViewState.Get ().ClipMode.Get ());
-    Model::ClearFailures ();
-    Model::Fail ("ACAPI_View_Get3DProjectionSets");
+    StandIn::ClearFailures ();
+    StandIn::FailCall ("ACAPI_View_Get3DProjectionSets", APIERR_GENERAL, StandIn::EveryCall);
     const auto noProjection = Capture ();
     EXPECT_EQ (GS::UniString ("ThreeD"), noProjection.ViewType.Get ());
     EXPECT_FALSE (noProjection.PerspectiveCamera.HasValue ());

@@ -81,9 +81,9 @@ TEST_F (AppStateCaptureTest, EachCaptureReplacesAndReleasesTheSnapshot)
         EXPECT_EQ (StandIn::LiveHandleCount (), before + 1) << "the earlier snapshot was not released";
 
         // A view the host saves no picture of: no snapshot, the body is captured all the same.
-        Model::Fail ("ACAPI_ProjectOperation_Save");
+        StandIn::FailCall ("ACAPI_ProjectOperation_Save", APIERR_GENERAL, StandIn::EveryCall);
         EXPECT_TRUE (state.extractViewpoint ());
-        Model::ClearFailures ();
+        StandIn::ClearFailures ();
         EXPECT_EQ (state.getViewpointImage (), nullptr);
         EXPECT_TRUE (state.getExtractedViewpoint ().HasValue ());
         EXPECT_EQ (StandIn::LiveHandleCount (), before);
