@@ -18,6 +18,7 @@
 
 #include "ChromiumEngine.hpp"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "StandIn/Host.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"

@@ -10,6 +10,7 @@
 
 #include "ACAPinc.h"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "StandIn/Model.hpp"
 #include "modelviews/CategoriesSingleton.hpp"
 #include "modelviews/PngImageGenerator.hpp"

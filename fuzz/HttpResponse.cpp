@@ -12,6 +12,7 @@
 #include "FuzzInput.hpp"
 #include "LoopbackListener.hpp"
 #include "HTTPClientConnection.hpp"
+#include "HTTPClientSettings.hpp"
 
 namespace {
 
@@ -54,8 +55,8 @@ void Drain (int fd)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const Peer peer;
+    HTTP::Client::SetNetworkTimeout (std::chrono::seconds (2));  // the host's own setting
     HTTP::Client::ClientConnection connection {IO::URI::URI (peer.address.c_str ())};
-    connection.SetTimeout (std::chrono::seconds (2));
     connection.SetMaximumBodySize (1 << 20);
     connection.Connect ();
     const int accepted = ::accept4 (peer.listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -145,7 +145,7 @@ tests/support/netns-run bash -c '
   engine_args=(--engine "$ENGINE")
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
   CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
-    CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" \
+    CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" SSL_CERT_FILE="$WORK/ca.pem" \
     "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2

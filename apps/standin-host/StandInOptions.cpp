@@ -20,8 +20,9 @@ const char* const kUsage =
     "  controls show real pages in headless Chromium (trusting the certificates' keys given with\n"
     "  --trust-certificates) and the default script works in the issue page instead, saving a\n"
     "  picture of each page into the --screenshots folder.\n"
-    "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST, CORVANTA_WEB_HOST\n"
-    "  and CORVANTA_CA_FILE; the host's settings folder from XDG_CONFIG_HOME.\n";
+    "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST, CORVANTA_WEB_HOST,\n"
+    "  CORVANTA_CA_FILE (the add-on's own HTTPS) and SSL_CERT_FILE (the host's HTTP client); the\n"
+    "  host's settings folder from XDG_CONFIG_HOME.\n";
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "HTTPChannel.hpp"
 #include "HTTPClientConnection.hpp"
 #include "HTTPClientMessages.hpp"
-#include "HTTPClientSettings.hpp"
 #include "HTTPMessageHeader.hpp"
 
 #endif

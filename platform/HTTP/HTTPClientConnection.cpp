@@ -76,7 +76,7 @@ public:
         Impl& owner;
     };
 
-    std::chrono::milliseconds Timeout () const { return timeout.value_or (GetNetworkTimeout ()); }
+    std::chrono::milliseconds Timeout () const { return GetNetworkTimeout (); }
 
     std::string Where () const
     {
@@ -130,7 +130,7 @@ public:
             throw ClientConnectionException ("HTTP client: failed to resolve " + host + ": " + resolveError.message ());
 
         if (uri.GetScheme () == "https") {
-            tls = Tls::VerifyingContext (trustedCertificateFile);
+            tls = Tls::VerifyingContext ();
             secure = std::make_unique<asio::ssl::stream<beast::tcp_stream>> (ioc, *tls);
             try {
                 Tls::ExpectPeer (secure->native_handle (), host);
@@ -267,8 +267,6 @@ public:
     }
 
     IO::URI::URI uri;
-    std::optional<std::chrono::milliseconds> timeout;
-    std::string trustedCertificateFile;
     GS::UInt32 maximumRedirections = 0;
     GS::UInt64 maximumBody = DefaultMaximumBodySize;
 
@@ -300,19 +298,6 @@ ClientConnection::~ClientConnection () = default;
 void ClientConnection::SetMaximumRedirection (GS::UInt32 count)
 {
     impl->maximumRedirections = count;
-}
-
-void ClientConnection::SetTimeout (std::chrono::milliseconds timeout)
-{
-    if (timeout.count () > 0)
-        impl->timeout = std::min (timeout, LongestNetworkTimeout);
-    else
-        impl->timeout.reset ();
-}
-
-void ClientConnection::SetTrustedCertificateFile (const std::string& pemFile)
-{
-    impl->trustedCertificateFile = pemFile;
 }
 
 void ClientConnection::SetMaximumBodySize (GS::UInt64 bytes)

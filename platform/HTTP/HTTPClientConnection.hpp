@@ -23,6 +23,9 @@ public:
     const char* GetName () const noexcept override { return "ClientConnectionException"; }
 };
 
+// Trust anchors and wait bounds are the host's own settings, not the caller's: the system trust
+// store (OpenSSL's, so SSL_CERT_FILE and SSL_CERT_DIR name it when set) and the host's network
+// time-out.
 // Use: construct on an address, Connect, add fields to a Request, Send, BeginReceive, read the
 // body from the returned channel, FinishReceive, Close. The request's own Host, Content-Length and
 // Transfer-Encoding fields are replaced by the connection's: it alone frames the message. The
@@ -42,12 +45,6 @@ public:
     // 302 after a POST, continue as GET without a body; a 307 or 308 repeat the method and body.
     // Authorization, Cookie and Proxy-Authorization fields are not sent to another origin.
     void SetMaximumRedirection (GS::UInt32 count);
-    // The bound of each wait of this connection (at most LongestNetworkTimeout); GetNetworkTimeout ()
-    // unless set.
-    void SetTimeout (std::chrono::milliseconds timeout);
-    // A PEM bundle of trust anchors that this connection's TLS handshake accepts beside the
-    // process-wide ones (HTTPClientSettings.hpp); none when empty.
-    void SetTrustedCertificateFile (const std::string& pemFile);
     // The largest response body read; larger bodies fail the read. 64 MiB unless set.
     void SetMaximumBodySize (GS::UInt64 bytes);
 

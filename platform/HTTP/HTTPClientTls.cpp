@@ -1,9 +1,10 @@
 #include "HTTPClientTls.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
-#include <vector>
+
+#include <sys/stat.h>
 
 #include <boost/asio/ip/address.hpp>
 #include <openssl/err.h>
@@ -12,7 +13,6 @@
 
 #include "GSDebug.hpp"
 #include "GSException.hpp"
-#include "HTTPClientSettings.hpp"
 
 namespace HTTP {
 namespace Client {
@@ -34,35 +34,43 @@ std::string OpenSslError (const char* what)
     return text;
 }
 
-// What a trust file held when a context was built from it: a change of name, presence or content
-// (read again at each call, a few kilobytes) makes a new context.
+// The file of the system store that OpenSSL reads: the one SSL_CERT_FILE names, else its default.
+std::string SystemTrustFile ()
+{
+    const char* named = std::getenv (X509_get_default_cert_file_env ());
+    return named != nullptr ? named : X509_get_default_cert_file ();
+}
+
+// The trust file a context was built from: another name, or a file replaced or changed since
+// (inode, size, time of change), makes a new context.
 struct FileStamp {
     std::string path;
     bool present = false;
-    std::string content;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t changedNs = 0;
 
     static FileStamp Of (const std::string& path)
     {
         FileStamp stamp;
         stamp.path = path;
-        if (!path.empty ()) {
-            std::ifstream file (path, std::ios::binary);
-            if (file) {
-                stamp.present = true;
-                stamp.content.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char> ());
-            }
+        struct stat info;
+        if (::stat (path.c_str (), &info) == 0) {
+            stamp.present = true;
+            stamp.inode = info.st_ino;
+            stamp.size = info.st_size;
+            stamp.changedNs = std::int64_t (info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
         }
         return stamp;
     }
 
-    bool operator== (const FileStamp& other) const
+    bool operator== (const FileStamp& o) const
     {
-        return path == other.path && present == other.present && content == other.content;
+        return path == o.path && present == o.present && inode == o.inode && size == o.size && changedNs == o.changedNs;
     }
 };
 
-std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::vector<std::string>& trusted,
-                                                                  const std::string& extraFile)
+std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext ()
 {
     auto context = std::make_shared<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
     SSL_CTX_set_min_proto_version (context->native_handle (), TLS1_2_VERSION);
@@ -72,41 +80,24 @@ std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::vec
     context->set_default_verify_paths (ec);
     if (ec)
         DBPrintf ("HTTP client: system trust store not loaded: %s\n", ec.message ().c_str ());
-    if (!extraFile.empty ()) {
-        context->load_verify_file (extraFile, ec);
-        if (ec)
-            DBPrintf ("HTTP client: trusted certificate file not loaded (%s): %s\n", extraFile.c_str (),
-                      ec.message ().c_str ());
-    }
-    for (const std::string& pem : trusted) {
-        context->add_certificate_authority (boost::asio::buffer (pem), ec);
-        if (ec)
-            DBPrintf ("HTTP client: trusted certificate not loaded: %s\n", ec.message ().c_str ());
-    }
     return context;
 }
 
 }  // namespace
 
-std::shared_ptr<boost::asio::ssl::context> VerifyingContext (const std::string& extraFile)
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext ()
 {
-    struct Built {
-        std::vector<std::string> trusted;
-        FileStamp file;
-        std::shared_ptr<boost::asio::ssl::context> context;
-    };
     static std::mutex mutex;
-    static Built built;
+    static FileStamp builtFrom;
+    static std::shared_ptr<boost::asio::ssl::context> context;
 
-    std::vector<std::string> trusted = GetTrustedCertificates ();
-    FileStamp file = FileStamp::Of (extraFile);
+    FileStamp now = FileStamp::Of (SystemTrustFile ());
     std::lock_guard<std::mutex> lock (mutex);
-    if (built.context == nullptr || built.trusted != trusted || !(built.file == file)) {
-        built.context = BuildVerifyingContext (trusted, file.path);
-        built.trusted = std::move (trusted);
-        built.file = std::move (file);
+    if (context == nullptr || !(builtFrom == now)) {
+        context = BuildVerifyingContext ();
+        builtFrom = std::move (now);
     }
-    return built.context;
+    return context;
 }
 
 void ExpectPeer (SSL* ssl, const std::string& host)

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "FileSystemErrno.hpp"
+#include "SpecialFolders.hpp"
 
 namespace IO {
 

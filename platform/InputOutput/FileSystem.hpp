@@ -45,11 +45,4 @@ extern FileSystem fileSystem;
 
 }  // namespace IO
 
-namespace StandIn {
-// Points a special folder at a path of the caller's choice (tests use temporary folders); an
-// empty path returns it to this host's own mapping.
-void SetSpecialFolder (IO::FileSystem::SpecLocId id, const GS::UniString& path);
-void ClearSpecialFolders ();
-}  // namespace StandIn
-
 #endif

@@ -19,6 +19,7 @@
 #include "DGBrowser.hpp"
 #include "DGPanel.hpp"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "RS.hpp"
 #include "ScratchFiles.hpp"

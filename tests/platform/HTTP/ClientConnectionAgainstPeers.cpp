@@ -27,9 +27,6 @@ struct Exchange {
     HTTP::MessageHeader::HeaderFieldCollection fields;
 };
 
-// The trust file that Exchanged hands each connection; the fixture's CA unless a test says else.
-std::string exchangeTrustFile;
-
 // One exchange as a caller of the host client makes it.
 Exchange Exchanged (const char* address, Method::Id method, const std::string* body = nullptr,
                     GS::UInt32 redirections = 0, GS::UInt64 bodyLimit = 0,
@@ -40,7 +37,6 @@ Exchange Exchanged (const char* address, Method::Id method, const std::string* b
     HTTP::Client::Request request (method, uri);
     HTTP::Client::Response response;
     connection.SetMaximumRedirection (redirections);
-    connection.SetTrustedCertificateFile (exchangeTrustFile);
     if (bodyLimit > 0) {
         connection.SetMaximumBodySize (bodyLimit);
     }
@@ -67,14 +63,8 @@ Exchange Exchanged (const char* address, Method::Id method, const std::string* b
     return exchange;
 }
 
-class ClientConnectionTest : public transporttest::PeerTest {
-protected:
-    void SetUp () override
-    {
-        PeerTest::SetUp ();
-        exchangeTrustFile = pki.CaPath ();
-    }
-};
+// The fixture's SSL_CERT_FILE names its CA, which the host client trusts as part of the system store.
+class ClientConnectionTest : public transporttest::PeerTest {};
 
 TEST_F (ClientConnectionTest, OwnsTheFramingWhateverFieldsTheCallerAdds)
 {
@@ -146,17 +136,21 @@ TEST_F (ClientConnectionTest, ABodyOverTheLimitFailsTheRead)
     }
 }
 
-TEST_F (ClientConnectionTest, TrustsCertificatesAddedAtRunTime)
+// The host's trust is the system store as OpenSSL finds it: the file SSL_CERT_FILE names, read
+// again when the variable names another file or the file changes.
+TEST_F (ClientConnectionTest, TrustsTheStoreThatSslCertFileNamesAsItChanges)
 {
     ServeTls (GoodCertificate ());
-    exchangeTrustFile.clear ();
+    EXPECT_EQ (Exchanged ("https://localhost/status/200", Method::Get).status, 200);
+
+    testsupport::TempDir otherDir;
+    testsupport::TestPki other (otherDir.Path ());
+    ::setenv ("SSL_CERT_FILE", other.CaPath ().c_str (), 1);
     EXPECT_THROW (Exchanged ("https://localhost/status/200", Method::Get), HTTP::Client::ClientConnectionException);
 
-    std::ifstream file (pki.CaPath ());
-    std::stringstream pem;
-    pem << file.rdbuf ();
-    EXPECT_THROW (HTTP::Client::AddTrustedCertificates ("not a certificate"), GS::IllegalArgumentException);
-    HTTP::Client::AddTrustedCertificates (pem.str ());
+    // The same file name, now holding the peer's CA.
+    std::ifstream ca (pki.CaPath (), std::ios::binary);
+    std::ofstream (other.CaPath (), std::ios::binary | std::ios::trunc) << ca.rdbuf () << "\n";
     EXPECT_EQ (Exchanged ("https://localhost/status/200", Method::Get).status, 200);
 }
 
@@ -178,7 +172,6 @@ TEST_F (ClientConnectionTest, RefusesMisuseWithoutTouchingThePeer)
     {
         HTTP::Client::ClientConnection connection (IO::URI::URI ("https://localhost/echo"));
         HTTP::Client::Request request (Method::Unknown, IO::URI::URI ("https://localhost/echo"));
-        connection.SetTrustedCertificateFile (pki.CaPath ());
         connection.Connect ();
         EXPECT_THROW (connection.Send (request), GS::IllegalArgumentException);
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "ScratchFiles.hpp"
 
 namespace {

@@ -127,6 +127,7 @@ void ClientPeerTest::SetUp ()
     deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_API_HOST", "127.0.0.1"));
     deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_AUTH_HOST", "127.0.0.1"));
     deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("CORVANTA_CA_FILE", peer->CaPath ()));
+    deployment.push_back (std::make_unique<testsupport::ScopedEnv> ("SSL_CERT_FILE", peer->CaPath ()));  // the host's
     token = peer->MintToken ("alice");
     client = std::make_unique<velmora::services::CorvantaClient> ([this] { return GS::UniString (token); });
 }

@@ -253,7 +253,10 @@ TEST_F (ClientIssuesTest, RefusedUpdateKeepsTheServicesAnswer)
 
 TEST_F (ClientIssuesTest, FailedHttpsStepIsKeptAsMinusOneWithItsMessage)
 {
-    ASSERT_EQ (unsetenv ("CORVANTA_CA_FILE"), 0);  // the peer's certificate is no longer trusted
+    // The peer's certificate is no longer trusted: neither the add-on's file nor the system store
+    // (SSL_CERT_FILE) holds its CA.
+    ASSERT_EQ (unsetenv ("CORVANTA_CA_FILE"), 0);
+    ASSERT_EQ (unsetenv ("SSL_CERT_FILE"), 0);
     corvanta::models::requests::put::Issue body;
     body.Title.Set ("never sent");
     EXPECT_FALSE (client->UpdateIssue (kHub, kProject, kIssue, body).HasValue ());

@@ -232,6 +232,8 @@ TEST_P (SSLWebRequestRefusal, RefusesTheHandshakeAndSendsNothing)
     ServeTls (refused.certificate (pki));
     transporttest::ScopedEnv ca (velmora::httpClient::tls::kCaFileVariable,
                                  refused.trustTestCa ? pki.CaPath ().c_str () : nullptr);
+    // The system store (which SSL_CERT_FILE names) trusts the test CA only when the case does.
+    transporttest::ScopedEnv systemStore ("SSL_CERT_FILE", refused.trustTestCa ? pki.CaPath ().c_str () : nullptr);
 
     SSLWebRequest request (refused.host, "/echo/secret", "443", 11);
     request.SetHeader ("Authorization", "Bearer SECRET");

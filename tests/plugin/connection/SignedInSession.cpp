@@ -25,6 +25,8 @@ DeploymentSwitches PointAddOnAt (const testsupport::CloudPeer& peer, const std::
     switches.push_back (std::make_unique<testsupport::ScopedEnv> (cfg::ClientSecretVariable, orNone (clientSecret)));
     switches.push_back (
         std::make_unique<testsupport::ScopedEnv> (velmora::httpClient::tls::kCaFileVariable, orNone (peer.CaPath ())));
+    // The host's HTTP client trusts what OpenSSL's standard variable names.
+    switches.push_back (std::make_unique<testsupport::ScopedEnv> ("SSL_CERT_FILE", orNone (peer.CaPath ())));
     return switches;
 }
 

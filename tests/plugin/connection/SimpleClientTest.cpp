@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HTTPClient.hpp"
+#include "HTTPClientSettings.hpp"
 #include "PluginVersionService.hpp"
 #include "TransportPeers.hpp"
 #include "connection/TlsTrust.hpp"
@@ -327,8 +328,7 @@ class SimpleClientRefusal : public SimpleClientTest, public ::testing::WithParam
 TEST_P (SimpleClientRefusal, ThrowsTheHostExceptionAndSendsNothing)
 {
     ServeTls (GetParam ().certificate (pki));
-    transporttest::ScopedEnv ca (velmora::httpClient::tls::kCaFileVariable,
-                                 GetParam ().trustTestCa ? pki.CaPath ().c_str () : nullptr);
+    transporttest::ScopedEnv ca ("SSL_CERT_FILE", GetParam ().trustTestCa ? pki.CaPath ().c_str () : nullptr);
     SimpleClient client;
     client.setToken ("SECRET");
     try {
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (SimpleClientTest, ASilentPeerEndsInAnExceptionNotAHang)
 {
     ServeTls (GoodCertificate ());
-    velmora::httpClient::tls::SetNetworkTimeout (300ms);
+    HTTP::Client::SetNetworkTimeout (300ms);
     SimpleClient client;
     EXPECT_THAT (FailureOfGet (client, "https://localhost/hang"),
                  AllOf (HasSubstr ("failed to read the response from localhost:443"), HasSubstr ("timeout")));
@@ -395,17 +395,27 @@ TEST_F (SimpleClientTest, AStalledNameServerEndsInAResolveTimeOut)
 TEST_F (SimpleClientTest, AStalledHandshakeEndsInAnException)
 {
     ServeStalledHandshake ();
-    transporttest::ScopedEnv timeout ("CORVANTA_NET_TIMEOUT_MS", "300");
+    HTTP::Client::SetNetworkTimeout (300ms);
     SimpleClient client;
     EXPECT_THROW (client.GetStringRespone ("https://localhost/", Method::Get), HTTP::Client::ClientConnectionException);
     EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 5s));
 }
 
-TEST_F (SimpleClientTest, MakesTheHostClientTrustTheCompiledInRoots)
+// The add-on hands the host client none of its own settings: its trust file and wait bound stay with
+// its own HTTPS layer, and the host client trusts only what the host's settings name.
+TEST_F (SimpleClientTest, TheAddOnsOwnTrustAndTimeOutDoNotReachTheHostClient)
 {
+    ServeTls (GoodCertificate ());
+    transporttest::ScopedEnv hostTrust ("SSL_CERT_FILE", nullptr);
+    ASSERT_NE (std::getenv (velmora::httpClient::tls::kCaFileVariable), nullptr);
     SimpleClient client;
-    const std::vector<std::string> trusted = HTTP::Client::GetTrustedCertificates ();
-    EXPECT_THAT (trusted, ::testing::Contains (velmora::httpClient::tls::RootBundle ()));
+    EXPECT_THAT (FailureOfGet (client, "https://localhost/status/200"),
+                 HasSubstr ("TLS handshake with localhost:443 failed"));
+
+    transporttest::ScopedEnv trusted ("SSL_CERT_FILE", pki.CaPath ().c_str ());
+    transporttest::ScopedEnv addOnTimeout (velmora::httpClient::tls::kTimeoutVariable, "1");
+    const SimpleClient::Result answer = client.GetStringRespone ("https://localhost/status/200", Method::Get);
+    EXPECT_EQ (answer.first, 200);
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ int HostClientStatus ()
     }
 }
 
-TEST_F (TlsTrustTest, TheSharedContextFollowsTheTrustFileInBothTransports)
+// Each transport follows its own trust settings, read again as they change: the add-on's HTTPS
+// layer its CORVANTA_CA_FILE beside the system store, the host's HTTP client the system store (which
+// SSL_CERT_FILE names) only.
+TEST_F (TlsTrustTest, EachTransportFollowsItsOwnTrustFile)
 {
     ServeTls (GoodCertificate ());
     testsupport::TempDir otherDir;
@@ -61,6 +64,7 @@ TEST_F (TlsTrustTest, TheSharedContextFollowsTheTrustFileInBothTransports)
     const std::string trustFile = dir.File ("trust.pem");
     WriteInPlace (trustFile, ReadAll (pki.CaPath ()));
     transporttest::ScopedEnv ca (tls::kCaFileVariable, trustFile.c_str ());
+    transporttest::ScopedEnv hostCa ("SSL_CERT_FILE", trustFile.c_str ());
 
     const auto first = tls::VerifyingContext ();
     EXPECT_EQ (tls::VerifyingContext (), first) << "the same setting builds the context again";
@@ -79,6 +83,14 @@ TEST_F (TlsTrustTest, TheSharedContextFollowsTheTrustFileInBothTransports)
 
     {
         transporttest::ScopedEnv none (tls::kCaFileVariable, nullptr);
+        EXPECT_EQ (HttpsStatus (), 200) << "the system store trusts it";
+        EXPECT_EQ (HostClientStatus (), 200);
+    }
+    {
+        transporttest::ScopedEnv none ("SSL_CERT_FILE", nullptr);
+        EXPECT_EQ (HttpsStatus (), 200);
+        EXPECT_EQ (HostClientStatus (), -1);
+        transporttest::ScopedEnv noAddOnFile (tls::kCaFileVariable, nullptr);
         EXPECT_EQ (HttpsStatus (), -1);
         EXPECT_EQ (HostClientStatus (), -1);
     }
@@ -115,7 +127,7 @@ TEST_F (TlsTrustTest, NoTimeOutSettingMakesEveryRequestFailAtOnce)
     EXPECT_EQ (HttpsStatus (), 200);
     EXPECT_EQ (HostClientStatus (), 200);
 
-    // Without a setting of the add-on the host client's own process-wide bound holds, clamped too.
+    // The host client keeps its own process-wide bound, clamped too.
     tls::SetNetworkTimeout (0ms);
     HTTP::Client::SetNetworkTimeout (std::chrono::milliseconds::max ());
     EXPECT_EQ (HTTP::Client::GetNetworkTimeout (), HTTP::Client::LongestNetworkTimeout);

@@ -184,6 +184,7 @@ void PeerTest::SetUp ()
 {
     StandIn::ClearDebugOutput ();
     ::setenv (velmora::httpClient::tls::kCaFileVariable, pki.CaPath ().c_str (), 1);
+    ::setenv ("SSL_CERT_FILE", pki.CaPath ().c_str (), 1);  // the host client's trust
 }
 
 void PeerTest::TearDown ()
@@ -192,6 +193,7 @@ void PeerTest::TearDown ()
         peer->Stop ();
     }
     ::unsetenv (velmora::httpClient::tls::kCaFileVariable);
+    ::unsetenv ("SSL_CERT_FILE");
     velmora::httpClient::tls::SetNetworkTimeout (std::chrono::milliseconds (0));
     HTTP::Client::SetNetworkTimeout (std::chrono::milliseconds (0));
 }

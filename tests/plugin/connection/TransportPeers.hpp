@@ -41,8 +41,8 @@ std::vector<SeenRequest> SeenRequests (const testsupport::PeerProcess& peer);
 std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, std::size_t count,
                                           std::chrono::milliseconds timeout = std::chrono::seconds (10));
 
-// A test with a private CA and one peer at a time on 127.0.0.1. CORVANTA_CA_FILE names the CA
-// unless a test removes it; every process-wide setting is restored at the end.
+// A test with a private CA and one peer at a time on 127.0.0.1. CORVANTA_CA_FILE (the add-on's
+// HTTPS layer) and SSL_CERT_FILE (the host's HTTP client) name the CA unless a test removes them; every process-wide setting is restored at the end.
 class PeerTest : public ::testing::Test {
 protected:
     void SetUp () override;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "GSException.hpp"
 #include "ScratchFiles.hpp"
 #include "ext_FolderExtensions.hpp"

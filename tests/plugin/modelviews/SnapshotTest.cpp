@@ -2,6 +2,7 @@
 
 #include "GSException.hpp"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "ModelViewsFixture.hpp"
 #include "TempDir.hpp"
 #include "modelviews/PngImageGenerator.hpp"

@@ -16,6 +16,7 @@
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "ctrl_PaletteController.hpp"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "SignedInSession.hpp"
 #include "ScratchFiles.hpp"
 #include "bridge/WebIncommingInteractions.hpp"

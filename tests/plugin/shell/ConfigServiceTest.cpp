@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "ScratchFiles.hpp"
 #include "srv_Config.hpp"
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "ScratchFiles.hpp"
 #include "srv_ConfigSettingsFile.hpp"
 

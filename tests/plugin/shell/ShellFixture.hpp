@@ -14,6 +14,7 @@
 #include "ACAPinc.h"
 #include "CloudPeer.hpp"
 #include "FileSystem.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
 
@@ -60,7 +61,9 @@ public:
         StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (scratch.Path ().string ()));
         if (withPeer) {
             peer = std::make_unique<testsupport::CloudPeer> ();
+            // The add-on's own HTTPS layer and the host's HTTP client both trust the peer's CA.
             ca = std::make_unique<testsupport::ScopedEnv> ("CORVANTA_CA_FILE", peer->CaPath ());
+            hostCa = std::make_unique<testsupport::ScopedEnv> ("SSL_CERT_FILE", peer->CaPath ());
         }
     }
     ~ShellFixture ()
@@ -78,6 +81,7 @@ public:
     testsupport::ScopedEnv apiHost {"CORVANTA_API_HOST", std::string ("127.0.0.1")};
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::unique_ptr<testsupport::ScopedEnv> ca;
+    std::unique_ptr<testsupport::ScopedEnv> hostCa;
 };
 
 }  // namespace shelltest

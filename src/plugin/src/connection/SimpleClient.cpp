@@ -8,7 +8,6 @@
 #include "HTTPClient.hpp"
 #include "PluginVersionService.hpp"
 #include "URI.hpp"
-#include "connection/TlsTrust.hpp"
 
 namespace velmora {
 namespace httpclient {
@@ -57,10 +56,7 @@ struct SimpleClient::Call {
     HTTP::MessageHeader::Method::Id method;
 };
 
-SimpleClient::SimpleClient () : relayRedirections (kRelayRedirections)
-{
-    velmora::httpClient::tls::ShareBundleWithHostClient ();
-}
+SimpleClient::SimpleClient () : relayRedirections (kRelayRedirections) {}
 
 void SimpleClient::setToken (const GS::UniString& newToken)
 {
@@ -181,8 +177,8 @@ SimpleClient::BytesResult SimpleClient::PerformForBytes (const Call& call)
         }
     }
 
+    // Trust and wait bounds are the host client's own settings.
     HTTP::Client::ClientConnection connection (uri);
-    velmora::httpClient::tls::ApplySettings (connection);
     HTTP::Client::Request request (call.method, uri, HTTP::MessageHeader::HTTPVersion::Version11);
     HTTP::Client::Response response;
     if (call.followRedirections) {

@@ -13,8 +13,6 @@
 #include <openssl/x509v3.h>
 
 #include "GSDebug.hpp"
-#include "HTTPClientConnection.hpp"
-#include "HTTPClientSettings.hpp"
 
 namespace velmora {
 namespace httpClient {
@@ -228,21 +226,6 @@ void SetNetworkTimeout (std::chrono::milliseconds timeout)
 {
     TimeoutOverride ().store (timeout.count () > 0 ? ClampedMilliseconds (static_cast<long long> (timeout.count ()))
                                                    : 0);
-}
-
-void ApplySettings (HTTP::Client::ClientConnection& connection)
-{
-    // Without a setting of its own the connection keeps the host client's process-wide bound.
-    if (const auto timeout = ConfiguredNetworkTimeout ()) {
-        connection.SetTimeout (*timeout);
-    }
-    connection.SetTrustedCertificateFile (ExtraTrustFile ());
-}
-
-void ShareBundleWithHostClient ()
-{
-    static std::once_flag shared;
-    std::call_once (shared, [] { HTTP::Client::AddTrustedCertificates (RootBundle ()); });
 }
 
 }  // namespace tls

@@ -1,5 +1,6 @@
-// Peer verification and network wait bounds of the add-on's connections: the one place that reads
-// the trust and time-out settings, for the add-on's own HTTPS layer and for the host HTTP client.
+// Peer verification and network wait bounds of the add-on's own HTTPS layer (SSLWebRequest): the
+// one place that reads its trust and time-out settings. The host's HTTP client, which SimpleClient
+// uses, has settings of its own (the system store, the host's time-out) that the add-on leaves be.
 #pragma once
 
 #include <chrono>
@@ -9,12 +10,6 @@
 
 #include <boost/asio/ssl/context.hpp>
 #include <boost/system/error_code.hpp>
-
-namespace HTTP {
-namespace Client {
-class ClientConnection;
-}
-}  // namespace HTTP
 
 namespace velmora {
 namespace httpClient {
@@ -58,13 +53,6 @@ std::chrono::milliseconds NetworkTimeout ();
 // holds a usable bound.
 std::optional<std::chrono::milliseconds> ConfiguredNetworkTimeout ();
 void SetNetworkTimeout (std::chrono::milliseconds timeout);
-
-// Hands a host HTTP client connection the same settings: its wait bound (when configured; else the
-// host client's own) and the extra trust file.
-void ApplySettings (HTTP::Client::ClientConnection& connection);
-
-// Makes the host HTTP client trust the compiled-in bundle too; once per process.
-void ShareBundleWithHostClient ();
 
 }  // namespace tls
 }  // namespace httpClient

@@ -11,11 +11,11 @@ namespace HTTP {
 namespace Client {
 namespace Tls {
 
-// A client context (TLS 1.2 or later) that refuses any peer whose chain does not lead to one of
-// the trust anchors of HTTPClientSettings.hpp or of extraFile (a PEM bundle; none when empty).
-// Shared by the connections of the process and built again only when the anchors change (added
-// certificates, or the file's name, presence or content).
-std::shared_ptr<boost::asio::ssl::context> VerifyingContext (const std::string& extraFile);
+// A client context (TLS 1.2 or later) that refuses any peer whose chain does not lead to the
+// system trust store (OpenSSL's default paths: the files SSL_CERT_FILE and SSL_CERT_DIR name when
+// set). Shared by the connections of the process and built again only when the store's file
+// changes (another SSL_CERT_FILE, or the file replaced or changed).
+std::shared_ptr<boost::asio::ssl::context> VerifyingContext ();
 
 // Sends the server name (not for an IP literal, where the extension is not allowed) and makes the
 // handshake fail unless the certificate names host: a DNS name, or the address itself for an IP
