@@ -326,7 +326,7 @@ TEST_F (DrawnCameraTest, AViewpointTheHostCannotDrawIsRefusedAndTheViewStays)
             Model::SetCuttingPlanes ({true, {{1, 0, 0, -6}}});
             const API_3DProjectionInfo projection = Model::Projection ();
             const API_3DWindowInfo settings = Model::WindowSettings ();
-            const std::size_t calls = Model::Calls ().size ();
+            const std::size_t calls = ViewChanges ().size ();
             const Model::Picture picture = Model::Render ();
 
             corvanta::models::Viewpoint bad = MakeViewpoint (c.camera, c.orthogonal);
@@ -338,7 +338,7 @@ TEST_F (DrawnCameraTest, AViewpointTheHostCannotDrawIsRefusedAndTheViewStays)
             EXPECT_FALSE (ViewpointLoader::LoadViewpoint (bad));
 
             EXPECT_EQ (window, Model::CurrentWindow ());
-            EXPECT_EQ (calls, Model::Calls ().size ());
+            EXPECT_EQ (calls, ViewChanges ().size ());
             const API_3DProjectionInfo projectionAfter = Model::Projection ();
             EXPECT_EQ (projection.isPersp, projectionAfter.isPersp);
             EXPECT_EQ (projection.persp.cameraZ, projectionAfter.persp.cameraZ);

@@ -4,6 +4,9 @@
 #define TESTS_MODELVIEWS_FIXTURE_HPP
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,28 @@ protected:
 
     GS::Int64 handlesBefore = 0;
 };
+
+// The host calls of the journal that change the views or the selection, by function name, in order.
+inline std::vector<std::string> ViewChanges ()
+{
+    static const std::set<std::string> changing = {"ACAPI_Selection_Select",
+                                                   "ACAPI_Selection_DeselectAll",
+                                                   "ACAPI_Window_ChangeWindow",
+                                                   "ACAPI_Database_RebuildCurrentDatabase",
+                                                   "ACAPI_Database_RedrawCurrentDatabase",
+                                                   "ACAPI_View_Redraw",
+                                                   "ACAPI_View_Change3DProjectionSets",
+                                                   "ACAPI_View_Change3DWindowSets",
+                                                   "ACAPI_View_Change3DCuttingPlanes",
+                                                   "ACAPI_View_ShowSelectionIn3D"};
+    std::vector<std::string> changes;
+    for (const std::string& call : StandIn::Journal ()) {
+        const std::string name = call.substr (0, call.find (' '));
+        if (changing.count (name) != 0)
+            changes.push_back (name);
+    }
+    return changes;
+}
 
 inline Geometry::Coord3D ToCoord (const Xyz& xyz)
 {

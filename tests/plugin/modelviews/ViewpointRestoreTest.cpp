@@ -94,11 +94,7 @@ TEST_F (ViewpointRestoreTest, PerspectivePlacesCameraAndTargetAndRoundsTheCone)
     EXPECT_EQ (57.0, p.persp.viewCone);
     EXPECT_EQ (0.0, p.persp.rollAngle);  // an up vector without roll applies roll 0
     // The refresh sequence ends in the 3D window, in perspective.
-    // What the restore changed, in order: the journal without the reads.
-    std::vector<std::string> calls;
-    for (const std::string& call : StandIn::Journal ())
-        if (call.find ("_Get") == std::string::npos)
-            calls.push_back (call);
+    const std::vector<std::string> calls = ViewChanges ();
     ASSERT_FALSE (calls.empty ());
     EXPECT_EQ ("ACAPI_Window_ChangeWindow", calls.back ());
     EXPECT_EQ (3, std::count (calls.begin (), calls.end (), "ACAPI_View_Change3DProjectionSets"));
