@@ -369,7 +369,8 @@ TEST_F (SimpleClientTest, ASilentPeerEndsInAnExceptionNotAHang)
 TEST_F (SimpleClientTest, EndlessInterimAnswersEndInATimeOutNotAWaitPerAnswer)
 {
     ServeTls (GoodCertificate ());
-    HTTP::Client::SetNetworkTimeout (300ms);
+    // Long enough for a handshake on a loaded machine, far short of the answers' 5 s.
+    HTTP::Client::SetNetworkTimeout (1000ms);
     SimpleClient client;
     EXPECT_THAT (FailureOfGet (client, "https://localhost/continue-forever"),
                  AllOf (HasSubstr ("failed to read the response from localhost:443"), HasSubstr ("timeout")));
