@@ -191,7 +191,6 @@ TEST_F (ClientConnectionTest, HostsOutsideHostNameSyntaxAreRefusedBeforeResolvin
     for (const char* address : addresses) {
         SCOPED_TRACE (address);
         HTTP::Client::ClientConnection connection {IO::URI::URI (address)};
-        connection.SetTrustedCertificateFile (pki.CaPath ());
         EXPECT_THROW (connection.Connect (), HTTP::Client::ClientConnectionException);
         EXPECT_FALSE (connection.IsConnected ());
     }
