@@ -57,6 +57,12 @@ struct API_Elem_Head {
     API_Guid guid;
 };
 
+// An element record as ACAPI_Element_Get fills it (the header alone here: the part every element
+// type shares).
+struct API_Element {
+    API_Elem_Head header;
+};
+
 // A tool of the toolbox, named by the element type it makes.
 struct API_ToolBoxItem {
     API_ElemType type;

@@ -63,6 +63,19 @@ GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Gui
     return NoError;
 }
 
+GSErrCode ACAPI_Element_Get (API_Element* element, GS::UInt32)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_Get"); err != NoError)
+        return err;
+    if (element == nullptr)
+        return APIERR_BADPARS;
+    const Host::ModelElement* found = Model ().elements.Get (element->header.guid);
+    if (found == nullptr)
+        return APIERR_BADID;
+    element->header.type = API_ElemType (found->type);
+    return NoError;
+}
+
 GSErrCode ACAPI_Element_GetIFCIdentifier (const API_Guid& element, API_Guid* ifcId, API_Guid* externalIfcId)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_Element_GetIFCIdentifier"); err != NoError)
