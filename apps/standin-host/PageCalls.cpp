@@ -47,7 +47,15 @@ bool CallInScriptedPage (const std::string& function, const std::optional<std::s
 bool CallInChromiumPage (const std::string& function, const std::optional<std::string>& argument,
                          std::chrono::seconds bound, std::string& json, std::string& error)
 {
-    StandIn::ChromiumEngine* page = ShownChromiumPage ();
+    // A page counts as shown once the browser has committed its address, which the host learns
+    // through its loop.
+    StandIn::ChromiumEngine* page = nullptr;
+    StandIn::RunUntil (
+        [&] {
+            page = ShownChromiumPage ();
+            return page != nullptr;
+        },
+        bound);
     if (page == nullptr) {
         error = "no page is shown in the real browser";
         return false;
