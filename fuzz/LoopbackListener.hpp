@@ -1,6 +1,7 @@
 // A listening TCP socket on 127.0.0.1 at a port the system picks, for the targets that play a
 // network peer in the fuzzer's own process.
-#pragma once
+#ifndef FUZZ_LOOPBACKLISTENER_HPP
+#define FUZZ_LOOPBACKLISTENER_HPP
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,3 +29,5 @@ inline int ListenOnLoopback (std::uint16_t& port)
 }
 
 }  // namespace fuzz
+
+#endif
