@@ -13,8 +13,7 @@ mapfile -t files < <(git ls-files -- '*.cpp' '*.hpp' '*.h' '*.cc' '*.c')
 # One run over all files; each difference is reported as "FILE:LINE:COLUMN: error: ...".
 mapfile -t differing < <("$formatter" --style=file --dry-run --Werror "${files[@]}" 2>&1 |
                           sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
-# The connection layer keeps "#pragma once" until its headers move to guards.
-mapfile -t pragmas < <(git grep -l '^#pragma once' -- '*.hpp' '*.h' ':!src/plugin/src/connection/' || true)
+mapfile -t pragmas < <(git grep -l '^#pragma once' -- '*.hpp' '*.h' || true)
 status=0
 if ((${#differing[@]})); then
   echo "style: ${#differing[@]} file(s) differ from .clang-format (clang-format-14 -i FILE):" >&2

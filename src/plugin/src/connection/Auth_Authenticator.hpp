@@ -1,5 +1,6 @@
 // OpenID Connect sign-in (authorization code with PKCE S256), token renewal and release.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_AUTH_AUTHENTICATOR_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_AUTH_AUTHENTICATOR_HPP
 
 #include <functional>
 #include <memory>
@@ -113,3 +114,5 @@ private:
 
 }  // namespace authentication
 }  // namespace velmora
+
+#endif

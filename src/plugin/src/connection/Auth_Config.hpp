@@ -1,5 +1,6 @@
 // Sign-in configuration and the identity provider's JSON answers (discovery document, token reply).
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_AUTH_CONFIG_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_AUTH_CONFIG_HPP
 
 #include "json/Json.hpp"
 
@@ -98,3 +99,5 @@ public:
 }  // namespace models
 }  // namespace authentication
 }  // namespace velmora
+
+#endif

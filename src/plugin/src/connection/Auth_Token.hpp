@@ -1,5 +1,6 @@
 // The signed-in user's token, kept in memory only and never turned into JSON.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_AUTH_TOKEN_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_AUTH_TOKEN_HPP
 
 #include "UniString.hpp"
 #include "json/Json.hpp"
@@ -19,3 +20,5 @@ public:
 
 }  // namespace authentication
 }  // namespace velmora
+
+#endif

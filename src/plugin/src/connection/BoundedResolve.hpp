@@ -1,6 +1,7 @@
 // Name resolution bounded by the network time-out. The system resolver cannot be interrupted: a
 // stalled name server holds it for its whole retry cycle, far beyond any time-out.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_BOUNDEDRESOLVE_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_BOUNDEDRESOLVE_HPP
 
 #include <chrono>
 #include <string>
@@ -20,3 +21,5 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
 
 }  // namespace httpClient
 }  // namespace velmora
+
+#endif

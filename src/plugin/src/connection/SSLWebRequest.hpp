@@ -1,6 +1,7 @@
 // Blocking HTTPS exchanges: one new connection and I/O context per call on the process's shared
 // verifying TLS context, run on the calling thread; and the typed requests that read a JSON answer into a record.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SSLWEBREQUEST_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SSLWEBREQUEST_HPP
 
 #include <chrono>
 #include <memory>
@@ -159,3 +160,5 @@ private:
 
 }  // namespace httpClient
 }  // namespace velmora
+
+#endif

@@ -1,6 +1,7 @@
 // The sign-in listener: a small HTTP/1.1 server on the loopback address that hands every request
 // to one handler and answers it with the fixed "Auth loop" page.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SERVER_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SERVER_HPP
 
 #include <atomic>
 #include <chrono>
@@ -90,3 +91,5 @@ extern const char* const kAuthLoopPage;
 
 }  // namespace riVuzode
 }  // namespace velmora
+
+#endif

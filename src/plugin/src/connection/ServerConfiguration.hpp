@@ -1,5 +1,6 @@
 // Settings of the sign-in listener.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SERVERCONFIGURATION_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SERVERCONFIGURATION_HPP
 
 namespace velmora {
 namespace riVuzode {
@@ -24,3 +25,5 @@ private:
 
 }  // namespace riVuzode
 }  // namespace velmora
+
+#endif

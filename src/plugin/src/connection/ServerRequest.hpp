@@ -1,6 +1,7 @@
 // One request received by the sign-in listener, as its request handler sees it, and the parsing
 // of the request target's query.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SERVERREQUEST_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SERVERREQUEST_HPP
 
 #include <map>
 #include <string>
@@ -66,3 +67,5 @@ std::string Decode (const std::string& text);
 
 }  // namespace riVuzode
 }  // namespace velmora
+
+#endif

@@ -1,5 +1,6 @@
 // Inside the sign-in listener: the acceptor and the connections it serves.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SERVERSESSION_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SERVERSESSION_HPP
 
 #include <atomic>
 #include <chrono>
@@ -128,3 +129,5 @@ private:
 
 }  // namespace riVuzode
 }  // namespace velmora
+
+#endif

@@ -1,6 +1,7 @@
 // One HTTP request per call through the host's HTTP client, with the add-on's client name as
 // User-Agent and, except for the relay operation, the stored headers (the bearer token).
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SIMPLECLIENT_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SIMPLECLIENT_HPP
 
 #include <string>
 
@@ -74,3 +75,5 @@ private:
 
 }  // namespace httpclient
 }  // namespace velmora
+
+#endif

@@ -1,7 +1,8 @@
 // Peer verification and network wait bounds of the add-on's own HTTPS layer (SSLWebRequest): the
 // one place that reads its trust and time-out settings. The host's HTTP client, which SimpleClient
 // uses, has settings of its own (the system store, the host's time-out) that the add-on leaves be.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_TLSTRUST_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_TLSTRUST_HPP
 
 #include <chrono>
 #include <memory>
@@ -57,3 +58,5 @@ void SetNetworkTimeout (std::chrono::milliseconds timeout);
 }  // namespace tls
 }  // namespace httpClient
 }  // namespace velmora
+
+#endif

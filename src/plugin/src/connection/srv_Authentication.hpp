@@ -1,5 +1,6 @@
 // The one place the rest of the add-on asks about the sign-in.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SRV_AUTHENTICATION_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SRV_AUTHENTICATION_HPP
 
 #include <memory>
 #include <mutex>
@@ -34,3 +35,5 @@ private:
 }  // namespace authentication
 }  // namespace services
 }  // namespace velmora
+
+#endif

@@ -1,6 +1,7 @@
 // The process-wide client of the service's REST API: one operation per service call, run
 // synchronously on the calling thread.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENT_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENT_HPP
 
 #include <functional>
 #include <memory>
@@ -184,3 +185,5 @@ GS::UniString StatusText (int status, const GS::UniString& body);
 
 }  // namespace services
 }  // namespace velmora
+
+#endif

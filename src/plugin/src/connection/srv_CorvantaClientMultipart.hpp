@@ -1,6 +1,7 @@
 // The "multipart/form-data" bodies of the uploads: one fixed boundary, parts laid out byte for
 // byte as the service expects them, lines ending in CRLF.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENTMULTIPART_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENTMULTIPART_HPP
 
 #include <initializer_list>
 #include <optional>
@@ -49,3 +50,5 @@ Body SheetBody (const std::optional<std::string>& sheetJson, const GS::UniString
 }  // namespace multipart
 }  // namespace services
 }  // namespace velmora
+
+#endif

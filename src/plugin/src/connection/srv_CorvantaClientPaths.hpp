@@ -1,7 +1,8 @@
 // The service's resource paths. Every identifier becomes exactly one path segment: text is
 // percent-encoded (a hub id may come from a page and must not add segments, a query or a
 // fragment), numbers are written in decimal.
-#pragma once
+#ifndef SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENTPATHS_HPP
+#define SRC_PLUGIN_SRC_CONNECTION_SRV_CORVANTACLIENTPATHS_HPP
 
 #include "UniString.hpp"
 
@@ -41,3 +42,5 @@ GS::UniString Models (const GS::UniString& hub, long project);  // .../Models
 }  // namespace corvantaPaths
 }  // namespace services
 }  // namespace velmora
+
+#endif
