@@ -77,52 +77,51 @@ void load_root_certificates (asio::ssl::context& ctx)
 }
 
 sessionX::sessionX (asio::io_context& ioc, asio::ssl::context& ctx)
-    : stream_ (ioc, ctx), timeout_ (velmora::httpClient::tls::NetworkTimeout ())
+    : stream (ioc, ctx), timeout (velmora::httpClient::tls::NetworkTimeout ())
 {}
 
-void sessionX::run (char const* host, char const* port, char const* target, int version, http::verb verb,
+void sessionX::run (char const* hostName, char const* port, char const* target, int version, http::verb method,
                     const char* body, unsigned long length, Headers headers)
 {
-    verb_ = verb;
-    host_ = host;
+    verb = method;
+    host = hostName;
 
-    const std::string invalid = InvalidRequestPart (host_, target, headers);
+    const std::string invalid = InvalidRequestPart (host, target, headers);
     if (!invalid.empty ()) {
-        status_ = -1;
-        result_ = "failed to build request" + invalid;
-        DBPrintf ("HTTPS %s %s: %s\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (),
-                  result_.c_str ());
+        status = -1;
+        result = "failed to build request" + invalid;
+        DBPrintf ("HTTPS %s %s: %s\n", std::string (http::to_string (verb)).c_str (), host.c_str (), result.c_str ());
         return;
     }
 
-    const beast::error_code peerError = velmora::httpClient::tls::ExpectPeer (stream_.native_handle (), host_);
+    const beast::error_code peerError = velmora::httpClient::tls::ExpectPeer (stream.native_handle (), host);
     if (peerError) {
-        status_ = -1;
-        result_ = peerError.message ();
-        DBPrintf ("HTTPS %s %s: server name refused: %s\n", std::string (http::to_string (verb_)).c_str (),
-                  host_.c_str (), result_.c_str ());
+        status = -1;
+        result = peerError.message ();
+        DBPrintf ("HTTPS %s %s: server name refused: %s\n", std::string (http::to_string (verb)).c_str (),
+                  host.c_str (), result.c_str ());
         return;
     }
 
-    request_.version (version);
-    request_.method (verb);
-    request_.target (target);
-    request_.set (http::field::host, host);
-    request_.set (http::field::user_agent, "Archicad Beta");
-    request_.body ().assign (body != nullptr ? body : "", body != nullptr ? length : 0);
+    request.version (version);
+    request.method (method);
+    request.target (target);
+    request.set (http::field::host, hostName);
+    request.set (http::field::user_agent, "Archicad Beta");
+    request.body ().assign (body != nullptr ? body : "", body != nullptr ? length : 0);
     for (const auto& header : headers) {
-        request_.insert (std::get<0> (header), std::get<1> (header));
+        request.insert (std::get<0> (header), std::get<1> (header));
     }
-    request_.prepare_payload ();
+    request.prepare_payload ();
 
     tcp::resolver::results_type endpoints;
-    const beast::error_code resolveError = velmora::httpClient::ResolveWithin (host, port, timeout_, endpoints);
+    const beast::error_code resolveError = velmora::httpClient::ResolveWithin (hostName, port, timeout, endpoints);
     on_resolve (resolveError, std::move (endpoints));
 }
 
 void sessionX::armTimer ()
 {
-    beast::get_lowest_layer (stream_).expires_after (timeout_);
+    beast::get_lowest_layer (stream).expires_after (timeout);
 }
 
 void sessionX::on_resolve (beast::error_code ec, tcp::resolver::results_type results)
@@ -131,7 +130,7 @@ void sessionX::on_resolve (beast::error_code ec, tcp::resolver::results_type res
         return fail ("failed to resolve url", ec);
     }
     armTimer ();
-    beast::get_lowest_layer (stream_).async_connect (
+    beast::get_lowest_layer (stream).async_connect (
         results, beast::bind_front_handler (&sessionX::on_connect, shared_from_this ()));
 }
 
@@ -141,8 +140,8 @@ void sessionX::on_connect (beast::error_code ec, tcp::resolver::results_type::en
         return fail ("failed to connect url", ec);
     }
     armTimer ();
-    stream_.async_handshake (asio::ssl::stream_base::client,
-                             beast::bind_front_handler (&sessionX::on_handshake, shared_from_this ()));
+    stream.async_handshake (asio::ssl::stream_base::client,
+                            beast::bind_front_handler (&sessionX::on_handshake, shared_from_this ()));
 }
 
 void sessionX::on_handshake (beast::error_code ec)
@@ -151,7 +150,7 @@ void sessionX::on_handshake (beast::error_code ec)
         return fail ("failed on ssl handshake ", ec);
     }
     armTimer ();
-    http::async_write (stream_, request_, beast::bind_front_handler (&sessionX::on_write, shared_from_this ()));
+    http::async_write (stream, request, beast::bind_front_handler (&sessionX::on_write, shared_from_this ()));
 }
 
 void sessionX::on_write (beast::error_code ec, std::size_t)
@@ -160,7 +159,7 @@ void sessionX::on_write (beast::error_code ec, std::size_t)
         return fail ("failed to write to socket", ec);
     }
     armTimer ();
-    http::async_read (stream_, buffer_, response_, beast::bind_front_handler (&sessionX::on_read, shared_from_this ()));
+    http::async_read (stream, buffer, response, beast::bind_front_handler (&sessionX::on_read, shared_from_this ()));
 }
 
 void sessionX::on_read (beast::error_code ec, std::size_t)
@@ -170,25 +169,25 @@ void sessionX::on_read (beast::error_code ec, std::size_t)
     }
     // An interim answer ("100 Continue", "103 Early Hints") is not the answer: read on, within the
     // deadline set when the request was written, so that endless interim answers end in a time-out.
-    const int status = response_.result_int ();
-    if (status >= 100 && status < 200 && status != 101) {
-        response_ = {};
-        return http::async_read (stream_, buffer_, response_,
+    const int code = response.result_int ();
+    if (code >= 100 && code < 200 && code != 101) {
+        response = {};
+        return http::async_read (stream, buffer, response,
                                  beast::bind_front_handler (&sessionX::on_read, shared_from_this ()));
     }
-    status_ = response_.result_int ();
+    status = response.result_int ();
     // The status line only: bodies and header fields carry tokens and must stay out of any log.
-    DBPrintf ("HTTPS %s %s: %d\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (), status_);
-    result_ = response_.body ();
-    responseHeaders_.clear ();
-    for (const auto& field : response_) {
-        responseHeaders_.emplace_back (std::string (field.name_string ()), std::string (field.value ()));
+    DBPrintf ("HTTPS %s %s: %d\n", std::string (http::to_string (verb)).c_str (), host.c_str (), status);
+    result = response.body ();
+    responseHeaders.clear ();
+    for (const auto& field : response) {
+        responseHeaders.emplace_back (std::string (field.name_string ()), std::string (field.value ()));
     }
 
     beast::error_code ignored;
-    beast::get_lowest_layer (stream_).socket ().shutdown (tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer (stream_).close ();
-    stream_.async_shutdown (beast::bind_front_handler (&sessionX::on_shutdown, shared_from_this ()));
+    beast::get_lowest_layer (stream).socket ().shutdown (tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer (stream).close ();
+    stream.async_shutdown (beast::bind_front_handler (&sessionX::on_shutdown, shared_from_this ()));
 }
 
 void sessionX::on_shutdown (beast::error_code ec)
@@ -201,30 +200,31 @@ void sessionX::on_shutdown (beast::error_code ec)
 
 void sessionX::fail (const char* what, beast::error_code ec)
 {
-    status_ = -1;
-    result_ = std::string (what) + ec.message ();
-    const std::string reason = velmora::httpClient::tls::VerifyFailure (stream_.native_handle ());
-    DBPrintf ("HTTPS %s %s: %s%s%s\n", std::string (http::to_string (verb_)).c_str (), host_.c_str (), result_.c_str (),
+    status = -1;
+    result = std::string (what) + ec.message ();
+    const std::string reason = velmora::httpClient::tls::VerifyFailure (stream.native_handle ());
+    DBPrintf ("HTTPS %s %s: %s%s%s\n", std::string (http::to_string (verb)).c_str (), host.c_str (), result.c_str (),
               reason.empty () ? "" : "; certificate: ", reason.c_str ());
 }
 
 std::tuple<std::string, int> sessionX::get_Result () const
 {
-    return {result_, status_};
+    return {result, status};
 }
 
 std::tuple<std::string, int, sessionX::Headers> sessionX::get_ResultWithHeaders () const
 {
-    return {result_, status_, responseHeaders_};
+    return {result, status, responseHeaders};
 }
 
-SSLWebRequest::SSLWebRequest (std::string host, std::string target, std::string port, int version)
-    : host_ (std::move (host)), target_ (std::move (target)), port_ (std::move (port)), version_ (version)
+SSLWebRequest::SSLWebRequest (std::string hostName, std::string requestTarget, std::string portName, int httpVersion)
+    : host (std::move (hostName)), target (std::move (requestTarget)), port (std::move (portName)),
+      version (httpVersion)
 {}
 
 void SSLWebRequest::SetHeader (std::string name, std::string value)
 {
-    headers_.emplace_back (std::move (name), std::move (value));
+    headers.emplace_back (std::move (name), std::move (value));
 }
 
 std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange (http::verb verb,
@@ -235,8 +235,7 @@ std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange (ht
     const std::shared_ptr<asio::ssl::context> ctx = velmora::httpClient::tls::VerifyingContext ();
 
     auto session = std::make_shared<sessionX> (ioc, *ctx);
-    session->run (host_.c_str (), port_.c_str (), target_.c_str (), version_, verb, body.data (), body.size (),
-                  headers_);
+    session->run (host.c_str (), port.c_str (), target.c_str (), version, verb, body.data (), body.size (), headers);
     ioc.run ();
     return session->get_ResultWithHeaders ();
 }

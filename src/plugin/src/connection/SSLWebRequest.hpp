@@ -46,7 +46,7 @@ public:
 
     // Builds the request and resolves the host (waiting at most the time-out); the further steps
     // run when the caller runs the I/O context.
-    void run (char const* host, char const* port, char const* target, int version, boost::beast::http::verb verb,
+    void run (char const* hostName, char const* port, char const* target, int version, boost::beast::http::verb method,
               const char* body, unsigned long length, Headers headers);
 
     void on_resolve (boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type results);
@@ -64,17 +64,17 @@ private:
     void fail (const char* what, boost::beast::error_code ec);
     void armTimer ();
 
-    boost::asio::ssl::stream<boost::beast::tcp_stream> stream_;
-    boost::beast::flat_buffer buffer_;
-    boost::beast::http::request<boost::beast::http::string_body> request_;
-    boost::beast::http::response<boost::beast::http::string_body> response_;
-    std::string result_;
-    int status_ = -1;
-    Headers responseHeaders_;
-    boost::beast::http::verb verb_ = boost::beast::http::verb::get;
+    boost::asio::ssl::stream<boost::beast::tcp_stream> stream;
+    boost::beast::flat_buffer buffer;
+    boost::beast::http::request<boost::beast::http::string_body> request;
+    boost::beast::http::response<boost::beast::http::string_body> response;
+    std::string result;
+    int status = -1;
+    Headers responseHeaders;
+    boost::beast::http::verb verb = boost::beast::http::verb::get;
 
-    std::string host_;
-    std::chrono::milliseconds timeout_;
+    std::string host;
+    std::chrono::milliseconds timeout;
 };
 
 // One HTTPS request description; each exchange operation opens a new connection and leaves the
@@ -84,7 +84,7 @@ class SSLWebRequest {
 public:
     using Headers = sessionX::Headers;
 
-    SSLWebRequest (std::string host, std::string target, std::string port, int version);
+    SSLWebRequest (std::string hostName, std::string requestTarget, std::string portName, int httpVersion);
 
     // Appends a header field; a repeated name is appended again.
     void SetHeader (std::string name, std::string value);
@@ -98,11 +98,11 @@ public:
 private:
     std::tuple<std::string, int, Headers> Exchange (boost::beast::http::verb verb, const std::string& body) const;
 
-    std::string host_;
-    std::string target_;
-    std::string port_;
-    int version_;
-    Headers headers_;
+    std::string host;
+    std::string target;
+    std::string port;
+    int version;
+    Headers headers;
 };
 
 namespace velmora {
@@ -111,14 +111,14 @@ namespace httpClient {
 template <typename T>
 class jsonSSLWebRequestResponse {
 public:
-    jsonSSLWebRequestResponse (int status, const T& record) : status_ (status), result_ (record) {}
+    jsonSSLWebRequestResponse (int statusCode, const T& record) : status (statusCode), result (record) {}
 
-    int getStatusCode () const { return status_; }
-    GS::Optional<T> getResult () const { return result_; }
+    int getStatusCode () const { return status; }
+    GS::Optional<T> getResult () const { return result; }
 
 private:
-    int status_;
-    GS::Optional<T> result_;
+    int status;
+    GS::Optional<T> result;
 };
 
 // An HTTPS request to address's host on port 443 with HTTP/1.1 (the address's scheme and port are

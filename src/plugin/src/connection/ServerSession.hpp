@@ -52,8 +52,8 @@ public:
     bool CloseLongestIdle ();
 
 private:
-    std::mutex mutex_;
-    std::vector<std::weak_ptr<http_session>> sessions_;
+    std::mutex mutex;
+    std::vector<std::weak_ptr<http_session>> sessions;
 };
 
 // Accepts connections on one endpoint, each on a strand of its own. At most kConnectionLimit
@@ -66,15 +66,15 @@ class listener : public std::enable_shared_from_this<listener> {
 public:
     // Opens, binds and listens; the first failure goes to report and leaves the listener
     // uninitialised.
-    listener (boost::asio::io_context& ioc, const boost::asio::ip::tcp::endpoint& endpoint, qVserverImpl* server,
-              SessionLimits limits, const std::function<void (const std::string&)>& report);
+    listener (boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint, qVserverImpl* owner,
+              SessionLimits sessionLimits, const std::function<void (const std::string&)>& report);
     ~listener ();
 
     static constexpr int kConnectionLimit = 8;
     static constexpr std::chrono::milliseconds kFirstRetryDelay {5};
     static constexpr std::chrono::milliseconds kMaximumRetryDelay {1000};
 
-    bool initialised () const { return initialised_; }
+    bool initialised () const { return isInitialised; }
     void run ();
 
 private:
@@ -82,25 +82,25 @@ private:
     void on_accept (boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
     void accept_after (std::chrono::milliseconds delay);
 
-    boost::asio::io_context& ioc_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    boost::asio::steady_timer retry_;
-    std::chrono::milliseconds retryDelay_ = kFirstRetryDelay;
-    std::shared_ptr<SessionTable> sessions_ = std::make_shared<SessionTable> ();
-    qVserverImpl* server_;
-    SessionLimits limits_;
-    bool initialised_ = false;
+    boost::asio::io_context& ioc;
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer retry;
+    std::chrono::milliseconds retryDelay = kFirstRetryDelay;
+    std::shared_ptr<SessionTable> sessions = std::make_shared<SessionTable> ();
+    qVserverImpl* server;
+    SessionLimits limits;
+    bool isInitialised = false;
 };
 
 // One accepted connection: reads requests, answers each in order (up to 8 answers waiting).
 class http_session : public std::enable_shared_from_this<http_session> {
 public:
-    http_session (boost::asio::ip::tcp::socket&& socket, qVserverImpl* server, SessionLimits limits);
+    http_session (boost::asio::ip::tcp::socket&& socket, qVserverImpl* owner, SessionLimits sessionLimits);
     void run ();
 
     // When the connection was accepted or last completed a request.
     std::chrono::steady_clock::time_point idle_since () const;
-    bool closing () const { return closing_.load (); }
+    bool closing () const { return isClosing.load (); }
     // Closes the connection on its own strand; from any thread.
     void close_from_outside ();
 
@@ -116,15 +116,15 @@ private:
     void on_write (bool close, boost::beast::error_code ec, std::size_t bytesTransferred);
     void do_close ();
 
-    boost::beast::tcp_stream stream_;
-    boost::beast::flat_buffer buffer_;
-    std::deque<std::shared_ptr<Answer>> queue_;
-    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    qVserverImpl* server_;
-    SessionLimits limits_;
-    bool madeRequest_ = false;
-    std::atomic<std::chrono::steady_clock::rep> idleSince_;
-    std::atomic<bool> closing_ {false};
+    boost::beast::tcp_stream stream;
+    boost::beast::flat_buffer buffer;
+    std::deque<std::shared_ptr<Answer>> queue;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser;
+    qVserverImpl* server;
+    SessionLimits limits;
+    bool madeRequest = false;
+    std::atomic<std::chrono::steady_clock::rep> idleSince;
+    std::atomic<bool> isClosing {false};
 };
 
 }  // namespace riVuzode

@@ -19,7 +19,7 @@ constexpr GS::UInt32 kRelayRedirections = 20;
 // Passes a body through and raises once more than limit bytes have come.
 class BoundedChannel : public GS::IBinaryChannel {
 public:
-    BoundedChannel (GS::IBinaryChannel& source_, GS::UInt64 limit_) : source (source_), limit (limit_) {}
+    BoundedChannel (GS::IBinaryChannel& body, GS::UInt64 maxBytes) : source (body), limit (maxBytes) {}
 
     GS::USize Read (char* destination, GS::USize size) override
     {
@@ -41,8 +41,7 @@ private:
 }  // namespace
 
 struct SimpleClient::Call {
-    Call (const GS::UniString& address_, HTTP::MessageHeader::Method::Id method_) : address (address_), method (method_)
-    {}
+    Call (const GS::UniString& url, HTTP::MessageHeader::Method::Id verb) : address (url), method (verb) {}
 
     const GS::UniString& address;
     const Pairs* queryParameters = nullptr;
