@@ -253,11 +253,11 @@ bool ChromiumEngine::Evaluate (const std::string& expression, std::string& json)
     const std::string value = Member (result, "result");
     rapidjson::Document document;
     ParseBoundedJson (value, document);
-    const auto member = document.IsObject () ? document.FindMember ("value") : document.MemberEnd ();
-    if (!document.IsObject () || member == document.MemberEnd ()) {
+    if (!document.IsObject () || !document.HasMember ("value")) {
         json = "undefined";
         return true;
     }
+    const auto member = document.FindMember ("value");
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
     member->value.Accept (writer);

@@ -40,10 +40,13 @@ DevToolsMessage DecodeDevToolsMessage (const std::string& text)
         const auto error = document.FindMember ("error");
         message.ok = error == document.MemberEnd ();
         if (!message.ok) {
-            const auto why = error->value.IsObject () ? error->value.FindMember ("message") : error->value.MemberEnd ();
-            message.text = error->value.IsObject () && why != error->value.MemberEnd () && why->value.IsString ()
-                               ? Text (why->value)
-                               : "the browser refused the command";
+            // An error that is no object (or has no message text) still refuses the command.
+            message.text = "the browser refused the command";
+            if (error->value.IsObject ()) {
+                const auto why = error->value.FindMember ("message");
+                if (why != error->value.MemberEnd () && why->value.IsString ())
+                    message.text = Text (why->value);
+            }
         } else {
             const auto result = document.FindMember ("result");
             message.text = result != document.MemberEnd () ? JsonText (result->value) : "{}";
