@@ -3,6 +3,7 @@
 // carrying the capture of that view; views that cannot be found or opened are skipped. The
 // deployment (the peer on 127.0.0.1, pages from pages.test) is the program's, set up in
 // SessionHandlersTest.cpp.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "StandIn/Model.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
+#include "ctrl_PaletteController.hpp"
 #include "srv_AppState.hpp"
 
 namespace {
@@ -26,10 +28,40 @@ namespace Model = StandIn::Model;
 using clienttest::ParseRecordedRequests;
 using clienttest::RecordedRequest;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using velmora::services::AppState;
 
 constexpr const char* kNordbau = "4f1c2b7e-9a35-4d8e-b6a1-2c7e5f903d18";
 const std::string kIssues = std::string ("/v3/hubs/") + kNordbau + "/projects/101/Issues";
+
+// The create-from-views dialog as the host runs it: while it is shown (its modal loop) its page
+// does what whileShown says; hiding it ends the showing.
+class ModalViewsDialog : public testsupport::ScriptedPageWindow {
+public:
+    ModalViewsDialog () : ScriptedPageWindow (false, "https://pages.test/createIssueView.html")
+    {
+        page.RegisterObject (
+            GS::Ref<JS::Object> (velmora::controllers::BrowserCallbacksJS::GenerateCBObject ("1.0", this)));
+    }
+    bool ShowIt () override
+    {
+        ++showings;
+        shown = true;
+        if (whileShown)
+            whileShown (*this);
+        return true;
+    }
+    bool HideIt () override
+    {
+        shown = false;
+        return true;
+    }
+    bool IsVisible () override { return shown; }
+
+    std::function<void (ModalViewsDialog&)> whileShown;
+    int showings = 0;
+    bool shown = false;
+};
 
 API_Guid ViewGuid (int n)
 {
@@ -176,6 +208,42 @@ TEST_F (IssuesFromViewsTest, OneIssuePerViewTitledByItsFullNameWithItsOwnCapture
         EXPECT_TRUE (sent == PictureOf (made[i].second)) << "the snapshot is its own view's";
     }
     EXPECT_FALSE (PictureOf (ViewGuid (2)) == PictureOf (ViewGuid (3)));
+}
+
+TEST_F (IssuesFromViewsTest, ThePalettesCallOpensTheDialogWhosePageMakesTheIssuesAndClosesIt)
+{
+    using velmora::controllers::PaletteController;
+    const auto modal = std::make_shared<ModalViewsDialog> ();
+    const auto windows = PaletteController::getInstance ();
+    windows->RegisterFactory (PaletteController::Id::CreateIssueFromViews, [modal] { return modal; });
+    std::string offered;
+    bool published = false;
+    modal->whileShown = [&] (ModalViewsDialog& shown) {
+        offered = shown.page.Call ("ACAPI", "crt_views_GetAvailableViews", {}).Text ();
+        published = shown.page
+                        .Call ("ACAPI", "crt_views_Publish",
+                               new JS::Value (GS::UniString (R"({"Views":[")" + GuidText (ViewGuid (4)) + R"("]})")))
+                        .IsBool (true);
+    };
+    const auto state = AppState::getInstance ();
+    state->setVPLocation ({1.0, 2.0, 3.0});
+
+    EXPECT_TRUE (dialog.page.Call ("ACAPI", "createIssueFromViews", {}).IsBool (true));
+    EXPECT_EQ (0, modal->showings) << "the dialog opens from the message loop, after the call";
+    StandIn::RunPending ();
+    EXPECT_EQ (1, modal->showings);
+    EXPECT_THAT (offered, HasSubstr ("\"Name\":\"Roof\""));
+    EXPECT_TRUE (published);
+    EXPECT_FALSE (modal->shown) << "publishing closes the dialog";
+    ASSERT_EQ (2u, Posts ().size ());
+    EXPECT_THAT (Posts ()[1].parts[0].bytes, Not (HasSubstr ("ManualLocation"))) << "opening forgot the picked point";
+
+    // Without a current project the dialog does not open.
+    state->ClearState ();
+    EXPECT_TRUE (dialog.page.Call ("ACAPI", "createIssueFromViews", {}).IsBool (true));
+    StandIn::RunPending ();
+    EXPECT_EQ (1, modal->showings);
+    windows->RegisterFactory (PaletteController::Id::CreateIssueFromViews, nullptr);
 }
 
 TEST_F (IssuesFromViewsTest, AnswersTrueOnlyWhenEveryViewBecameAnIssue)
