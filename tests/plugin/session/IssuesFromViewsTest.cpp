@@ -13,7 +13,8 @@
 
 #include "ACAPinc.h"
 #include "ClientPeerFixture.hpp"
-#include "ScriptedPageWindow.hpp"
+#include "QuietBrowserWindow.hpp"
+#include "ScriptedEngine.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
@@ -34,11 +35,20 @@ using velmora::services::AppState;
 constexpr const char* kNordbau = "4f1c2b7e-9a35-4d8e-b6a1-2c7e5f903d18";
 const std::string kIssues = std::string ("/v3/hubs/") + kNordbau + "/projects/101/Issues";
 
+// A window of the add-on's web host whose page is a scripted engine.
+class PageWindow : public testsupport::QuietBrowserWindow {
+public:
+    PageWindow (bool palette, const char* address) : QuietBrowserWindow (palette) { page.LoadURL (address); }
+    GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
+
+    StandIn::ScriptedEngine page;
+};
+
 // The create-from-views dialog as the host runs it: while it is shown (its modal loop) its page
 // does what whileShown says; hiding it ends the showing.
-class ModalViewsDialog : public testsupport::ScriptedPageWindow {
+class ModalViewsDialog : public PageWindow {
 public:
-    ModalViewsDialog () : ScriptedPageWindow (false, "https://pages.test/createIssueView.html")
+    ModalViewsDialog () : PageWindow (false, "https://pages.test/createIssueView.html")
     {
         page.RegisterObject (
             GS::Ref<JS::Object> (velmora::controllers::BrowserCallbacksJS::GenerateCBObject ("1.0", this)));
@@ -165,7 +175,7 @@ protected:
 
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::unique_ptr<authtest::SignedInSession> session;
-    testsupport::ScriptedPageWindow dialog {false, "https://pages.test/createIssueView.html"};
+    PageWindow dialog {false, "https://pages.test/createIssueView.html"};
 };
 
 TEST_F (IssuesFromViewsTest, TheDialogOffersPerspectivesThenAxonometriesInNavigatorOrder)
