@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "FileSystem.hpp"
 #include "FileSystemErrno.hpp"
+#include "StandIn/Time.hpp"
 
 namespace IO {
 
@@ -98,6 +101,27 @@ GSErrCode File::GetDataLength (GS::UInt32* length) const
     if (full > 0xFFFFFFFFull)
         return TooLarge;
     *length = static_cast<GS::UInt32> (full);
+    return NoError;
+}
+
+GSErrCode File::GetModificationTime (GSTime* time, GS::UInt32* nanoseconds) const
+{
+    if (time == nullptr)
+        return ErrParam;
+    struct stat info {};
+    const int rc = IsOpen () ? fstat (fd, &info) : stat (location.ToNativePath ().c_str (), &info);
+    if (rc != 0)
+        return Internal::ErrorFromErrno (errno);
+    if (!S_ISREG (info.st_mode))
+        return WrongEntryType;
+    // Counted from the host's epoch, like every other host time.
+    const GS::Int64 unixSeconds = static_cast<GS::Int64> (info.st_mtim.tv_sec);
+    const GS::Int64 hostSeconds = unixSeconds - StandIn::TimeEpoch ();
+    if (hostSeconds < INT32_MIN || hostSeconds > INT32_MAX)
+        return TooLarge;
+    *time = static_cast<GSTime> (hostSeconds);
+    if (nanoseconds != nullptr)
+        *nanoseconds = static_cast<GS::UInt32> (info.st_mtim.tv_nsec);
     return NoError;
 }
 

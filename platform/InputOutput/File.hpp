@@ -2,6 +2,7 @@
 #ifndef IO_FILE_HPP
 #define IO_FILE_HPP
 
+#include "GSTime.hpp"
 #include "IODefinitions.hpp"
 #include "Location.hpp"
 
@@ -28,6 +29,10 @@ public:
     // The file's length, open or not; the 32-bit form answers TooLarge beyond 4 GiB - 1.
     GSErrCode GetDataLength (GS::UInt64* length) const;
     GSErrCode GetDataLength (GS::UInt32* length) const;
+
+    // The last modification, open or not: host time (seconds) and, when asked, the nanoseconds
+    // within that second, so that two writes in one second can be told apart.
+    GSErrCode GetModificationTime (GSTime* time, GS::UInt32* nanoseconds = nullptr) const;
 
     // Reads count bytes from the current position; EndOfFile when fewer were there (read tells
     // how many arrived).

@@ -1,6 +1,7 @@
 #include "JavascriptEngine.hpp"
 
 #include "BrowserEngine.hpp"
+#include "StandIn/Host.hpp"
 #include "Windows.hpp"
 
 JavascriptEngine::JavascriptEngine () : engine (StandIn::MakeBrowserEngine ()) {}
@@ -26,6 +27,11 @@ GS::UniString JavascriptEngine::GetURL () const
 
 bool JavascriptEngine::ExecuteJS (const GS::UniString& script)
 {
+    // The page belongs to the main thread: a script from another thread is refused, and shows.
+    if (!StandIn::IsMainThread ()) {
+        Journal ("ExecuteJS " + script.ToUtf8 () + " -> refused");
+        return false;
+    }
     Journal ("ExecuteJS " + script.ToUtf8 ());
     engine->ExecuteJS (script);
     return true;
