@@ -31,7 +31,7 @@ bool IsHttpsAddress (const std::string& address)
 
 // Starts program with argv[0] = program; the child's signal mask and dispositions are the
 // defaults, whatever this thread has blocked or ignored. -1 when it cannot be started.
-pid_t Spawn (const std::string& program, const std::vector<std::string>& arguments)
+pid_t Spawn (const std::string& program, const std::vector<std::string>& arguments, bool ownGroup = false)
 {
     if (program.empty ())
         return -1;
@@ -53,7 +53,12 @@ pid_t Spawn (const std::string& program, const std::vector<std::string>& argumen
     sigaddset (&defaults, SIGCHLD);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        posix_spawnattr_setpgroup (&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags (&attributes, flags);
 
     pid_t child = -1;
     const int rc = posix_spawnp (&child, program.c_str (), nullptr, &attributes, argv.data (), environ);
@@ -77,7 +82,28 @@ int WaitForEnd (pid_t child)
     return -1;
 }
 
+// Waits for the child's end without reaping it, so that its id (and group) cannot be reused yet.
+void WaitForEndUnreaped (pid_t child)
+{
+    siginfo_t info {};
+    while (waitid (P_PID, static_cast<id_t> (child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+}
+
 }  // namespace
+
+void ProcessCancel::Cancel ()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    cancelled = true;
+    if (group > 0)
+        kill (-group, SIGTERM);
+}
+
+bool ProcessCancel::IsCancelled () const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return cancelled;
+}
 
 bool Shell::OpenProcessNoWait (const std::string& program, const std::string& address)
 {
@@ -95,6 +121,27 @@ int Shell::OpenProcessAndWait (const std::string& program, const std::vector<std
 {
     const pid_t child = Spawn (program, arguments);
     return child < 0 ? -1 : WaitForEnd (child);
+}
+
+int Shell::OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments,
+                               ProcessCancel& cancel)
+{
+    pid_t child = -1;
+    {
+        std::lock_guard<std::mutex> guard (cancel.lock);
+        if (cancel.cancelled)
+            return -1;
+        child = Spawn (program, arguments, true);
+        if (child < 0)
+            return -1;
+        cancel.group = child;
+    }
+    WaitForEndUnreaped (child);
+    {
+        std::lock_guard<std::mutex> guard (cancel.lock);
+        cancel.group = -1;
+    }
+    return WaitForEnd (child);
 }
 
 }  // namespace extension

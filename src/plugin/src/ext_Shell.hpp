@@ -4,11 +4,28 @@
 #ifndef VELMORA_EXTENSION_SHELL_HPP
 #define VELMORA_EXTENSION_SHELL_HPP
 
+#include <sys/types.h>
+
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace velmora {
 namespace extension {
+
+// Lets another thread end a program that a thread waits for: Cancel stops the program with its
+// whole process group (whatever it started in turn) and keeps one from being started after it.
+class ProcessCancel {
+public:
+    void Cancel ();
+    bool IsCancelled () const;
+
+private:
+    friend class Shell;
+    mutable std::mutex lock;
+    bool cancelled = false;
+    pid_t group = -1;  // the running program's process group; -1 when none runs
+};
 
 class Shell {
 public:
@@ -21,6 +38,10 @@ public:
     // status (0-255), 128 + the signal number when a signal ended it, or -1 when it could not be
     // started.
     static int OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments);
+    // The same, in a process group of its own that cancel may end; -1 when cancel was used before
+    // the start.
+    static int OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments,
+                                   ProcessCancel& cancel);
 };
 
 }  // namespace extension
