@@ -11,6 +11,7 @@
 #include "connection/Auth_Config.hpp"
 #include "connection/ServerConfiguration.hpp"
 #include "ctrl_PaletteController.hpp"
+#include "lgx_EditImageWorkers.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 #include "srv_MessageLoop.hpp"
@@ -121,6 +122,9 @@ GSErrCode Initialize ()
 
 GSErrCode FreeData ()
 {
+    // Image edits still waiting for the user's editor end first: their results would reach
+    // windows and state that are about to go.
+    velmora::logic::EditImageWorkers::StopIfNeeded ();
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();

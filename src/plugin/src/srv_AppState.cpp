@@ -284,7 +284,11 @@ AppState::EditedImage AppState::GetAlteredVpImage (GS::Int64 viewpointId) const
 
 void AppState::SaveVpImage (GS::Int64 viewpointId, GSHandle handle, const GS::UniString& fileName)
 {
-    EditedImage image (Share (handle), fileName);
+    SaveVpImage (viewpointId, EditedImage (Share (handle), fileName));
+}
+
+void AppState::SaveVpImage (GS::Int64 viewpointId, const EditedImage& image)
+{
     EditedImage replaced;
     {
         std::lock_guard<std::mutex> guard (fieldsLock);

@@ -31,6 +31,9 @@ public:
     using SharedImage = std::shared_ptr<char*>;
     using EditedImage = GS::Pair<SharedImage, GS::UniString>;  // (bytes, file name)
 
+    // Takes ownership of a host handle; null stays null. The last holder releases it.
+    static SharedImage Share (GSHandle handle);
+
     static std::shared_ptr<AppState> getInstance ();
     // Unload: forgets the process-wide state, so that the add-on's next start begins empty.
     static void ReleaseInstance ();
@@ -106,6 +109,7 @@ public:
     EditedImage GetAlteredVpImage (GS::Int64 viewpointId) const;
     // Takes ownership of handle, replacing any earlier image of the id.
     void SaveVpImage (GS::Int64 viewpointId, GSHandle handle, const GS::UniString& fileName);
+    void SaveVpImage (GS::Int64 viewpointId, const EditedImage& image);
     // Drops every lock and edited image.
     void ReleaseAlteredImages ();
 
@@ -117,8 +121,6 @@ public:
     void ClearState ();
 
 private:
-    // Owns a host handle; null stays null.
-    static SharedImage Share (GSHandle handle);
     void ReplaceViewpointImage (GSHandle handle);
 
     // Guarded by fieldsLock: what the image-edit workers touch.

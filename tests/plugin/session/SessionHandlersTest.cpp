@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientPeerFixture.hpp"
+#include "RecordingWindow.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "ScriptedEngine.hpp"
 #include "UI_BrowserWindow.hpp"
@@ -72,35 +73,7 @@ public:
 
 const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new SessionDeployment);
 
-// A window that reports itself visible and records what is done to it into a shared log; its
-// page is a scripted engine at the web host's address.
-class RecordingWindow : public velmora::qvWebEngine::IBrowserWindow {
-public:
-    RecordingWindow (int number, std::vector<std::string>& log_) : IBrowserWindow (true), id (number), log (log_)
-    {
-        page.LoadURL ("https://pages.test/index.html");
-    }
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
-    void SetTitle (const GS::UniString&) override {}
-    void ClearCache () override { log.push_back ("cookies " + std::to_string (id)); }
-    void ExecuteJs (const GS::UniString&) override {}
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
-    bool HideIt () override
-    {
-        log.push_back ("hide " + std::to_string (id));
-        return true;
-    }
-    GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
-
-    StandIn::ScriptedEngine page;
-
-private:
-    int id;
-    std::vector<std::string>& log;
-};
+using sessiontests::RecordingWindow;
 
 class SessionHandlersTest : public ::testing::Test {
 protected:

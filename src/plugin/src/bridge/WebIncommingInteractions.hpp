@@ -8,6 +8,7 @@
 #include "Array.hpp"
 #include "Optional.hpp"
 #include "UniString.hpp"
+#include "models/EditIssuePayload.hpp"
 #include "models/FetchRelay.hpp"
 #include "models/HostInfo.hpp"
 #include "models/IssueListQuery.hpp"
@@ -88,6 +89,21 @@ public:
     // false when any view was skipped or any creation refused (the count made goes to the debug
     // output).
     static bool ConfirmCreateIssueFromViewsDialog (const GS::UniString& json);
+
+    // Edit dialogs: one issue (window 3) or several (window 6).
+    // Post the task that fetches the (first) issue and shows its dialog; always true.
+    static bool EditIssue (long issueId);
+    static bool EditIssues (const GS::Array<long>& issueIds);
+    static GS::Optional<webmodels::requests::EditIssue> editDialogGetActiveIssue ();
+    static bool editDialogShowViewpoint (long viewpointId);  // does nothing
+    // Starts the edit of the viewpoint's image on a worker unless one runs for it; the page hears
+    // of a changed image through "updateImage(" in window 3. Always the empty text.
+    static GS::Optional<GS::UniString> editDialogModifyViewpointImage (long viewpointId);
+    // Sends the form (one issue with its edited images, or the patch of the selected issues),
+    // closes the dialog and refreshes the list. False when nothing was sent, the service refused
+    // the change or an edited image did not reach the service.
+    static bool editDialogPublish (const GS::UniString& json);
+    static bool editDialogCancel ();
 };
 
 }  // namespace services

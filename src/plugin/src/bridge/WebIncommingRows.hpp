@@ -17,6 +17,9 @@ std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
 // createIssueFromViews, crt_views_GetAvailableViews, crt_views_cancelDialog, crt_views_Publish
 std::vector<CallbackRow> IssuesFromViewsRows ();
+std::vector<CallbackRow> EditingRows ();  // editIssue, editIssues, editDialogGetActiveIssue,
+                                          // editDialogShowViewpoint, editDialogModifyViewpointImage,
+                                          // editDialogPublish, editDialogCancel
 
 }  // namespace bridge
 }  // namespace velmora

@@ -1,0 +1,56 @@
+// A window of the add-on's web host for handler tests: it reports itself visible, records hides
+// and cache clearings into a log the test shares among windows, and keeps every script run in it
+// with whether it ran on the main thread. Its page is a scripted engine.
+#ifndef TESTS_PLUGIN_SESSION_RECORDINGWINDOW_HPP
+#define TESTS_PLUGIN_SESSION_RECORDINGWINDOW_HPP
+
+#include <string>
+#include <vector>
+
+#include "ScriptedEngine.hpp"
+#include "StandIn/Host.hpp"
+#include "UI_BrowserWindow.hpp"
+
+namespace sessiontests {
+
+class RecordingWindow : public velmora::qvWebEngine::IBrowserWindow {
+public:
+    struct Script {
+        std::string text;
+        bool onMainThread;
+    };
+
+    RecordingWindow (int number, std::vector<std::string>& sharedLog)
+        : IBrowserWindow (true), id (number), log (sharedLog)
+    {
+        page.LoadURL ("https://pages.test/index.html");
+    }
+    void NotifySelectionChanged () override {}
+    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
+    void Reload (const GS::UniString&, const GS::UniString*) override {}
+    void SetTitle (const GS::UniString&) override {}
+    void ClearCache () override { log.push_back ("cookies " + std::to_string (id)); }
+    void ExecuteJs (const GS::UniString& script) override
+    {
+        scripts.push_back ({script.ToUtf8 (), StandIn::IsMainThread ()});
+    }
+    bool IsVisible () override { return true; }
+    bool ShowIt () override { return true; }
+    bool HideIt () override
+    {
+        log.push_back ("hide " + std::to_string (id));
+        return true;
+    }
+    GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
+
+    StandIn::ScriptedEngine page;
+    std::vector<Script> scripts;
+
+private:
+    int id;
+    std::vector<std::string>& log;
+};
+
+}  // namespace sessiontests
+
+#endif
