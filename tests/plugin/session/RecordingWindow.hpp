@@ -4,6 +4,7 @@
 #ifndef TESTS_PLUGIN_SESSION_RECORDINGWINDOW_HPP
 #define TESTS_PLUGIN_SESSION_RECORDINGWINDOW_HPP
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     void ClearCache () override { log.push_back ("cookies " + std::to_string (id)); }
     void ExecuteJs (const GS::UniString& script) override
     {
+        if (probe)
+            probe ();
         scripts.push_back ({script.ToUtf8 (), StandIn::IsMainThread ()});
     }
     bool IsVisible () override { return true; }
@@ -45,6 +48,7 @@ public:
 
     StandIn::ScriptedEngine page;
     std::vector<Script> scripts;
+    std::function<void ()> probe;  // run when a script arrives, before it is kept
 
 private:
     int id;
