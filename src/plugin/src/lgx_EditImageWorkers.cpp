@@ -70,7 +70,12 @@ bool EditImageWorkers::Start (GS::Int64 viewpointId, Tell tell)
     auto worker = std::make_shared<Worker> ();
     worker->viewpointId = viewpointId;
     std::lock_guard<std::mutex> guard (lock);
-    worker->thread = std::thread (&EditImageWorkers::Run, worker, std::move (tell));
+    try {
+        worker->thread = std::thread (&EditImageWorkers::Run, worker, std::move (tell));
+    } catch (...) {
+        AppState::getInstance ()->ReleaseImageLock (viewpointId);
+        throw;
+    }
     workers.push_back (worker);
     return true;
 }
@@ -108,8 +113,15 @@ void EditImageWorkers::Finish (const std::shared_ptr<Worker>& worker, const GS::
     if (result.HasValue ())
         state->SaveVpImage (worker->viewpointId, result.Get ());
     state->ReleaseImageLock (worker->viewpointId);
-    if (result.HasValue () && tell)
+    if (!result.HasValue () || !tell)
+        return;
+    // A task has no caller to hand a failure to.
+    try {
         tell (worker->viewpointId, result.Get ());
+    } catch (const std::exception& e) {
+        DBPrintf ("Image editing of viewpoint %lld: the page could not be told: %s\n",
+                  static_cast<long long> (worker->viewpointId), e.what ());
+    }
 }
 
 void EditImageWorkers::Forget (const std::shared_ptr<Worker>& worker)

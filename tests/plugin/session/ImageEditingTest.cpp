@@ -30,10 +30,10 @@ constexpr std::chrono::seconds kBound (20);
 
 class ImageEditingTest : public EditFixture {
 protected:
-    GS::Optional<AppState::EditedImage> Edit (long viewpointId)
+    GS::Optional<AppState::EditedImage> Edit (long viewpointId, long issueId = 5001)
     {
         velmora::extension::ProcessCancel cancel;
-        return velmora::logic::EditImage::ModifyViewpoint (sessiontests::kEditHub, sessiontests::kEditProject, 5001,
+        return velmora::logic::EditImage::ModifyViewpoint (sessiontests::kEditHub, sessiontests::kEditProject, issueId,
                                                            viewpointId, cancel);
     }
 };
@@ -121,6 +121,16 @@ TEST_F (ImageEditingTest, AHostileContentTypeNamesNoPathAndRunsNoCommand)
     }
     EXPECT_FALSE (std::filesystem::exists ("pwned"));
     EXPECT_FALSE (std::filesystem::exists (TempFolder () / "pwned"));
+}
+
+TEST_F (ImageEditingTest, AViewpointWithoutAPictureOrUnknownRunsNoEditor)
+{
+    InstallScript (scripts::kDraws);
+    peer->Fail ("GET", "/Viewpoints/30001$", 200, R"({"Id":30001,"IssueId":5001,"Image":null})");
+    EXPECT_FALSE (Edit (30001).HasValue ());  // no picture
+    EXPECT_FALSE (Edit (39999).HasValue ());  // no such viewpoint
+    EXPECT_TRUE (Runs ().empty ());
+    EXPECT_TRUE (TempEntries ().empty ());
 }
 
 TEST_F (ImageEditingTest, AScriptOthersCouldHaveChangedIsNotRunAndNothingIsFetched)
