@@ -62,6 +62,11 @@ put("page_conversation_requests", '{"HubId":"4f1c","ProjectId":101,"IssueId":500
 put("page_conversation_requests", '{"IssueId":5001,"ViewpointId":30002,"Comment":"Seen here","MentionedUsers":[2],'
     '"MentionedTeams":[1701]}')
 put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/report.pdf","Mimetype":"application/pdf"}')
+put("page_edit_requests", '{"Title":"t","StatusId":1302,"Disciplines":[3,4],"Confidentiality":[8],'
+    '"DueDate":"2024-03-05T14:07:09Z","CustomAttributes":[{"ProjectAttributeId":7,"ProjectAttributeValueIds":[70]},'
+    '{"ProjectAttributeId":8,"Value":"free"},{"Value":"orphan"}]}')
+for content_type in ("image/png", "image/svg+xml", "image/png;$(touch x)", "image/../../etc/passwd", "image/.."):
+    put("page_edit_requests", content_type)
 put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/../y/./z//report.pdf","Mimetype":"text/plain"}')
 for attachment in issues[0].get("Attachments", [])[:1]:
     put("page_conversation_requests", compact({k: v for k, v in attachment.items() if k != "Text"}))
