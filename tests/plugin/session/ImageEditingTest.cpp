@@ -163,6 +163,7 @@ TEST_F (ImageEditingTest, TheEditPageIsToldOfAChangedPictureOnTheMainThreadAfter
     const auto state = AppState::getInstance ();
     const auto workers = velmora::logic::EditImageWorkers::getInstance ();
     const std::string original = ServicePicture ("vp-30002");
+    const GS::Int64 handles = StandIn::LiveHandleCount ();
     for (const Case& c : cases) {
         state->ReleaseAlteredImages ();
         windows[3]->scripts.clear ();
@@ -195,6 +196,8 @@ TEST_F (ImageEditingTest, TheEditPageIsToldOfAChangedPictureOnTheMainThreadAfter
         EXPECT_TRUE (told.onMainThread);
         EXPECT_EQ (whenTold, "stored yes, unlocked yes");
     }
+    state->ReleaseAlteredImages ();
+    EXPECT_EQ (StandIn::LiveHandleCount (), handles) << "a downloaded or edited picture was not released";
     // The worker touched no window and no part of the model: nothing was refused for its thread.
     for (const std::string& entry : StandIn::Journal ())
         EXPECT_THAT (entry, ::testing::Not (HasSubstr ("-> refused")));
@@ -246,6 +249,7 @@ TEST_F (EditorHeldOpen, ASecondRequestWhileTheEditorIsOpenStartsNoSecondEditor)
 
 TEST_F (EditorHeldOpen, TheEndOfTheDialogEndsRunningEditsAndDropsTheirResults)
 {
+    const GS::Int64 handles = StandIn::LiveHandleCount ();
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
     ASSERT_TRUE (WaitForRuns (1));
     // What the end of the dialog and the add-on's unload do; returns though the editor is open.
@@ -258,6 +262,7 @@ TEST_F (EditorHeldOpen, TheEndOfTheDialogEndsRunningEditsAndDropsTheirResults)
     EXPECT_TRUE (state->SetImageLock (30001));
     state->ReleaseImageLock (30001);
     EXPECT_TRUE (TempEntries ().empty ());
+    EXPECT_EQ (StandIn::LiveHandleCount (), handles);
 }
 
 TEST_F (ImageEditingTest, AFailureOnTheWorkerReleasesTheLockAndIsReported)
