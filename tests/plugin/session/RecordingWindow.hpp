@@ -10,11 +10,11 @@
 
 #include "ScriptedEngine.hpp"
 #include "StandIn/Host.hpp"
-#include "UI_BrowserWindow.hpp"
+#include "QuietBrowserWindow.hpp"
 
 namespace sessiontests {
 
-class RecordingWindow : public velmora::qvWebEngine::IBrowserWindow {
+class RecordingWindow : public testsupport::QuietBrowserWindow {
 public:
     struct Script {
         std::string text;
@@ -22,14 +22,10 @@ public:
     };
 
     RecordingWindow (int number, std::vector<std::string>& sharedLog)
-        : IBrowserWindow (true), id (number), log (sharedLog)
+        : QuietBrowserWindow (true), id (number), log (sharedLog)
     {
         page.LoadURL ("https://pages.test/index.html");
     }
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
-    void SetTitle (const GS::UniString&) override {}
     void ClearCache () override { log.push_back ("cookies " + std::to_string (id)); }
     void ExecuteJs (const GS::UniString& script) override
     {
@@ -37,8 +33,6 @@ public:
             probe ();
         scripts.push_back ({script.ToUtf8 (), StandIn::IsMainThread ()});
     }
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
     bool HideIt () override
     {
         log.push_back ("hide " + std::to_string (id));
