@@ -7,13 +7,14 @@
 
 #include "ElementsModel.hpp"
 #include "ExportsModel.hpp"
+#include "NavigatorModel.hpp"
 #include "ProjectModel.hpp"
 #include "StandIn/Model.hpp"
 #include "ViewsModel.hpp"
 
 namespace Host {
 
-struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel {};
+struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel, NavigatorModel {};
 
 ModelState& Model ();
 
