@@ -101,11 +101,6 @@ GSErrCode GetSelectedElements (GSHandle params, GSPtr, bool)
     return Answer (result, true, Compact (document));
 }
 
-GSErrCode ExportIfc (GSHandle, GSPtr, bool)
-{
-    return APIERR_MODULCMDNOTSUPPORTED;
-}
-
 void GenericCommandCallBackProc (GSHandle* params, GSPtr, bool)
 {
     if (params != nullptr && *params != nullptr)
