@@ -10,6 +10,7 @@ namespace standin {
 const char* const kDefaultUserScript = "choose-menu-item 32500 1\n"
                                        "wait-for signed-in 120\n"
                                        "list-service\n"
+                                       "issues-from-views 2\n"
                                        "sign-out\n";
 
 const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
@@ -19,6 +20,7 @@ const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
                                        "page-run choose('Nordbau Engineering', 'Riverside Office Tower')\n"
                                        "wait-for-page listed 60\n"
                                        "screenshot 2-issues-listed\n"
+                                       "issues-from-views 2\n"
                                        "sign-out\n";
 
 namespace {
@@ -93,6 +95,10 @@ std::vector<Action> ParseUserScript (std::istream& in)
                                              ": a picture's name is letters, digits and -");
             action.kind = Action::Kind::Screenshot;
             action.condition = w[1];
+        } else if (w[0] == "issues-from-views") {
+            expect (2);
+            action.kind = Action::Kind::IssuesFromViews;
+            action.item = static_cast<short> (Whole (w[1], line, 1, 100));
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

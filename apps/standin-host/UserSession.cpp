@@ -5,6 +5,7 @@
 
 #include "ChromiumEngine.hpp"
 
+#include "IssuesFromViews.hpp"
 #include "PageCalls.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
@@ -160,6 +161,14 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             if (!Screenshot (action, out, errors))
                 return false;
             break;
+        case Action::Kind::IssuesFromViews: {
+            std::string error;
+            if (!CreateIssuesFromViews (options.engine, action.item, out, error)) {
+                errors << "line " << action.line << ": " << error << "\n";
+                return false;
+            }
+            break;
+        }
         case Action::Kind::SignOut: {
             // As the page's sign-out does it: through the script object.
             std::string answer;

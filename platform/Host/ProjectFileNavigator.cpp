@@ -3,8 +3,10 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "ProjectFileRead.hpp"
+#include "ProjectFileWrite.hpp"
 #include "UniString.hpp"
 
 namespace Host {
@@ -114,6 +116,83 @@ void ReadNavigator (const Value& list, std::size_t maxItems, ModelState* model)
         for (rapidjson::SizeType k = 0; k < items->Size (); ++k)
             ReadItem ((*items)[k], Item (itemsAt, k), mapId, model);
     }
+}
+
+}  // namespace Host
+
+namespace Host {
+
+namespace {
+
+const char* ItemTypeName (API_NavigatorItemTypeID type)
+{
+    for (const auto& entry : ItemTypeNames)
+        if (entry.second == type)
+            return entry.first;
+    return nullptr;
+}
+
+void WriteItem (ProjectWriter& writer, const Navigator& navigator, std::size_t index, std::size_t root)
+{
+    const NavigatorEntry& entry = navigator.At (index);
+    writer.StartObject ();
+    writer.Key ("guid");
+    WriteGuid (writer, entry.item.guid);
+    if (entry.parent != root) {
+        writer.Key ("parent");
+        WriteGuid (writer, navigator.At (entry.parent).item.guid);
+    }
+    writer.Key ("type");
+    if (const char* name = ItemTypeName (entry.item.itemType))
+        writer.String (name);
+    else
+        writer.Int (entry.item.itemType);
+    writer.Key ("name");
+    writer.String (entry.name.c_str (), static_cast<rapidjson::SizeType> (entry.name.size ()));
+    if (!entry.userId.empty ()) {
+        writer.Key ("id");
+        writer.String (entry.userId.c_str (), static_cast<rapidjson::SizeType> (entry.userId.size ()));
+    }
+    if (entry.item.itemType == API_StoryNavItem) {
+        writer.Key ("story");
+        writer.Int (entry.item.floorNum);
+    }
+    if (entry.hasCamera) {
+        writer.Key ("camera");
+        WriteCamera (writer, entry.camera);
+    }
+    writer.EndObject ();
+}
+
+}  // namespace
+
+void WriteNavigator (ProjectWriter& writer, const Navigator& navigator)
+{
+    writer.Key ("navigator");
+    writer.StartArray ();
+    for (const API_NavigatorMapID map : {API_ProjectMap, API_PublicViewMap, API_LayoutMap}) {
+        const NavigatorEntry* root = navigator.Root (map);
+        const std::size_t rootIndex = root->parent;  // a root is its own parent
+        writer.StartObject ();
+        writer.Key ("map");
+        writer.Int (map);
+        writer.Key ("root");
+        WriteGuid (writer, root->item.guid);
+        writer.Key ("items");
+        writer.StartArray ();
+        // Pre-order without recursion: every item is written after its parent.
+        std::vector<std::size_t> pending (root->children.rbegin (), root->children.rend ());
+        while (!pending.empty ()) {
+            const std::size_t index = pending.back ();
+            pending.pop_back ();
+            WriteItem (writer, navigator, index, rootIndex);
+            const auto& children = navigator.At (index).children;
+            pending.insert (pending.end (), children.rbegin (), children.rend ());
+        }
+        writer.EndArray ();
+        writer.EndObject ();
+    }
+    writer.EndArray ();
 }
 
 }  // namespace Host

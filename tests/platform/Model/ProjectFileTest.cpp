@@ -256,11 +256,9 @@ TEST_F (ProjectFileTest, TheSampleProjectGivesTheHostItsModel)
     EXPECT_GT (drawn, static_cast<std::size_t> (picture.width * picture.height) / 10);
 }
 
-TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts)
+// The view map's items as "<user identifier>|<name>", walked as the host hands out children.
+std::vector<std::string> ViewMap ()
 {
-    std::string error;
-    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
-    // The view map's folders, walked as the host hands out children.
     std::vector<std::string> walked;
     std::vector<API_NavigatorItem> stack (1);
     stack[0].guid = Model::NavigatorRoot (API_PublicViewMap);
@@ -268,12 +266,20 @@ TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts
         API_NavigatorItem item = stack.back ();
         stack.pop_back ();
         GS::Array<API_NavigatorItem> children;
-        ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorChildrenItems (&item, &children));
+        EXPECT_EQ (NoError, ACAPI_Navigator_GetNavigatorChildrenItems (&item, &children));
         for (GS::UIndex i = children.GetSize (); i > 0; --i)
             stack.push_back (children[i - 1]);
         if (item.itemType != API_UndefinedNavItem)
             walked.push_back (std::string (item.uiId) + "|" + GS::UniString (item.uName).ToUtf8 ());
     }
+    return walked;
+}
+
+TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    const std::vector<std::string> walked = ViewMap ();
     const std::vector<std::string> views = {
         "|3D Views",     "3D-01|Entrance", "3D-02|Bird's Eye",         "|South-West Axonometry",
         "|Coordination", "|Stair core",    "C-01|Stair from the hall", "P-00|Ground Floor Plan"};
@@ -304,6 +310,52 @@ TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts
     EXPECT_NEAR (1.0, Geometry::MulsVectors3D (along, drawn.forward), 1e-9);
     EXPECT_EQ (APIERR_BADID, ACAPI_View_GoToView ("4519B9F4-FFB4-4AAD-995B-08097DB48DEE"));
     EXPECT_EQ (APIERR_BADPARS, ACAPI_View_GoToView ("not a guid"));
+}
+
+TEST_F (ProjectFileTest, ASavedProjectOpensAsTheSameModelAndNavigator)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // A folder added below a nested one, holding a view: the saved file keeps parents first.
+    Model::NavigatorItemSpec folder;
+    folder.guid = APIGuidFromString ("22222222-0000-4000-8000-000000000001");
+    folder.name = "Added";
+    ASSERT_TRUE (Model::AddNavigatorItem (APIGuidFromString ("B0943D7B-38FB-4A5D-AFC2-D8B6A9E1A13B"), folder));
+    Model::NavigatorItemSpec view;
+    view.guid = APIGuidFromString ("22222222-0000-4000-8000-000000000002");
+    view.type = API_PerspectiveNavItem;
+    view.name = "Nachträglich";
+    view.userId = "N-1";
+    view.hasCamera = true;
+    view.camera.isPersp = true;
+    view.camera.persp = API_PerspectivePars {1.0 / 3.0, 2.0, 3.0, 4.0, 5.0, 6.0, 45.5, 10.0};
+    ASSERT_TRUE (Model::AddNavigatorItem (folder.guid, view));
+    const std::vector<std::string> views = ViewMap ();
+    const std::size_t elements = Model::ElementCount ();
+
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    // Saved again, the file is the same text: nothing was lost or moved on the way.
+    std::ifstream first (saved, std::ios::binary);
+    const std::string firstText ((std::istreambuf_iterator<char> (first)), std::istreambuf_iterator<char> ());
+    const std::string again = dir.File ("again.json");
+    ASSERT_TRUE (Model::SaveProject (again, &error)) << error;
+    std::ifstream second (again, std::ios::binary);
+    EXPECT_EQ (firstText, std::string ((std::istreambuf_iterator<char> (second)), std::istreambuf_iterator<char> ()));
+    EXPECT_EQ (views, ViewMap ());
+    EXPECT_EQ (elements, Model::ElementCount ());
+    ASSERT_EQ (NoError, ACAPI_View_GoToView ("22222222-0000-4000-8000-000000000002"));
+    const API_3DProjectionInfo camera = Model::Projection ();
+    EXPECT_EQ (1.0 / 3.0, camera.persp.cameraX);
+    EXPECT_EQ (45.5, camera.persp.viewCone);
+    API_NavigatorSet layouts {};
+    layouts.mapId = API_LayoutMap;
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorSet (&layouts, nullptr));
+    EXPECT_EQ (APIGuidFromString ("513695E0-B627-4C10-B8F0-58DE26668EFE"), layouts.rootGuid);
+
+    EXPECT_FALSE (Model::SaveProject (dir.File ("no-folder/x.json"), &error));
+    EXPECT_EQ ("cannot write the project file " + dir.File ("no-folder/x.json"), error);
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
