@@ -279,6 +279,11 @@ put("project_file", '{"format":"addon-host-project","version":1,"navigator":[{"m
     '"type":"Axonometry","name":"x","id":"X1","camera":{"position":[0,0,9],"target":[0,0,0]}},'
     '{"guid":"11111111-0000-4000-8000-000000000003","type":2,"name":"s","story":0}]},{"map":4}]}')
 
+# The "parameterJson" texts of the highlight commands: a GUID, a type number, arrays of them.
+for text in ("00000000-0000-0000-0000-000000000001", " 1abc", "-7", "99999999999", '["x",1,null,{}]',
+             '[1,"2",3.5,"47"]', '["00000000-0000-0000-0000-000000000001"]', "[" * 300, "{}"):
+    put("command_parameters", text)
+
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()
 for folder in ("src/plugin/src/models", "src/plugin/src"):
