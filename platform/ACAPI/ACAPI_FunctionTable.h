@@ -5,6 +5,7 @@
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "APIModelDefs.h"
+#include "APILayouts.h"
 
 struct ACAPI_FunctionTable {
 #define ACAPI_FUNCTION(result, name, params, args) result (*name) params = nullptr;

@@ -174,7 +174,12 @@ struct API_ProjectInfo {
 };
 
 // File types of ACAPI_ProjectOperation_Save.
-enum API_FTypeID : GS::Int32 { APIFType_None = 0, APIFType_PlanFile = 1, APIFType_TIFFFile = 18 };
+enum API_FTypeID : GS::Int32 {
+    APIFType_None = 0,
+    APIFType_PlanFile = 1,
+    APIFType_TIFFFile = 18,
+    APIFType_PdfFile = 48
+};
 
 struct API_FileSavePars {
     API_FTypeID fileTypeID = APIFType_None;

@@ -8,19 +8,28 @@
 #include "HostFunctions.hpp"
 #include "ModelRender.hpp"
 #include "HostState.hpp"
+#include "LayoutElements.hpp"
 #include "ModelState.hpp"
 #include "PictureCodec.hpp"
 
 namespace Host {
 
-GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Picture* picture)
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const void* parsSpec)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save"); err != NoError)
         return err;
-    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_TIFFFile ||
-        picture == nullptr)
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || parsSpec == nullptr)
         return APIERR_BADPARS;
     const std::string& path = file->file->ToNativePath ();
+    if (file->fileTypeID == APIFType_PdfFile) {
+        const GSErrCode err = Host::SaveCurrentLayoutPdf (path, *static_cast<const API_SavePars_Pdf*> (parsSpec));
+        if (err == NoError)
+            Host::Model ().pdfSaves.push_back ({path, Host::Model ().currentDatabase});
+        return err;
+    }
+    if (file->fileTypeID != APIFType_TIFFFile)
+        return APIERR_BADPARS;
+    const auto* picture = static_cast<const API_SavePars_Picture*> (parsSpec);
     Host::Model ().pictureSaves.push_back ({path, *picture});
     switch (Host::Model ().saveBehaviour) {
     case StandIn::Model::SaveBehaviour::WriteNothing:

@@ -7,13 +7,15 @@
 
 #include "ElementsModel.hpp"
 #include "ExportsModel.hpp"
+#include "LayoutsModel.hpp"
+#include "ProcessWindowModel.hpp"
 #include "ProjectModel.hpp"
 #include "StandIn/Model.hpp"
 #include "ViewsModel.hpp"
 
 namespace Host {
 
-struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel {};
+struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel, LayoutsModel, ProcessWindowModel {};
 
 ModelState& Model ();
 
