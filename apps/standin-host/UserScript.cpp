@@ -93,6 +93,9 @@ std::vector<Action> ParseUserScript (std::istream& in)
                                              ": a picture's name is letters, digits and -");
             action.kind = Action::Kind::Screenshot;
             action.condition = w[1];
+        } else if (w[0] == "update-drawings") {
+            expect (1);
+            action.kind = Action::Kind::UpdateDrawings;
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

@@ -8,6 +8,7 @@
 //                                 document.body.dataset.state) is STATE; a "failed..." state fails
 //   page-run SCRIPT...            runs the rest of the line as script in the shown page
 //   screenshot NAME               saves a picture of the shown page as NAME.png (letters, digits, -)
+//   update-drawings               the host brings every drawing of the layouts up to date
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
@@ -21,7 +22,7 @@
 namespace standin {
 
 struct Action {
-    enum class Kind { ChooseMenuItem, WaitFor, ListService, SignOut, WaitForPage, PageRun, Screenshot };
+    enum class Kind { ChooseMenuItem, WaitFor, ListService, SignOut, WaitForPage, PageRun, Screenshot, UpdateDrawings };
     Kind kind;
     short menu = 0;
     short item = 0;

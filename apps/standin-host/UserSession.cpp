@@ -8,6 +8,7 @@
 #include "PageCalls.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/Model.hpp"
 
 namespace standin {
 
@@ -159,6 +160,10 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
         case Action::Kind::Screenshot:
             if (!Screenshot (action, out, errors))
                 return false;
+            break;
+        case Action::Kind::UpdateDrawings:
+            StandIn::Model::SetEveryDrawingStatus (APIDrawingStatus_UpToDate);
+            out << "The host brought every drawing of the layouts up to date.\n";
             break;
         case Action::Kind::SignOut: {
             // As the page's sign-out does it: through the script object.

@@ -69,6 +69,12 @@ void SetDrawingStatus (const API_Guid& drawing, GS::Int32 status)
         found->status = status;
 }
 
+void SetEveryDrawingStatus (GS::Int32 status)
+{
+    for (Host::DrawingRecord& drawing : Model ().drawings)
+        drawing.status = status;
+}
+
 API_Guid DrawingSecondGuid (const API_Guid& drawing)
 {
     const Host::DrawingRecord* found = Model ().FindDrawing (drawing);

@@ -43,6 +43,7 @@ API_Guid AddDrawing (const DrawingSpec& spec);
 // What the host answers when the drawing's status is checked next (the host brings drawings up to
 // date in its own time: tests and the user script say when).
 void SetDrawingStatus (const API_Guid& drawing, GS::Int32 status);
+void SetEveryDrawingStatus (GS::Int32 status);
 // The drawing element's own GUID kept for sections (API_DrawingType::drawingGuid).
 API_Guid DrawingSecondGuid (const API_Guid& drawing);
 
