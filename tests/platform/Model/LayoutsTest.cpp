@@ -2,9 +2,7 @@
 // current layout, drawing links and statuses, section memos, the PDF of a layout as poppler reads
 // it, and the process window's lines.
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,31 +10,12 @@
 #include "ACAPinc.h"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "PdfReader.hpp"
 #include "TempDir.hpp"
 
 namespace Model = StandIn::Model;
 
 namespace {
-
-std::string Output (const std::string& command)
-{
-    std::unique_ptr<FILE, int (*) (FILE*)> pipe (popen (command.c_str (), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (pipe && fgets (buffer, sizeof buffer, pipe.get ()) != nullptr)
-        out += buffer;
-    return out;
-}
-
-// The value of one "Name:   value" line of pdfinfo's output.
-std::string InfoField (const std::string& info, const std::string& name)
-{
-    const std::size_t at = info.find ("\n" + name + ":");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t start = info.find_first_not_of (' ', at + name.size () + 2);
-    return info.substr (start, info.find ('\n', start) - start);
-}
 
 class LayoutsTest : public ::testing::Test {
 protected:
@@ -172,10 +151,10 @@ TEST_F (LayoutsTest, ALayoutSavedAsPdfIsOnePageOfItsSizeShowingItsDrawings)
     ASSERT_EQ (1u, Model::PdfSaves ().size ());
     EXPECT_EQ (sheet, Model::PdfSaves ()[0].layout);
 
-    const std::string info = Output ("pdfinfo '" + dir.Path () + "/sheet.pdf'");
-    EXPECT_EQ ("1", InfoField (info, "Pages")) << info;
-    EXPECT_EQ ("1683.78 x 1190.55 pts (A2)", InfoField (info, "Page size")) << info;  // 594 x 420 mm
-    const std::string text = Output ("pdftotext '" + dir.Path () + "/sheet.pdf' -");
+    const std::string path = dir.Path () + "/sheet.pdf";
+    EXPECT_EQ ("1", testsupport::PdfInfoField (path, "Pages"));
+    EXPECT_EQ ("1683.78 x 1190.55 pts (A2)", testsupport::PdfInfoField (path, "Page size"));  // 594 x 420 mm
+    const std::string text = testsupport::PdfText (path);
     EXPECT_NE (std::string::npos, text.find ("A-101 Ground floor")) << text;
     EXPECT_NE (std::string::npos, text.find ("Plan ground floor")) << text;
     EXPECT_NE (std::string::npos, text.find ("Site photo")) << text;

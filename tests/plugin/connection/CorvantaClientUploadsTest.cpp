@@ -1,14 +1,13 @@
 // The service client's multipart uploads against the cloud peer: the bytes on the wire, and what
 // the peer's own multipart parser (busboy) reads from them.
-#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <memory>
 
 #include "ACAPinc.h"
 #include "BM.hpp"
 #include "ClientPeerFixture.hpp"
 #include "StandIn/Model.hpp"
+#include "PdfReader.hpp"
 #include "TempDir.hpp"
 #include "json/Json.hpp"
 
@@ -258,16 +257,6 @@ TEST_F (ClientUploadsTest, SheetIsAListOfOneAndItsOutcomeIsReported)
     EXPECT_EQ (client->getLastError ().ToUtf8 (), R"(500: {"Message":"quota exceeded"})");
 }
 
-std::string CommandOutput (const std::string& command)
-{
-    std::unique_ptr<FILE, int (*) (FILE*)> pipe (popen (command.c_str (), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (pipe && fgets (buffer, sizeof buffer, pipe.get ()) != nullptr)
-        out += buffer;
-    return out;
-}
-
 TEST_F (ClientUploadsTest, ALayoutSavedByTheHostArrivesAsTheSheetsPdfThatPopplerReads)
 {
     namespace Model = StandIn::Model;
@@ -297,9 +286,8 @@ TEST_F (ClientUploadsTest, ALayoutSavedByTheHostArrivesAsTheSheetsPdfThatPoppler
     ASSERT_EQ (2u, request.parts.size ());
     const std::string uploaded = dir.Path () + "/uploaded.pdf";
     std::ofstream (uploaded, std::ios::binary) << request.parts[1].bytes;
-    const std::string info = CommandOutput ("pdfinfo '" + uploaded + "'");
-    EXPECT_NE (std::string::npos, info.find ("1190.55 x 841.89 pts (A3)")) << info;  // 420 x 297 mm
-    const std::string text = CommandOutput ("pdftotext '" + uploaded + "' -");
+    EXPECT_EQ ("1190.55 x 841.89 pts (A3)", testsupport::PdfInfoField (uploaded, "Page size"));  // 420 x 297 mm
+    const std::string text = testsupport::PdfText (uploaded);
     EXPECT_NE (std::string::npos, text.find ("A-101 Ground floor")) << text;
     EXPECT_NE (std::string::npos, text.find ("Plan ground floor")) << text;
     EXPECT_NE (std::string::npos, peer->Uploads ().find ("\"kind\":\"sheet\""));
