@@ -268,6 +268,11 @@ put("project_file", '{"format":"addon-host-project","version":1,"stories":[{"ind
 put("project_file", '{"format":"addon-host-project","version":1,"elements":[{"guid":"{0f3c3b12-8a4d-4c6e-9b1f-2d3e4f5a6b7c}",'
     '"type":70,"box":{"min":[0,0,2],"max":[1,1,1]}}]}')
 put("project_file", '{"format":"addon-host-project","version":2}')
+put("project_file", '{"format":"addon-host-project","version":1,"navigator":[{"map":2,"items":['
+    '{"guid":"11111111-0000-4000-8000-000000000001","type":"Folder","name":"f"},'
+    '{"guid":"11111111-0000-4000-8000-000000000002","parent":"11111111-0000-4000-8000-000000000001",'
+    '"type":"Axonometry","name":"x","id":"X1","camera":{"position":[0,0,9],"target":[0,0,0]}},'
+    '{"guid":"11111111-0000-4000-8000-000000000003","type":2,"name":"s","story":0}]},{"map":4}]}')
 
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()

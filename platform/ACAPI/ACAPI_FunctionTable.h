@@ -6,6 +6,7 @@
 #include "APIdefs_Elements.h"
 #include "APIModelDefs.h"
 #include "APILayouts.h"
+#include "APINavigator.h"
 
 struct ACAPI_FunctionTable {
 #define ACAPI_FUNCTION(result, name, params, args) result (*name) params = nullptr;

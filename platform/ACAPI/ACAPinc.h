@@ -4,6 +4,7 @@
 
 #include "APIModelDefs.h"
 #include "APILayouts.h"
+#include "APINavigator.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "GSRoot.hpp"

@@ -38,6 +38,12 @@ const SectionRecord* LayoutsModel::FindSection (const API_Guid& guid) const
     return FindByGuid (sections, guid);
 }
 
+void EnsureLayout (LayoutsModel* layouts, const API_Guid& database, const std::string& name)
+{
+    if (layouts->FindLayout (database) == nullptr)
+        layouts->layouts.push_back ({database, name, 420.0, 297.0});
+}
+
 bool IsLayoutElementType (API_ElemTypeID type)
 {
     return type == API_DrawingID || type == API_CutPlaneID || type == API_ElevationID;

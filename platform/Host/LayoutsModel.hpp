@@ -53,6 +53,10 @@ struct LayoutsModel {
     const SectionRecord* FindSection (const API_Guid& guid) const;
 };
 
+// A layout of the navigator's layout map is a layout of this part, its database named by the
+// item's GUID: made with a default size (A3 landscape) unless it is there already.
+void EnsureLayout (LayoutsModel* layouts, const API_Guid& database, const std::string& name);
+
 // The element types this part keeps: drawings, sections and elevations.
 bool IsLayoutElementType (API_ElemTypeID type);
 

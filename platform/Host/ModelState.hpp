@@ -9,13 +9,20 @@
 #include "ExportsModel.hpp"
 #include "LayoutsModel.hpp"
 #include "ProcessWindowModel.hpp"
+#include "NavigatorModel.hpp"
 #include "ProjectModel.hpp"
 #include "StandIn/Model.hpp"
 #include "ViewsModel.hpp"
 
 namespace Host {
 
-struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel, LayoutsModel, ProcessWindowModel {};
+struct ModelState : ElementsModel,
+                    ViewsModel,
+                    ProjectModel,
+                    ExportsModel,
+                    NavigatorModel,
+                    LayoutsModel,
+                    ProcessWindowModel {};
 
 ModelState& Model ();
 

@@ -17,6 +17,8 @@
 
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
+#include "ProjectFileNavigator.hpp"
+#include "ProjectFileRead.hpp"
 
 namespace Host {
 
@@ -24,9 +26,7 @@ namespace {
 
 constexpr const char* FormatName = "addon-host-project";
 constexpr int FormatVersion = 1;
-constexpr double MaxCoordinate = 1e6;  // metres; keeps every later product of coordinates finite
-
-using Value = rapidjson::Value;
+using namespace ProjectFileRead;
 
 // Builds the document as the reader goes and stops the parse once it nests deeper than allowed,
 // before a deep file can cost stack or memory.
@@ -69,101 +69,6 @@ private:
     unsigned depth_ = 0;
     bool tooDeep_ = false;
 };
-
-[[noreturn]] void Fail (const std::string& where, const std::string& what)
-{
-    throw std::runtime_error (where.empty () ? what : where + ": " + what);
-}
-
-std::string Member (const std::string& where, const char* name)
-{
-    return where.empty () ? name : where + "." + name;
-}
-
-std::string Item (const std::string& where, rapidjson::SizeType index)
-{
-    return where + "[" + std::to_string (index) + "]";
-}
-
-// Refuses members the format does not know, so a misspelt one is not silently ignored.
-void OnlyMembers (const Value& object, const std::string& where, std::initializer_list<const char*> known)
-{
-    for (const auto& member : object.GetObject ()) {
-        bool found = false;
-        for (const char* name : known)
-            found = found || std::strcmp (name, member.name.GetString ()) == 0;
-        if (!found)
-            Fail (where, std::string ("unknown member \"") + member.name.GetString () + "\"");
-    }
-}
-
-const Value& Object (const Value& value, const std::string& where)
-{
-    if (!value.IsObject ())
-        Fail (where, "must be an object");
-    return value;
-}
-
-const Value* Find (const Value& object, const char* name)
-{
-    const auto found = object.FindMember (name);
-    return found == object.MemberEnd () ? nullptr : &found->value;
-}
-
-const Value& Required (const Value& object, const std::string& where, const char* name)
-{
-    const Value* value = Find (object, name);
-    if (value == nullptr)
-        Fail (where, std::string ("the member \"") + name + "\" is missing");
-    return *value;
-}
-
-double Number (const Value& value, const std::string& where, double low, double high)
-{
-    if (!value.IsNumber ())
-        Fail (where, "must be a number");
-    const double number = value.GetDouble ();
-    if (!std::isfinite (number) || number < low || number > high)
-        Fail (where, "must lie between " + std::to_string (low) + " and " + std::to_string (high));
-    return number;
-}
-
-int Whole (const Value& value, const std::string& where, int low, int high)
-{
-    if (!value.IsInt () || value.GetInt () < low || value.GetInt () > high)
-        Fail (where, "must be a whole number from " + std::to_string (low) + " to " + std::to_string (high));
-    return value.GetInt ();
-}
-
-std::string Text (const Value& value, const std::string& where, std::size_t maxBytes)
-{
-    if (!value.IsString ())
-        Fail (where, "must be a text");
-    if (value.GetStringLength () > maxBytes)
-        Fail (where, "is longer than " + std::to_string (maxBytes) + " bytes");
-    return std::string (value.GetString (), value.GetStringLength ());
-}
-
-Geometry::Coord3D Point (const Value& value, const std::string& where)
-{
-    if (!value.IsArray () || value.Size () != 3)
-        Fail (where, "must be a point [x, y, z]");
-    const double x = Number (value[0], Item (where, 0), -MaxCoordinate, MaxCoordinate);
-    const double y = Number (value[1], Item (where, 1), -MaxCoordinate, MaxCoordinate);
-    const double z = Number (value[2], Item (where, 2), -MaxCoordinate, MaxCoordinate);
-    return Geometry::Coord3D (x, y, z);
-}
-
-API_Guid ElementGuid (const Value& value, const std::string& where)
-{
-    const std::string text = Text (value, where, 38);
-    const GS::Guid guid (text.c_str ());
-    if (guid.IsNull ())
-        Fail (where, "\"" + text + "\" is no GUID (or the null GUID)");
-    API_Guid result;
-    std::memcpy (&result, guid.GetBytes ().data (), sizeof result);
-    return result;
-}
 
 API_Guid IfcIdentifier (const Value& value, const std::string& where)
 {
@@ -221,16 +126,6 @@ void ReadStories (const Value& list, const ProjectFileLimits& limits, ModelState
                [] (const API_StoryType& a, const API_StoryType& b) { return a.index < b.index; });
 }
 
-bool HasStory (const ModelState& model, int index)
-{
-    if (model.stories.empty ())
-        return index == 0;
-    for (const API_StoryType& story : model.stories)
-        if (story.index == index)
-            return true;
-    return false;
-}
-
 void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelState* model)
 {
     const std::string where = "elements";
@@ -248,7 +143,7 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
         element.type = ElementType (Required (entry, at, "type"), Member (at, "type"));
         if (const Value* story = Find (entry, "story")) {
             element.story = static_cast<short> (Whole (*story, Member (at, "story"), -999, 999));
-            if (!HasStory (*model, element.story))
+            if (!HasStory (model->stories, element.story))
                 Fail (Member (at, "story"), "names no story of the project");
         }
         const std::string boxAt = Member (at, "box");
@@ -289,42 +184,16 @@ void ReadGeolocation (const Value& value, ModelState* model)
     }
 }
 
-// Camera points nearer each other than a billionth of their largest coordinate (at least 1 m) are
-// one point once a turn or an offset rounds them: they give the view no direction.
-bool AreApart (const Geometry::Coord3D& a, const Geometry::Coord3D& b)
-{
-    const double scale = std::max (
-        {1.0, std::fabs (a.x), std::fabs (a.y), std::fabs (a.z), std::fabs (b.x), std::fabs (b.y), std::fabs (b.z)});
-    return Geometry::LenVector3D (b - a) > 1e-9 * scale;
-}
-
 void ReadCamera (const Value& value, ModelState* model)
 {
-    const std::string where = "camera";
-    Object (value, where);
-    OnlyMembers (value, where, {"position", "target", "viewCone", "roll"});
-    const Geometry::Coord3D position = Point (Required (value, where, "position"), Member (where, "position"));
-    const Geometry::Coord3D target = Point (Required (value, where, "target"), Member (where, "target"));
-    if (!AreApart (position, target))
-        Fail (where, "the position and the target are one point");
-    auto& persp = model->projection.persp;
-    model->projection.isPersp = true;
-    persp.cameraX = position.x;
-    persp.cameraY = position.y;
-    persp.cameraZ = position.z;
-    persp.targetX = target.x;
-    persp.targetY = target.y;
-    persp.targetZ = target.z;
-    if (const Value* cone = Find (value, "viewCone"))
-        persp.viewCone = Number (*cone, Member (where, "viewCone"), 1.0, 179.0);
-    if (const Value* roll = Find (value, "roll"))
-        persp.rollAngle = Number (*roll, Member (where, "roll"), -360.0, 360.0);
+    ReadCameraValue (value, "camera", &model->projection);
 }
 
 void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState* model)
 {
     Object (doc, "the project");
-    OnlyMembers (doc, "", {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera"});
+    OnlyMembers (doc, "",
+                 {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera", "navigator"});
     if (Text (Required (doc, "", "format"), "format", 64) != FormatName)
         Fail ("format", std::string ("must be \"") + FormatName + "\"");
     const Value& version = Required (doc, "", "version");
@@ -334,7 +203,7 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadStories (*stories, limits, model);
     if (const Value* current = Find (doc, "currentStory")) {
         model->currentStory = static_cast<short> (Whole (*current, "currentStory", -999, 999));
-        if (!HasStory (*model, model->currentStory))
+        if (!HasStory (model->stories, model->currentStory))
             Fail ("currentStory", "names no story of the project");
     } else if (!model->stories.empty ()) {
         model->currentStory = model->stories.front ().index;
@@ -345,6 +214,8 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadCamera (*camera, model);
     if (const Value* elements = Find (doc, "elements"))
         ReadElements (*elements, limits, model);
+    if (const Value* navigator = Find (doc, "navigator"))
+        ReadNavigator (*navigator, limits.maxNavigatorItems, model);
 }
 
 }  // namespace

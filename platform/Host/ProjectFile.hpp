@@ -17,6 +17,7 @@ struct ProjectFileLimits {
     unsigned maxDepth = 8;
     std::size_t maxElements = 200000;
     std::size_t maxStories = 256;
+    std::size_t maxNavigatorItems = 100000;
 };
 
 // Reads the project text into a fresh model (the model's defaults where the file is silent).

@@ -33,9 +33,16 @@ bool Taken (const API_Guid& guid)
 API_Guid AddLayout (const LayoutSpec& spec)
 {
     const API_Guid database = GuidOrNew (spec.database);
+    const Host::LayoutRecord record {database, spec.name, spec.width, spec.height};
+    for (Host::LayoutRecord& layout : Model ().layouts) {
+        if (layout.database == database) {  // a layout item's layout: its name and size
+            layout = record;
+            return database;
+        }
+    }
     if (Taken (database))
         return APINULLGuid;
-    Model ().layouts.push_back ({database, spec.name, spec.width, spec.height});
+    Model ().layouts.push_back (record);
     return database;
 }
 

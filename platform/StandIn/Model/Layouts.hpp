@@ -17,7 +17,8 @@ struct LayoutSpec {
     double width = 420.0;  // millimetres
     double height = 297.0;
 };
-// The layout's database GUID; null when the GUID is taken.
+// The layout's database GUID (a layout item's GUID gives that layout its name and size); null when
+// the GUID is taken by something else.
 API_Guid AddLayout (const LayoutSpec& spec);
 
 struct DrawingSpec {

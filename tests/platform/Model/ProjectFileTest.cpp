@@ -68,6 +68,12 @@ std::string OneElement (const std::string& members)
     return Project (R"("elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", )" + members + "}]");
 }
 
+// A view map of the items given.
+std::string NavigatorItems (const std::string& items)
+{
+    return Project (R"("navigator": [{"map": 2, "items": [)" + items + "]}]");
+}
+
 const std::string Box = R"("box": {"min": [0, 0, 0], "max": [1, 1, 1]})";
 
 struct BadFile {
@@ -142,6 +148,32 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          "camera: the position and the target are one point"},
         {"ConeClosed", Project (R"("camera": {"position": [0, 0, 0], "target": [1, 0, 0], "viewCone": 0})"),
          "camera.viewCone: must lie between"},
+        {"NavigatorMapUnknown", Project (R"("navigator": [{"map": 3}])"), "navigator[0].map: this host has maps"},
+        {"NavigatorMapTwice", Project (R"("navigator": [{"map": 2}, {"map": 2}])"), "map 2 appears twice"},
+        {"NavigatorParentAfterItsChild",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "parent": "11111111-0000-4000-8000-000000000002", "type": "Perspective", "name": "v"},
+                            {"guid": "11111111-0000-4000-8000-000000000002", "type": "Folder", "name": "f"})"),
+         "navigator[0].items[0].parent: names no item listed before it in this map"},
+        {"NavigatorItemIsItsOwnParent",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "parent": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f"})"),
+         "names no item listed before it"},
+        {"NavigatorGuidTwice",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f"},
+                            {"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "g"})"),
+         "navigator[0].items[1].guid: another navigator item has this GUID"},
+        {"NavigatorCameraOnAFolder",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f", "camera": {"position": [0, 0, 0], "target": [1, 0, 0]}})"),
+         "only a 3D view has a camera"},
+        {"NavigatorNameTooLong",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": ")" +
+                         std::string (256, 'n') + "\"}"),
+         "items[0].name: is longer than 255 characters"},
+        {"NavigatorUnknownType",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Tower", "name": "t"})"),
+         "unknown navigator item type \"Tower\""},
     };
 
     Model::ElementSpec spec;
@@ -222,6 +254,56 @@ TEST_F (ProjectFileTest, TheSampleProjectGivesTheHostItsModel)
         drawn += picture.rgb[i] != picture.rgb[0] || picture.rgb[i + 1] != picture.rgb[1] ||
                  picture.rgb[i + 2] != picture.rgb[2];
     EXPECT_GT (drawn, static_cast<std::size_t> (picture.width * picture.height) / 10);
+}
+
+TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // The view map's folders, walked as the host hands out children.
+    std::vector<std::string> walked;
+    std::vector<API_NavigatorItem> stack (1);
+    stack[0].guid = Model::NavigatorRoot (API_PublicViewMap);
+    while (!stack.empty ()) {
+        API_NavigatorItem item = stack.back ();
+        stack.pop_back ();
+        GS::Array<API_NavigatorItem> children;
+        ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorChildrenItems (&item, &children));
+        for (GS::UIndex i = children.GetSize (); i > 0; --i)
+            stack.push_back (children[i - 1]);
+        if (item.itemType != API_UndefinedNavItem)
+            walked.push_back (std::string (item.uiId) + "|" + GS::UniString (item.uName).ToUtf8 ());
+    }
+    const std::vector<std::string> views = {
+        "|3D Views",     "3D-01|Entrance", "3D-02|Bird's Eye",         "|South-West Axonometry",
+        "|Coordination", "|Stair core",    "C-01|Stair from the hall", "P-00|Ground Floor Plan"};
+    EXPECT_EQ (views, walked);
+
+    API_NavigatorSet layouts {};
+    layouts.mapId = API_LayoutMap;
+    GS::Int32 index = 1;
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorSet (&layouts, &index));
+    EXPECT_EQ (APIGuidFromString ("513695E0-B627-4C10-B8F0-58DE26668EFE"), layouts.rootGuid);
+    API_NavigatorItem layout {};
+    const API_Guid sections = APIGuidFromString ("97825E7B-3AE4-4D38-A1A5-A7025CC5C5FB");
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorItem (&sections, &layout));
+    EXPECT_EQ (API_LayoutNavItem, layout.itemType);
+    EXPECT_EQ (API_LayoutMap, layout.mapId);
+    EXPECT_EQ (APIWind_LayoutID, layout.db.typeID);
+    EXPECT_STREQ ("A-201", layout.uiId);
+    API_NavigatorItem inViewMap {};
+    inViewMap.mapId = API_PublicViewMap;
+    EXPECT_EQ (APIERR_BADID, ACAPI_Navigator_GetNavigatorItem (&sections, &inViewMap));
+
+    // Going to the axonometry: the 3D window looks along it without perspective.
+    ASSERT_EQ (NoError, ACAPI_View_GoToView ("4519B9F4-FFB4-4AAD-995B-08097DB48DEF"));
+    EXPECT_EQ (APIWind_3DModelID, Model::CurrentWindow ());
+    const Model::DrawnView drawn = Model::CurrentView ();
+    EXPECT_FALSE (drawn.perspective);
+    const Geometry::Coord3D along = Geometry::Coord3D (20.0, 17.0, -7.0).NormalizeVector ();
+    EXPECT_NEAR (1.0, Geometry::MulsVectors3D (along, drawn.forward), 1e-9);
+    EXPECT_EQ (APIERR_BADID, ACAPI_View_GoToView ("4519B9F4-FFB4-4AAD-995B-08097DB48DEE"));
+    EXPECT_EQ (APIERR_BADPARS, ACAPI_View_GoToView ("not a guid"));
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
