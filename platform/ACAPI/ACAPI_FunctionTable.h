@@ -10,8 +10,10 @@
 
 struct ACAPI_FunctionTable {
 #define ACAPI_FUNCTION(result, name, params, args) result (*name) params = nullptr;
+#define ACAPI_OVERLOAD(result, name, field, params, args) result (*field) params = nullptr;
 #include "ACAPI_Functions.def"
 #undef ACAPI_FUNCTION
+#undef ACAPI_OVERLOAD
 };
 
 // What a loaded add-on offers the host: its entry points.

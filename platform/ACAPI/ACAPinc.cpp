@@ -55,8 +55,14 @@ void ACAPI_InstallFunctionTable (const ACAPI_FunctionTable* host)
     {                                                                                                                  \
         return Table ().name args;                                                                                     \
     }
+#define ACAPI_OVERLOAD(result, name, field, params, args)                                                              \
+    result name params                                                                                                 \
+    {                                                                                                                  \
+        return Table ().field args;                                                                                    \
+    }
 #include "ACAPI_Functions.def"
 #undef ACAPI_FUNCTION
+#undef ACAPI_OVERLOAD
 
 GS::UniString APIGuidToString (const API_Guid& guid)
 {

@@ -11,8 +11,10 @@
 
 // The host functions of ACAPI_Functions.def; each reaches the host through its function table.
 #define ACAPI_FUNCTION(result, name, params, args) result name params;
+#define ACAPI_OVERLOAD(result, name, field, params, args) result name params;
 #include "ACAPI_Functions.def"
 #undef ACAPI_FUNCTION
+#undef ACAPI_OVERLOAD
 
 // The entry points every add-on defines; the host calls them on its main thread.
 API_AddonType CheckEnvironment (API_EnvirParams* envir);

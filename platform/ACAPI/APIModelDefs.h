@@ -15,7 +15,7 @@
 #include "UniString.hpp"
 
 // Error codes of these functions of the model and views (the general ones are in APIdefs.h).
-constexpr GSErrCode APIERR_NOSEL = -2130313212;
+constexpr GSErrCode APIERR_NOSEL = static_cast<GSErrCode> (0x810600CE);
 constexpr GSErrCode APIERR_BADWINDOW = -2130313211;
 constexpr GSErrCode APIERR_NOPLAN = -2130313210;
 constexpr GSErrCode APIERR_CANCEL = -2130313209;
@@ -178,6 +178,7 @@ enum API_FTypeID : GS::Int32 {
     APIFType_None = 0,
     APIFType_PlanFile = 1,
     APIFType_TIFFFile = 18,
+    APIFType_IfcFile = 35,
     APIFType_PdfFile = 48
 };
 
@@ -193,6 +194,24 @@ struct API_SavePars_Picture {
     bool smoothLines = false;
     bool keepWindowSize = false;
 };
+
+// An IFC export translator of the host (its settings stay the host's).
+struct API_IFCTranslatorIdentifier {
+    GS::UniString name;
+    GS::Int32 innerReference = 0;  // the host's own number for it; 0: none
+};
+
+// Which elements an IFC save writes.
+constexpr GS::Int32 API_IFCSubSet_ShownInCurrentWindow = 1;
+constexpr GS::Int32 API_IFCSubSet_EntireModel = 2;
+
+struct API_SavePars_Ifc {
+    API_IFCTranslatorIdentifier translatorIdentifier;
+    GS::Int32 subSet = 0;
+};
+
+// Relations between elements and IFC entities that the caller wants kept (not used here).
+struct API_IFCRelationshipData {};
 
 // A conversion of picture bytes from one MIME type to another.
 struct API_MimePicture {

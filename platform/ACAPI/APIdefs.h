@@ -67,7 +67,8 @@ constexpr GSResModule InvalidResModule = 0;
 // Error codes of the programming interface (values fixed by this host).
 constexpr GSErrCode APIERR_GENERAL = -2130313215;
 constexpr GSErrCode APIERR_BADPARS = -2130313214;
-constexpr GSErrCode APIERR_BADID = -2130313213;
+constexpr GSErrCode APIERR_BADID = static_cast<GSErrCode> (0x81060065);
+constexpr GSErrCode APIERR_BADINDEX = -2130313207;
 constexpr GSErrCode APIERR_REFUSEDCMD = static_cast<GSErrCode> (0x81060401);
 constexpr GSErrCode APIERR_MODULNOTINSTALLED = static_cast<GSErrCode> (0x81060402);
 constexpr GSErrCode APIERR_MODULCMDNOTSUPPORTED = static_cast<GSErrCode> (0x81060403);
@@ -112,6 +113,28 @@ using APIMenuCommandProc = GSErrCode (const API_MenuParams* menuParams);
 // handle) that the caller makes and frees.
 using APIModulCommandProc = GSErrCode (GSHandle params, GSPtr resultData, bool silentMode);
 using APIModulCommandCallBackProc = void (GSHandle* params, GSPtr resultData, bool silentMode);
+
+// One named entry of a parameter list. The host copies names and texts when an entry is added;
+// what it hands back (name, string_par) is the host's, valid while the list lives. A pointer
+// entry carries the caller's pointer unchanged: the object stays the caller's.
+enum API_MDCLParameterType : GS::Int32 {
+    MDCLPar_int = 1,
+    MDCLPar_float = 2,
+    MDCLPar_string = 3,
+    MDCLPar_pointer = 4,
+    MDCLPar_bool = 5
+};
+
+struct API_MDCLParameter {
+    GS::Int32 index = 0;  // 1 to the entry count; set by the caller of Get, by the host on Add
+    const char* name = nullptr;
+    GS::Int32 type = 0;  // API_MDCLParameterType
+    GS::Int32 int_par = 0;
+    double float_par = 0.0;
+    bool bool_par = false;
+    const char* string_par = nullptr;
+    void* ptr_par = nullptr;
+};
 
 // Notifications.
 using API_NotifyEventID = GS::Int32;

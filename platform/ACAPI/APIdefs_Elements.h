@@ -43,17 +43,28 @@ constexpr GS::UInt32 APIFilt_OnActiveStory = 0x20;  // with APIFilt_Negate: igno
 constexpr GS::UInt32 APIFilt_Negate = 0x80;         // negates the other bits' conditions
 // 0xa2: the elements that are not shown in 3D.
 
+// The selection kind of an element (how a click selects it); ACAPI_Element_ElemTypeToNeigID
+// gives the kind of a type's elements.
+using API_NeigID = GS::Int32;
+constexpr API_NeigID APINeig_None = 0;
+
 // A selected element.
 struct API_Neig {
     API_Guid guid {};
+    API_NeigID neigID = APINeig_None;
 
     API_Neig () = default;
     explicit API_Neig (const API_Guid& elemGuid) : guid (elemGuid) {}
 };
 
+struct API_Marquee {
+    GSHandle coords = nullptr;  // the marquee's polygon when one is drawn; the caller releases it
+};
+
 struct API_SelectionInfo {
     GS::Int32 typeID = 0;  // 0 nothing selected, 1 elements selected
     GS::Int32 sel_nElem = 0;
+    API_Marquee marquee;
 };
 
 struct API_Elem_Head {

@@ -62,7 +62,7 @@ GSErrCode ACAPI_AddOnAddOnCommunication_InitMDCLParameterList (GSHandle* params)
     *params = BMAllocateHandle (0);
     if (*params == nullptr)
         return ErrMemoryFull;
-    state.liveParameterLists.insert (*params);
+    state.liveParameterLists.emplace (*params, std::vector<ParameterEntry> ());
     ++state.parameterListsMade;
     return NoError;
 }
@@ -91,9 +91,74 @@ GSErrCode ACAPI_AddOnAddOnCommunication_GetMDCLParameterNum (GSHandle params, GS
         return APIERR_BADPARS;
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    if (state.liveParameterLists.count (params) == 0)
+    const auto list = state.liveParameterLists.find (params);
+    if (list == state.liveParameterLists.end ())
         return APIERR_BADPARS;
-    *nPars = 0;
+    *nPars = static_cast<GS::Int32> (list->second.size ());
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_AddMDCLParameter (GSHandle params, API_MDCLParameter* par)
+{
+    if (par == nullptr || par->name == nullptr || par->name[0] == '\0')
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const GSErrCode err =
+        JournalCall (state, "ACAPI_AddOnAddOnCommunication_AddMDCLParameter", par->name, CallThread::Any);
+    if (err != NoError)
+        return err;
+    const auto list = state.liveParameterLists.find (params);
+    if (list == state.liveParameterLists.end ())
+        return APIERR_BADPARS;
+    ParameterEntry entry;
+    entry.name = par->name;
+    entry.type = par->type;
+    switch (par->type) {
+    case MDCLPar_int:
+        entry.intValue = par->int_par;
+        break;
+    case MDCLPar_float:
+        entry.floatValue = par->float_par;
+        break;
+    case MDCLPar_bool:
+        entry.boolValue = par->bool_par;
+        break;
+    case MDCLPar_string:
+        if (par->string_par == nullptr)
+            return APIERR_BADPARS;
+        entry.text = par->string_par;
+        break;
+    case MDCLPar_pointer:
+        entry.pointer = par->ptr_par;
+        break;
+    default:
+        return APIERR_BADPARS;
+    }
+    list->second.push_back (std::move (entry));
+    par->index = static_cast<GS::Int32> (list->second.size ());
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnAddOnCommunication_GetMDCLParameter (GSHandle params, API_MDCLParameter* par)
+{
+    if (par == nullptr)
+        return APIERR_BADPARS;
+    State& state = GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    const auto list = state.liveParameterLists.find (params);
+    if (list == state.liveParameterLists.end ())
+        return APIERR_BADPARS;
+    if (par->index < 1 || static_cast<std::size_t> (par->index) > list->second.size ())
+        return APIERR_BADINDEX;
+    const ParameterEntry& entry = list->second[static_cast<std::size_t> (par->index - 1)];
+    par->name = entry.name.c_str ();
+    par->type = entry.type;
+    par->int_par = entry.intValue;
+    par->float_par = entry.floatValue;
+    par->bool_par = entry.boolValue;
+    par->string_par = entry.type == MDCLPar_string ? entry.text.c_str () : nullptr;
+    par->ptr_par = entry.pointer;
     return NoError;
 }
 
@@ -125,10 +190,13 @@ GSErrCode ACAPI_AddOnAddOnCommunication_CallFromEventLoop (const API_ModulID* md
             const auto found = s.addOn.commandHandlers.find (std::make_pair (cmdID, cmdVersion));
             if (found != s.addOn.commandHandlers.end ())
                 handler = found->second;
-            s.commandCalls.push_back (CommandCall {cmdID, cmdVersion, std::this_thread::get_id ()});
         }
-        if (handler != nullptr)
-            handler (params, nullptr, silentMode);
+        const GSErrCode result =
+            handler != nullptr ? handler (params, nullptr, silentMode) : APIERR_MODULCMDNOTSUPPORTED;
+        {
+            std::lock_guard<std::mutex> lock (s.mutex);
+            s.commandCalls.push_back (CommandCall {cmdID, cmdVersion, std::this_thread::get_id (), result});
+        }
         GSHandle list = params;
         if (callbackProc != nullptr)
             callbackProc (&list, nullptr, silentMode);

@@ -41,7 +41,7 @@ std::string LoadedModule::ResourceFileOf (const std::string& modulePath)
     return (hasExtension ? modulePath.substr (0, dot) : modulePath) + ".rsrc.json";
 }
 
-LoadedModule::LoadedModule (const std::string& path)
+LoadedModule::LoadedModule (const std::string& path, Role role) : role_ (role)
 {
     handle_ = dlopen (path.c_str (), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
@@ -52,12 +52,14 @@ LoadedModule::LoadedModule (const std::string& path)
     auto connect = reinterpret_cast<Connect> (dlsym (handle_, ACAPI_ConnectModuleSymbol));
     if (connect == nullptr)
         throw std::runtime_error (path + " is not an add-on: it has no " + ACAPI_ConnectModuleSymbol);
-    AttachAddOn (ResourceFileOf (path));
+    if (role_ == Role::AddOn)
+        AttachAddOn (ResourceFileOf (path));
     entryPoints_ = connect (&FunctionTable ());
     if (entryPoints_ == nullptr || entryPoints_->CheckEnvironment == nullptr ||
         entryPoints_->RegisterInterface == nullptr || entryPoints_->Initialize == nullptr ||
         entryPoints_->FreeData == nullptr) {
-        DetachAddOn ();
+        if (role_ == Role::AddOn)
+            DetachAddOn ();
         throw std::runtime_error (path + " does not offer the four entry points");
     }
 }
@@ -66,7 +68,13 @@ LoadedModule::~LoadedModule ()
 {
     if (initialized_)
         FreeData ();
-    DetachAddOn ();
+    if (role_ == Role::AddOn)
+        DetachAddOn ();
+}
+
+void* LoadedModule::Symbol (const char* name) const
+{
+    return dlsym (handle_, name);
 }
 
 API_AddonType LoadedModule::CheckEnvironment (API_EnvirParams* envir)

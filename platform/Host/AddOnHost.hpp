@@ -20,10 +20,16 @@ void DetachAddOn ();
 // with its extension replaced by ".rsrc.json".
 class LoadedModule {
 public:
-    // Loads the module, attaches its resources and hands it the host's function table. Throws
-    // std::runtime_error with the loader's reason on failure.
-    explicit LoadedModule (const std::string& path);
-    // Calls FreeData when Initialize ran and FreeData did not, then detaches the add-on. The module
+    // AddOn: the module becomes the add-on the host serves (its resources, menus, commands).
+    // Beside: another add-on in the same process that only calls the served add-on's commands
+    // through the host; it registers nothing and its resources are not opened.
+    enum class Role { AddOn, Beside };
+
+    // Loads the module, attaches its resources (as the add-on) and hands it the host's function
+    // table. Throws std::runtime_error with the loader's reason on failure.
+    explicit LoadedModule (const std::string& path, Role role = Role::AddOn);
+    // Calls FreeData when Initialize ran and FreeData did not, then detaches the add-on (when it is
+    // the add-on). The module
     // stays mapped: threads or destructors it registered may still refer to its code.
     ~LoadedModule ();
 
@@ -37,10 +43,14 @@ public:
 
     static std::string ResourceFileOf (const std::string& modulePath);
 
+    // A symbol the module exports besides its entry points (null when it has none).
+    void* Symbol (const char* name) const;
+
 private:
     void* handle_ = nullptr;
     const ACAPI_ModuleInterface* entryPoints_ = nullptr;
     bool initialized_ = false;
+    Role role_ = Role::AddOn;
 };
 
 }  // namespace Host

@@ -184,4 +184,15 @@ GSErrCode ACAPI_Selection_DeselectAll ()
     return NoError;
 }
 
+GSErrCode ACAPI_Element_ElemTypeToNeigID (const API_ElemType& type, API_NeigID& neigID)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_Element_ElemTypeToNeigID"); err != NoError)
+        return err;
+    // Kinds are numbered after the type here; groups are selected through their members.
+    if (type.typeID <= API_ZombieElemID || type.typeID > API_LastElemTypeID || type.typeID == API_GroupID)
+        return APIERR_BADPARS;
+    neigID = 100 + type.typeID;
+    return NoError;
+}
+
 }  // namespace Host

@@ -1,11 +1,12 @@
 // The host side of the export functions (Functions/Exports.def): saving the current window as a
-// picture and converting pictures.
+// picture, converting pictures, the IFC export translators and saving as IFC.
 #include <cstring>
 #include <fstream>
 
 #include <sys/stat.h>
 
 #include "HostFunctions.hpp"
+#include "IfcExport.hpp"
 #include "ModelRender.hpp"
 #include "HostState.hpp"
 #include "LayoutElements.hpp"
@@ -14,22 +15,14 @@
 
 namespace Host {
 
-GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const void* parsSpec)
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Picture* picture)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save"); err != NoError)
         return err;
-    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || parsSpec == nullptr)
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_TIFFFile ||
+        picture == nullptr)
         return APIERR_BADPARS;
     const std::string& path = file->file->ToNativePath ();
-    if (file->fileTypeID == APIFType_PdfFile) {
-        const GSErrCode err = Host::SaveCurrentLayoutPdf (path, *static_cast<const API_SavePars_Pdf*> (parsSpec));
-        if (err == NoError)
-            Host::Model ().pdfSaves.push_back ({path, Host::Model ().currentDatabase});
-        return err;
-    }
-    if (file->fileTypeID != APIFType_TIFFFile)
-        return APIERR_BADPARS;
-    const auto* picture = static_cast<const API_SavePars_Picture*> (parsSpec);
     Host::Model ().pictureSaves.push_back ({path, *picture});
     switch (Host::Model ().saveBehaviour) {
     case StandIn::Model::SaveBehaviour::WriteNothing:
@@ -46,6 +39,62 @@ GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const void*
     }
     const StandIn::Model::Picture rendered = Host::RenderCurrentWindow (Host::Model ());
     return Host::WriteTiffFile (path, rendered) ? NoError : APIERR_GENERAL;
+}
+
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Pdf* pdf)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save", "PDF"); err != NoError)
+        return err;
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_PdfFile ||
+        pdf == nullptr)
+        return APIERR_BADPARS;
+    const std::string& path = file->file->ToNativePath ();
+    const GSErrCode err = Host::SaveCurrentLayoutPdf (path, *pdf);
+    if (err == NoError)
+        Host::Model ().pdfSaves.push_back ({path, Host::Model ().currentDatabase});
+    return err;
+}
+
+GSErrCode ACAPI_IFC_GetIFCExportTranslatorsList (GS::Array<API_IFCTranslatorIdentifier>& translators)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_IFC_GetIFCExportTranslatorsList"); err != NoError)
+        return err;
+    translators.Clear ();
+    GS::Int32 number = 0;
+    for (const std::string& name : Host::Model ().ifcTranslators) {
+        API_IFCTranslatorIdentifier translator;
+        translator.name = GS::UniString (name.c_str (), CC_UTF8);
+        translator.innerReference = ++number;
+        translators.Push (translator);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Ifc* ifc,
+                                       const API_IFCRelationshipData*)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save", "IFC"); err != NoError)
+        return err;
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_IfcFile ||
+        ifc == nullptr)
+        return APIERR_BADPARS;
+    // The translator must be one of the host's, by its number and name.
+    const auto& translators = Host::Model ().ifcTranslators;
+    const GS::Int32 number = ifc->translatorIdentifier.innerReference;
+    if (number < 1 || static_cast<std::size_t> (number) > translators.size () ||
+        translators[static_cast<std::size_t> (number - 1)] != ifc->translatorIdentifier.name.ToUtf8 ())
+        return APIERR_BADPARS;
+    std::vector<Host::Slot> elements;
+    if (!Host::IfcSubsetElements (Host::Model (), ifc->subSet, &elements))
+        return APIERR_BADPARS;
+    StandIn::Model::IfcSave save {
+        file->file->ToNativePath (), translators[static_cast<std::size_t> (number - 1)], ifc->subSet, {}};
+    const bool written = Host::WriteIfcFile (save.path, Host::Model (), elements);
+    if (written)
+        for (const Host::Slot slot : elements)
+            save.globalIds.push_back (Host::IfcGuidText (Host::Model ().elements.At (slot).ifcId));
+    Host::Model ().ifcSaves.push_back (std::move (save));
+    return written ? NoError : APIERR_GENERAL;
 }
 
 GSErrCode ACAPI_Conversion_ConvertMimePicture (API_MimePicture* picture)

@@ -10,8 +10,10 @@
 namespace Host {
 
 #define ACAPI_FUNCTION(result, name, params, args) result name params;
+#define ACAPI_OVERLOAD(result, name, field, params, args) result name params;
 #include "ACAPI_Functions.def"
 #undef ACAPI_FUNCTION
+#undef ACAPI_OVERLOAD
 
 // The table that the host hands to add-ons.
 const ACAPI_FunctionTable& FunctionTable ();

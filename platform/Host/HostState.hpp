@@ -7,7 +7,6 @@
 
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -40,6 +39,18 @@ struct CommandCall {
     GSType code = 0;
     GS::Int32 version = 0;
     std::thread::id thread;
+    GSErrCode result = NoError;  // what the handler answered
+};
+
+// One entry of a parameter list, as the host keeps it (names and texts copied).
+struct ParameterEntry {
+    std::string name;
+    GS::Int32 type = 0;
+    GS::Int32 intValue = 0;
+    double floatValue = 0.0;
+    bool boolValue = false;
+    std::string text;
+    void* pointer = nullptr;
 };
 
 struct AddOn {
@@ -64,7 +75,8 @@ struct State {
     std::vector<std::string> journal;  // the last JournalBound calls at most
     // name -> (calls until it fails, error); 0 calls: every call fails.
     std::map<std::string, std::vector<std::pair<int, GSErrCode>>> failures;
-    std::set<GSHandle> liveParameterLists;
+    // The live parameter lists and their entries.
+    std::map<GSHandle, std::vector<ParameterEntry>> liveParameterLists;
     int parameterListsMade = 0;
     int parameterListsFreed = 0;
     int badParameterListFrees = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
@@ -174,6 +175,32 @@ GSErrCode ACAPI_Sight_GetCurrentWindowSight (Modeler::Sight** sight)
         return APIERR_BADPARS;
     static CurrentWindowSight current;
     *sight = &current;
+    return NoError;
+}
+
+GSErrCode ACAPI_View_ZoomToSelected ()
+{
+    auto& model = Model ();
+    const auto& selected = model.elements.Selection ();
+    if (const GSErrCode err = EnterCall ("ACAPI_View_ZoomToSelected", std::to_string (selected.size ()) + " selected");
+        err != NoError)
+        return err;
+    if (selected.empty ())
+        return APIERR_NOSEL;
+    // The plan shows the selected elements' extent; the 3D window keeps its camera.
+    if (model.currentWindow != APIWind_3DModelID) {
+        API_Box box {};
+        bool first = true;
+        for (const Host::Slot slot : selected) {
+            const Host::ModelElement& element = model.elements.At (slot);
+            box.xMin = first ? element.boxMin.x : std::min (box.xMin, element.boxMin.x);
+            box.yMin = first ? element.boxMin.y : std::min (box.yMin, element.boxMin.y);
+            box.xMax = first ? element.boxMax.x : std::max (box.xMax, element.boxMax.x);
+            box.yMax = first ? element.boxMax.y : std::max (box.yMax, element.boxMax.y);
+            first = false;
+        }
+        model.zoom = box;
+    }
     return NoError;
 }
 

@@ -138,7 +138,7 @@ std::vector<CommandCall> CommandCalls ()
     std::vector<CommandCall> calls;
     const std::thread::id mainThread = Host::EventLoop::Get ().MainThread ();
     for (const Host::CommandCall& call : state.commandCalls)
-        calls.push_back (CommandCall {Service (call.code, call.version), call.thread == mainThread});
+        calls.push_back (CommandCall {Service (call.code, call.version), call.thread == mainThread, call.result});
     return calls;
 }
 

@@ -49,6 +49,7 @@ std::vector<std::string> CommandHandlers ();    // "KQ01 1", in code order
 struct CommandCall {
     std::string command;  // "KQ10 1"
     bool onMainThread;
+    GSErrCode result;  // what the handler answered
 };
 std::vector<CommandCall> CommandCalls ();  // every command the event loop ran, in order
 struct ParameterListCounts {

@@ -17,4 +17,14 @@ std::vector<PictureSave> PictureSaves ()
     return Model ().pictureSaves;
 }
 
+void SetIfcTranslators (const std::vector<std::string>& names)
+{
+    Model ().ifcTranslators = names;
+}
+
+std::vector<IfcSave> IfcSaves ()
+{
+    return Model ().ifcSaves;
+}
+
 }  // namespace StandIn::Model

@@ -25,7 +25,9 @@ using namespace corvanta;
 
 constexpr GSType kCommandCodes[] = {KQ01, KQ02, KQ03, KQ04, KQ05, KQ06, KQ07, KQ08, KQ09, KQ10};
 
-void InstallCommandHandlers ()
+}  // namespace
+
+void corvanta::InstallCommandHandlers ()
 {
     // KQ07 and KQ08 are declared but have no handler.
     const std::pair<GSType, APIModulCommandProc*> handlers[] = {
@@ -37,6 +39,8 @@ void InstallCommandHandlers ()
     for (const auto& handler : handlers)
         ACAPI_AddOnIntegration_InstallModulCommandHandler (handler.first, kCommandVersion, handler.second);
 }
+
+namespace {
 
 void StartSignInListener ()
 {

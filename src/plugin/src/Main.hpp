@@ -41,6 +41,10 @@ constexpr GSType KQ10 = CommandCode ('K', 'Q', '1', '0');
 // The error code Initialize answers when start-up ends on an exception.
 constexpr GSErrCode kStartUpFailed = APIERR_GENERAL;
 
+// Start-up's installation of the command handlers (KQ01 to KQ06, KQ09, KQ10; KQ07 and KQ08 have
+// none); results are not looked at.
+void InstallCommandHandlers ();
+
 // The sign-in listener, made by Initialize, stopped by FreeData.
 extern std::shared_ptr<velmora::riVuzode::IqVserver> authenticationCBserver;
 
