@@ -123,7 +123,16 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
                                                     "deleteIssueComment",
                                                     "deleteViewpointComment",
                                                     "deleteIssueAttachment",
+                                                    "exp_GetTranslators",
+                                                    "exp_GetIfcViewsToExport",
+                                                    "exp_GetRevisions",
+                                                    "exp_GetPdfViewsToExport",
+                                                    "exp_GetModelName",
+                                                    "exp_CancelDialog",
+                                                    "exp_Publish",
                                                     "exp_testBool",
+                                                    "exp_ProgressUpdate",
+                                                    "exp_GetExportStatus",
                                                     "exp_CloseExportStatus",
                                                     "logout"}));
 }

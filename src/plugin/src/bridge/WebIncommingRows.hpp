@@ -15,6 +15,7 @@ std::vector<CallbackRow> SessionRows ();     // getAuthInfos, getArchicadVersion
 std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject, setActiveProject, getIssues,
                                              // getActiveProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
+std::vector<CallbackRow> PublishingRows ();  // exp_GetTranslators ... exp_GetExportStatus
 
 }  // namespace bridge
 }  // namespace velmora
