@@ -20,24 +20,15 @@
 #include "FileSystem.hpp"
 #include "StandIn/SpecialFolders.hpp"
 #include "StandIn/Host.hpp"
-#include "UI_BrowserWindow.hpp"
+#include "QuietBrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "srv_Config.hpp"
 
 namespace {
 
-class BenchWindow : public velmora::qvWebEngine::IBrowserWindow {
+class BenchWindow : public testsupport::QuietBrowserWindow {
 public:
-    BenchWindow () : IBrowserWindow (false) {}
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
-    void SetTitle (const GS::UniString&) override {}
-    void ClearCache () override {}
-    void ExecuteJs (const GS::UniString&) override {}
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
-    bool HideIt () override { return true; }
+    BenchWindow () : QuietBrowserWindow (false) {}
     GS::UniString GetCurrentPageUrl () const override
     {
         return velmora::services::ConfigService::getInstance ()->getIssuePage ();

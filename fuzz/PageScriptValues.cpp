@@ -15,7 +15,7 @@
 #include "FuzzInput.hpp"
 #include "JSValues.hpp"
 #include "StandIn/Host.hpp"
-#include "UI_BrowserWindow.hpp"
+#include "QuietBrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "bridge/CallbackAdapters.hpp"
 #include "bridge/PageOrigin.hpp"
@@ -193,18 +193,9 @@ void CheckConversions (const Made& made)
     }
 }
 
-class PageWindow : public velmora::qvWebEngine::IBrowserWindow {
+class PageWindow : public testsupport::QuietBrowserWindow {
 public:
-    explicit PageWindow (GS::UniString address) : IBrowserWindow (true), page (std::move (address)) {}
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
-    void SetTitle (const GS::UniString&) override {}
-    void ClearCache () override {}
-    void ExecuteJs (const GS::UniString&) override {}
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
-    bool HideIt () override { return true; }
+    explicit PageWindow (GS::UniString address) : QuietBrowserWindow (true), page (std::move (address)) {}
     GS::UniString GetCurrentPageUrl () const override { return page; }
 
 private:

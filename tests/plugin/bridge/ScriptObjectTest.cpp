@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScriptedEngine.hpp"
-#include "UI_BrowserWindow.hpp"
+#include "QuietBrowserWindow.hpp"
 #include "WindowTestSetup.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "bridge/CallbackNames.hpp"
@@ -23,18 +23,10 @@ using velmora::controllers::BrowserCallbacksJS;
 using namespace windowtests;
 
 // A window whose page is a scripted engine; it records its title.
-class PageWindow : public velmora::qvWebEngine::IBrowserWindow {
+class PageWindow : public testsupport::QuietBrowserWindow {
 public:
-    PageWindow () : IBrowserWindow (false) {}
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
+    PageWindow () : QuietBrowserWindow (false) {}
     void SetTitle (const GS::UniString& newTitle) override { title = newTitle.ToUtf8 (); }
-    void ClearCache () override {}
-    void ExecuteJs (const GS::UniString&) override {}
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
-    bool HideIt () override { return true; }
     GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
 
     StandIn::ScriptedEngine page;

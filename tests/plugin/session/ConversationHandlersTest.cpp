@@ -17,7 +17,7 @@
 #include "ScriptedEngine.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
-#include "UI_BrowserWindow.hpp"
+#include "QuietBrowserWindow.hpp"
 #include "bridge/AttachmentFile.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "bridge/ConversationRows.hpp"
@@ -37,18 +37,9 @@ constexpr const char* kAlpine = "a8d3e6f1-27c4-4b9a-8e5d-71f0c3b2a946";
 const std::string kIssuePath = std::string ("/v3/hubs/") + kNordbau + "/projects/101/Issues/";
 
 // A window of the add-on's web host whose page is a scripted engine.
-class PageWindow : public velmora::qvWebEngine::IBrowserWindow {
+class PageWindow : public testsupport::QuietBrowserWindow {
 public:
-    PageWindow () : IBrowserWindow (true) { page.LoadURL ("https://pages.test/editIssue.html"); }
-    void NotifySelectionChanged () override {}
-    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
-    void Reload (const GS::UniString&, const GS::UniString*) override {}
-    void SetTitle (const GS::UniString&) override {}
-    void ClearCache () override {}
-    void ExecuteJs (const GS::UniString&) override {}
-    bool IsVisible () override { return true; }
-    bool ShowIt () override { return true; }
-    bool HideIt () override { return true; }
+    PageWindow () : QuietBrowserWindow (true) { page.LoadURL ("https://pages.test/editIssue.html"); }
     GS::UniString GetCurrentPageUrl () const override { return page.GetURL (); }
 
     StandIn::ScriptedEngine page;
