@@ -22,7 +22,8 @@ function(corvanta_require_targets for)
   endforeach()
 endfunction()
 
-# corvanta_subsystem(<target> [STATIC] [FOLDER <folder>] [FILES <name patterns...>] DEPS <targets...>)
+# corvanta_subsystem(<target> [STATIC] [FOLDER <folder>] [FILES <name patterns...>]
+#                    [EXCLUDE <name patterns...>] DEPS <targets...>)
 # One library of the add-on, from the .cpp files of a folder (FOLDER json: json/*.cpp) or of name
 # patterns in the current folder (FILES ext_*: ext_*.cpp). Shared unless STATIC: the module, the
 # host program and the tests each see one instance of every process-wide service.
@@ -32,7 +33,7 @@ endfunction()
 # headers (ext_*.hpp), nothing else. Whoever links it sees those; a library that includes a header
 # of one it does not link (json including models/, connection including bridge/) does not build.
 function(corvanta_subsystem target)
-  cmake_parse_arguments(S "STATIC" "FOLDER" "FILES;DEPS" ${ARGN})
+  cmake_parse_arguments(S "STATIC" "FOLDER" "FILES;DEPS;EXCLUDE" ${ARGN})
   set(globs)
   set(headers)
   if(S_FOLDER)
@@ -52,6 +53,13 @@ function(corvanta_subsystem target)
     message(FATAL_ERROR "corvanta_subsystem(${target}): name its FOLDER or its FILES")
   endif()
   corvanta_sources(sources ${globs})
+  # EXCLUDE leaves files of the folder to another library (modelviews/srv_RawExporter*).
+  foreach(pattern ${S_EXCLUDE})
+    file(GLOB excluded CONFIGURE_DEPENDS "${pattern}.cpp")
+    if(excluded)
+      list(REMOVE_ITEM sources ${excluded})
+    endif()
+  endforeach()
   corvanta_require_targets(${target} ${S_DEPS})
 
   if(S_STATIC)
@@ -70,6 +78,8 @@ function(corvanta_subsystem target)
   file(REMOVE_RECURSE "${root}")
   file(MAKE_DIRECTORY "${root}")
   foreach(path ${headers})
+    get_filename_component(parent "${root}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")  # a header named in a folder (modelviews/srv_RawExporter.hpp)
     file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${path}" "${root}/${path}" SYMBOLIC)
   endforeach()
   target_include_directories(${target} PUBLIC "${root}")

@@ -43,6 +43,10 @@ for issue in issues[:3]:
         put("record_history", compact({"ChangeSets": issue["History"][:2]}))
 put("record_comment", '{"Id":1,"Comment":"caf\\u00e9 \\ud83d\\ude00","CreationDate":"2024-01-01T00:00:00.5+02:00"}')
 
+put("page_publish_request", '{"TranslatorId":"General Export","IfcId":"4519B9F4-FFB4-4AAD-995B-08097DB48DEF",'
+    '"ModelName":"Riverside.ifc","RevisionId":4101,"Disciplines":[1101,1102],'
+    '"Pdfs":["0B6A1F4E-2C1D-4E55-9A77-3D2B8C1E5F60"]}')
+put("page_publish_request", '{"ModelName":"A.B.ifc","RevisionId":-1,"Pdfs":[]}')
 put("page_issue_list_query", '{"Hub":"4f1c","ProjectId":101,"Sort":"Number desc","Page":2,'
     '"Filters_Term":"wall","Filters_StatusIds":[1,2],"Filters_CreationDateStart":"2024-01-01T00:00:00Z"}')
 put("page_issue_list_query", '{"Issues":[{"Id":1,"Title":"a"}],"CurrentPage":1,"TotalPageCount":3,'

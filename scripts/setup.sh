@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libboost1.81-dev libssl-dev rapidjson-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcurl4-openssl-dev libpng-dev libtiff-dev openssl ca-certificates curl iproute2 util-linux locales
-          clang-14 libclang-rt-14-dev clang-format-14 chromium)
+          clang-14 libclang-rt-14-dev clang-format-14 chromium
+          libcairo2-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -99,6 +99,9 @@ std::vector<Action> ParseUserScript (std::istream& in)
             expect (2);
             action.kind = Action::Kind::IssuesFromViews;
             action.item = static_cast<short> (Whole (w[1], line, 1, 100));
+        } else if (w[0] == "update-drawings") {
+            expect (1);
+            action.kind = Action::Kind::UpdateDrawings;
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

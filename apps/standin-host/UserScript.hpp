@@ -10,6 +10,7 @@
 //   screenshot NAME               saves a picture of the shown page as NAME.png (letters, digits, -)
 //   issues-from-views COUNT       asks the shown page for the create-from-views dialog and, in it,
 //                                 publishes the first COUNT views it offers (one issue each)
+//   update-drawings               the host brings every drawing of the layouts up to date
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
@@ -31,7 +32,8 @@ struct Action {
         WaitForPage,
         PageRun,
         Screenshot,
-        IssuesFromViews
+        IssuesFromViews,
+        UpdateDrawings
     };
     Kind kind;
     short menu = 0;

@@ -9,6 +9,7 @@
 #include "PageCalls.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/Model.hpp"
 
 namespace standin {
 
@@ -169,6 +170,10 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             }
             break;
         }
+        case Action::Kind::UpdateDrawings:
+            StandIn::Model::SetEveryDrawingStatus (APIDrawingStatus_UpToDate);
+            out << "The host brought every drawing of the layouts up to date.\n";
+            break;
         case Action::Kind::SignOut: {
             // As the page's sign-out does it: through the script object.
             std::string answer;

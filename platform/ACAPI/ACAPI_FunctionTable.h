@@ -5,6 +5,7 @@
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "APIModelDefs.h"
+#include "APILayouts.h"
 #include "APINavigator.h"
 
 struct ACAPI_FunctionTable {

@@ -3,6 +3,7 @@
 #define ACAPINC_H
 
 #include "APIModelDefs.h"
+#include "APILayouts.h"
 #include "APINavigator.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"

@@ -178,7 +178,8 @@ enum API_FTypeID : GS::Int32 {
     APIFType_None = 0,
     APIFType_PlanFile = 1,
     APIFType_TIFFFile = 18,
-    APIFType_IfcFile = 35
+    APIFType_IfcFile = 35,
+    APIFType_PdfFile = 48
 };
 
 struct API_FileSavePars {

@@ -25,7 +25,7 @@ enum API_NavigatorItemTypeID : GS::Int32 {
     API_DetailDrawingNavItem = 4,
     API_PerspectiveNavItem = 5,
     API_AxonometryNavItem = 6,
-    API_ElevationNavItem = 7,
+    API_ElevationNavItem = 20,
     API_WorksheetDrawingNavItem = 8,
     API_LayoutNavItem = 14,
     API_BookNavItem = 16,    // the layout map's root
@@ -50,8 +50,9 @@ struct API_NavigatorItem {
     API_Guid guid {};
     API_NavigatorItemTypeID itemType = API_UndefinedNavItem;
     API_NavigatorMapID mapId = API_UndefinedMap;
-    API_DatabaseInfo db;  // the window the item's view opens in; type 0 for folders
-    short floorNum = 0;   // a story item's story
+    API_DatabaseInfo db;     // the window the item's view opens in; type 0 for folders
+    short floorNum = 0;      // a story item's story
+    API_Guid sourceGuid {};  // a section's or elevation's item: the GUID its element keeps of it
 };
 
 #endif

@@ -4,6 +4,7 @@
 #define API_DEFS_ELEMENTS_H
 
 #include "APIdefs.h"
+#include "APIdefs_Drawings.h"
 
 // Element types by number (the element-type table of the add-on names 1-27 and 29-69).
 enum API_ElemTypeID : GS::Int32 {
@@ -19,7 +20,10 @@ enum API_ElemTypeID : GS::Int32 {
     API_RoofID = 9,
     API_MeshID = 10,
     API_ZoneID = 17,
+    API_CutPlaneID = 25,  // a section
     API_GroupID = 28,
+    API_DrawingID = 30,
+    API_ElevationID = 33,
     API_StairID = 47,
     API_RailingID = 51,
     API_LastElemTypeID = 69
@@ -68,11 +72,26 @@ struct API_Elem_Head {
     API_Guid guid;
 };
 
-// An element record as ACAPI_Element_Get fills it (the header alone here: the part every element
-// type shares).
+// An element record as ACAPI_Element_Get fills it: the header every element shares and, for a
+// drawing, a section or an elevation, its own part.
 struct API_Element {
     API_Elem_Head header;
+    API_DrawingType drawing;
+    API_CutPlaneType cutPlane;
+    API_ElevationType elevation;
 };
+
+// What an element carries beside its record (ACAPI_Element_GetMemo); the owner releases it with
+// ACAPI_DisposeElemMemoHdls.
+struct API_ElementMemo {
+    // A section's or an elevation's points: host memory handles of API_Coord. The first point of
+    // each: where the section line starts, its other end, and a point the view looks towards from
+    // the start.
+    API_Coord** lineStartCoords = nullptr;
+    API_Coord** lineEndCoords = nullptr;
+    API_Coord** viewDirectionCoords = nullptr;
+};
+constexpr GS::UInt64 APIMemoMask_All = 0x3FFFFFFFBFFFFFFFull;
 
 // A tool of the toolbox, named by the element type it makes.
 struct API_ToolBoxItem {

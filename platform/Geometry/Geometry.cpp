@@ -1,5 +1,6 @@
 #include "Geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Geometry {
@@ -82,6 +83,43 @@ void TMDir2Angles (const Coord3D& direction, double* alpha, double* beta)
         *alpha = a;
     if (beta != nullptr)
         *beta = b;
+}
+
+double DistCoordSector (const Coord& c, const Sector& sector, int distType)
+{
+    const double dx = sector.c2.x - sector.c1.x;
+    const double dy = sector.c2.y - sector.c1.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = 0.0;
+    if (lengthSquared > 0.0) {
+        t = ((c.x - sector.c1.x) * dx + (c.y - sector.c1.y) * dy) / lengthSquared;
+        if (distType == 1)
+            t = std::clamp (t, 0.0, 1.0);
+    }
+    return std::hypot (c.x - (sector.c1.x + t * dx), c.y - (sector.c1.y + t * dy));
+}
+
+double GetVectorsRelAngle (const Coord& from, const Coord& to)
+{
+    if ((from.x == 0.0 && from.y == 0.0) || (to.x == 0.0 && to.y == 0.0))
+        return 0.0;
+    double angle = std::atan2 (to.y, to.x) - std::atan2 (from.y, from.x);
+    const double fullTurn = 2.0 * 3.14159265358979323846;
+    if (angle < 0.0)
+        angle += fullTurn;
+    return angle >= fullTurn ? 0.0 : angle;
+}
+
+void TMRotatePoint (Coord3D* point, const Coord3D& axisPoint, const Coord3D& axisDirection, double angle)
+{
+    const Coord3D k = axisDirection.NormalizeVector ();
+    if (point == nullptr || (k.x == 0.0 && k.y == 0.0 && k.z == 0.0))
+        return;
+    // Rodrigues: v cos + (k x v) sin + k (k . v)(1 - cos), about the axis through axisPoint.
+    const Coord3D v = *point - axisPoint;
+    const double cosA = std::cos (angle);
+    const double sinA = std::sin (angle);
+    *point = axisPoint + v * cosA + MulvVectors3D (k, v) * sinA + k * (MulsVectors3D (k, v) * (1.0 - cosA));
 }
 
 }  // namespace Geometry

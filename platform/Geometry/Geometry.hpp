@@ -89,6 +89,27 @@ private:
 // beta, the angle of its horizontal part from the x axis (atan2). A zero vector gives (0, 0).
 void TMDir2Angles (const Coord3D& direction, double* alpha, double* beta);
 
+// A segment of the plane from c1 to c2.
+struct Sector {
+    Coord c1;
+    Coord c2;
+
+    Sector () = default;
+    Sector (const Coord& from, const Coord& to) : c1 (from), c2 (to) {}
+};
+
+// Distance of c from the sector: distType 1 to the segment itself (its nearest point, ends
+// included), any other to the whole line through it. A sector of one point: the distance to it.
+double DistCoordSector (const Coord& c, const Sector& sector, int distType);
+
+// The counter-clockwise angle, in [0, 2 pi), that turns the direction of from into that of to; 0
+// when either is the zero vector.
+double GetVectorsRelAngle (const Coord& from, const Coord& to);
+
+// Turns *point by angle about the axis through axisPoint along axisDirection (counter-clockwise
+// seen from where the direction points); a zero direction leaves the point.
+void TMRotatePoint (Coord3D* point, const Coord3D& axisPoint, const Coord3D& axisDirection, double angle);
+
 }  // namespace Geometry
 
 #endif

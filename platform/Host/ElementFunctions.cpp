@@ -6,6 +6,7 @@
 #include "HostFunctions.hpp"
 #include "IfcGuid.hpp"
 #include "HostState.hpp"
+#include "LayoutElements.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -57,6 +58,10 @@ GSErrCode ACAPI_Element_GetElemList (const API_ElemType& type, GS::Array<API_Gui
     }
     if (type.typeID < API_ZombieElemID || type.typeID > API_LastElemTypeID)
         return APIERR_BADID;
+    if (Host::IsLayoutElementType (type.typeID)) {
+        Host::ListLayoutElements (type.typeID, elements);
+        return NoError;
+    }
     const auto found = byType.find (type.typeID);
     if (found != byType.end ())
         AppendOfType (found->second, filterBits, elements);
@@ -71,7 +76,7 @@ GSErrCode ACAPI_Element_Get (API_Element* element, GS::UInt32)
         return APIERR_BADPARS;
     const Host::ModelElement* found = Model ().elements.Get (element->header.guid);
     if (found == nullptr)
-        return APIERR_BADID;
+        return Host::GetLayoutElement (element);
     element->header.type = API_ElemType (found->type);
     return NoError;
 }

@@ -9,6 +9,7 @@
 #include "IfcExport.hpp"
 #include "ModelRender.hpp"
 #include "HostState.hpp"
+#include "LayoutElements.hpp"
 #include "ModelState.hpp"
 #include "PictureCodec.hpp"
 
@@ -38,6 +39,20 @@ GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_S
     }
     const StandIn::Model::Picture rendered = Host::RenderCurrentWindow (Host::Model ());
     return Host::WriteTiffFile (path, rendered) ? NoError : APIERR_GENERAL;
+}
+
+GSErrCode ACAPI_ProjectOperation_Save (const API_FileSavePars* file, const API_SavePars_Pdf* pdf)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_ProjectOperation_Save", "PDF"); err != NoError)
+        return err;
+    if (file == nullptr || file->file == nullptr || file->file->IsEmpty () || file->fileTypeID != APIFType_PdfFile ||
+        pdf == nullptr)
+        return APIERR_BADPARS;
+    const std::string& path = file->file->ToNativePath ();
+    const GSErrCode err = Host::SaveCurrentLayoutPdf (path, *pdf);
+    if (err == NoError)
+        Host::Model ().pdfSaves.push_back ({path, Host::Model ().currentDatabase});
+    return err;
 }
 
 GSErrCode ACAPI_IFC_GetIFCExportTranslatorsList (GS::Array<API_IFCTranslatorIdentifier>& translators)

@@ -7,6 +7,8 @@
 
 #include "ElementsModel.hpp"
 #include "ExportsModel.hpp"
+#include "LayoutsModel.hpp"
+#include "ProcessWindowModel.hpp"
 #include "NavigatorModel.hpp"
 #include "ProjectModel.hpp"
 #include "StandIn/Model.hpp"
@@ -14,7 +16,13 @@
 
 namespace Host {
 
-struct ModelState : ElementsModel, ViewsModel, ProjectModel, ExportsModel, NavigatorModel {};
+struct ModelState : ElementsModel,
+                    ViewsModel,
+                    ProjectModel,
+                    ExportsModel,
+                    NavigatorModel,
+                    LayoutsModel,
+                    ProcessWindowModel {};
 
 ModelState& Model ();
 

@@ -5,6 +5,7 @@
 #include "Guid.hpp"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
+#include "LayoutElements.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -71,7 +72,8 @@ GSErrCode ACAPI_View_GoToView (const char* viewGuid)
         return APIERR_BADID;
     if (entry->item.db.typeID == 0)
         return APIERR_BADPARS;  // a folder or a root has no view
-    model.currentWindow = entry->item.db.typeID;
+    if (const GSErrCode err = ChangeDatabase (&entry->item.db); err != NoError)
+        return err;
     if (entry->hasCamera)
         model.projection = entry->camera;
     if (entry->item.itemType == API_StoryNavItem)

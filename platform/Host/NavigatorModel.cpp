@@ -88,6 +88,12 @@ const NavigatorEntry* Navigator::Find (const API_Guid& guid) const
     return found == byGuid.end () ? nullptr : &entries[found->second];
 }
 
+NavigatorEntry* Navigator::Find (const API_Guid& guid)
+{
+    const auto found = byGuid.find (guid);
+    return found == byGuid.end () ? nullptr : &entries[found->second];
+}
+
 bool Navigator::Add (const API_Guid& parent, NavigatorEntry entry)
 {
     const auto parentAt = byGuid.find (parent);

@@ -30,6 +30,7 @@ public:
     // The root of a map's one set; null for a map this host does not have.
     const NavigatorEntry* Root (API_NavigatorMapID map) const;
     const NavigatorEntry* Find (const API_Guid& guid) const;
+    NavigatorEntry* Find (const API_Guid& guid);
     const NavigatorEntry& At (std::size_t index) const { return entries[index]; }
     std::size_t Count () const { return entries.size (); }
 

@@ -18,6 +18,7 @@
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
 #include "ProjectFileNavigator.hpp"
+#include "ProjectFileLayouts.hpp"
 #include "ProjectFileRead.hpp"
 
 namespace Host {
@@ -193,7 +194,8 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
 {
     Object (doc, "the project");
     OnlyMembers (doc, "",
-                 {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera", "navigator"});
+                 {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera", "navigator",
+                  "layouts", "sectionElements"});
     if (Text (Required (doc, "", "format"), "format", 64) != FormatName)
         Fail ("format", std::string ("must be \"") + FormatName + "\"");
     const Value& version = Required (doc, "", "version");
@@ -216,6 +218,10 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadElements (*elements, limits, model);
     if (const Value* navigator = Find (doc, "navigator"))
         ReadNavigator (*navigator, limits.maxNavigatorItems, model);
+    if (const Value* layouts = Find (doc, "layouts"))
+        ReadLayouts (*layouts, limits.maxNavigatorItems, model);
+    if (const Value* sections = Find (doc, "sectionElements"))
+        ReadSectionElements (*sections, limits.maxNavigatorItems, model);
 }
 
 }  // namespace

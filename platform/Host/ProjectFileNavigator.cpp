@@ -78,7 +78,11 @@ void ReadItem (const Value& value, const std::string& at, API_NavigatorMapID map
     }
     if (model->navigator.Find (entry.item.guid) != nullptr)
         Fail (Member (at, "guid"), "another navigator item has this GUID");
+    const bool layout = entry.item.itemType == API_LayoutNavItem;
+    const API_Guid guid = entry.item.guid;
     model->navigator.Add (parent, std::move (entry));
+    if (layout)
+        EnsureLayout (model, guid, name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
+#include "LayoutElements.hpp"
 #include "ModelState.hpp"
 
 using Host::Model;
@@ -25,21 +26,14 @@ GSErrCode ACAPI_Database_GetCurrentDatabase (API_WindowInfo* window)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_Database_GetCurrentDatabase"); err != NoError)
         return err;
-    if (window == nullptr)
-        return APIERR_BADPARS;
-    *window = API_WindowInfo {};
-    window->typeID = Model ().currentWindow;
-    return NoError;
+    return GetCurrentDatabase (window);
 }
 
 GSErrCode ACAPI_Window_ChangeWindow (API_WindowInfo* window)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_Window_ChangeWindow"); err != NoError)
         return err;
-    if (window == nullptr || window->typeID < APIWind_FloorPlanID || window->typeID > APIWind_WorksheetID)
-        return APIERR_BADWINDOW;
-    Model ().currentWindow = window->typeID;
-    return NoError;
+    return ChangeDatabase (window);
 }
 
 GSErrCode ACAPI_Database_RebuildCurrentDatabase ()

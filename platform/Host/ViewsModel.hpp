@@ -12,6 +12,7 @@ namespace Host {
 
 struct ViewsModel {
     API_WindowTypeID currentWindow = APIWind_3DModelID;
+    API_Guid currentDatabase {};  // a layout's; null for the model's windows
     API_3DProjectionInfo projection;
     API_3DWindowInfo window3D;
     bool cutPlanesOn = false;

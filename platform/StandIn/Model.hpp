@@ -7,6 +7,7 @@
 
 #include "Model/Elements.hpp"
 #include "Model/Exports.hpp"
+#include "Model/Layouts.hpp"
 #include "Model/Navigator.hpp"
 #include "Model/Project.hpp"
 #include "Model/Views.hpp"

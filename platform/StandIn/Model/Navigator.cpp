@@ -23,7 +23,12 @@ bool AddNavigatorItem (const API_Guid& parent, const NavigatorItemSpec& spec)
     Host::SetNames (&entry, spec.name, spec.userId);
     entry.hasCamera = spec.hasCamera;
     entry.camera = spec.camera;
-    return Model ().navigator.Add (parent, entry);
+    entry.item.sourceGuid = spec.source;
+    if (!Model ().navigator.Add (parent, entry))
+        return false;
+    if (spec.type == API_LayoutNavItem)
+        Host::EnsureLayout (&Model (), spec.guid, spec.name);
+    return true;
 }
 
 }  // namespace StandIn::Model

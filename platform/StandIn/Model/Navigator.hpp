@@ -18,12 +18,14 @@ struct NavigatorItemSpec {
     short story = 0;     // a story item's story
     bool hasCamera = false;
     API_3DProjectionInfo camera;  // a 3D view's camera
+    API_Guid source {};           // a section's or elevation's item: the GUID its element keeps of it
 };
 
 // The GUID of the root of a map's set.
 API_Guid NavigatorRoot (API_NavigatorMapID map);
 // Adds the item as the last child of parent (a root or an item of the same map). False when its
-// GUID is null or taken, or the parent is none of that map.
+// GUID is null or taken, or the parent is none of that map. A layout item is also a layout
+// (StandIn::Model::AddLayout with its GUID sets its size).
 bool AddNavigatorItem (const API_Guid& parent, const NavigatorItemSpec& item);
 
 }  // namespace StandIn::Model

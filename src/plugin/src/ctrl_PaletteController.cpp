@@ -157,6 +157,11 @@ void PaletteController::ClearCache (const Id& id)
         window->ClearCache ();
 }
 
+bool PaletteController::IsLive (const Id& id) const
+{
+    return LiveWindow (id) != nullptr;
+}
+
 void PaletteController::DispIfNeeded ()
 {
     const std::shared_ptr<PaletteController> controller = std::atomic_load (&instance);

@@ -40,6 +40,8 @@ public:
     void Reload (const Id& id, const GS::UniString* suffix);
     void ExecuteJs (const Id& id, const GS::UniString& script);
     void ClearCache (const Id& id);
+    // Whether the window is live (a palette from its first showing on, also while hidden).
+    bool IsLive (const Id& id) const;
 
     // Releases every live window (at unload); nothing when the controller was never made.
     static void DispIfNeeded ();

@@ -78,3 +78,25 @@ TEST (GeometryTest, TMDir2AnglesGivesTheAngleFromVerticalAndTheAzimuth)
 }
 
 }  // namespace
+
+TEST (GeometryTest, SectorDistancesRelativeAnglesAndTurnsAboutAnAxis)
+{
+    const Geometry::Sector sector ({0, 0}, {4, 0});
+    EXPECT_DOUBLE_EQ (3.0, Geometry::DistCoordSector ({2, 3}, sector, 1));
+    EXPECT_DOUBLE_EQ (5.0, Geometry::DistCoordSector ({7, 4}, sector, 1));  // past the end: to the end point
+    EXPECT_DOUBLE_EQ (4.0, Geometry::DistCoordSector ({7, 4}, sector, 0));  // to the line
+    EXPECT_DOUBLE_EQ (5.0, Geometry::DistCoordSector ({3, 4}, Geometry::Sector ({0, 0}, {0, 0}), 1));
+
+    EXPECT_NEAR (M_PI / 2, Geometry::GetVectorsRelAngle ({1, 0}, {0, 2}), 1e-15);
+    EXPECT_NEAR (3 * M_PI / 2, Geometry::GetVectorsRelAngle ({1, 0}, {0, -1}), 1e-15);
+    EXPECT_NEAR (M_PI, Geometry::GetVectorsRelAngle ({0, 1}, {0, -1}), 1e-15);
+    EXPECT_EQ (0.0, Geometry::GetVectorsRelAngle ({1, 0}, {0, 0}));
+
+    Coord3D point {2, 0, 5};
+    Geometry::TMRotatePoint (&point, {0, 0, 1}, {0, 0, 1}, M_PI / 2);  // the vertical axis: z stays
+    ExpectNear ({0, 2, 5}, point);
+    Geometry::TMRotatePoint (&point, {1, 0, 0}, {1, 0, 0}, M_PI / 2);  // about the x axis
+    ExpectNear ({0, -5, 2}, point);
+    Geometry::TMRotatePoint (&point, {0, 0, 0}, {0, 0, 0}, 1.0);
+    ExpectNear ({0, -5, 2}, point);
+}

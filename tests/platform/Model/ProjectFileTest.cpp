@@ -98,6 +98,15 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"NoVersion", R"({"format": "addon-host-project"})", "the member \"version\" is missing"},
         {"NewerVersion", R"({"format": "addon-host-project", "version": 2})", "version: this host reads version 1"},
         {"UnknownMember", Project (R"("colour": "red")"), "unknown member \"colour\""},
+        {"LayoutOfNoItem", Project (R"("layouts": [{"layout": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C"}])"),
+         "layouts[0].layout: names no navigator item"},
+        {"UnknownDrawingViewType",
+         Project (
+             R"("navigator": [{"map": 4, "items": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "type": "Layout", "name": "L"}]}], "layouts": [{"layout": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "d", "viewType": "Plan",)"
+             R"( "position": [0, 0], "outside": true}]}])"),
+         "layouts[0].drawings[0].viewType: unknown view type \"Plan\""},
         {"NoGuid", Project (R"("elements": [{"type": "Wall", )" + Box + "}]"),
          "elements[0]: the member \"guid\" is missing"},
         {"BadGuid", Project (R"("elements": [{"guid": "nope", "type": "Wall", )" + Box + "}]"),
@@ -356,6 +365,53 @@ TEST_F (ProjectFileTest, ASavedProjectOpensAsTheSameModelAndNavigator)
 
     EXPECT_FALSE (Model::SaveProject (dir.File ("no-folder/x.json"), &error));
     EXPECT_EQ ("cannot write the project file " + dir.File ("no-folder/x.json"), error);
+}
+
+TEST_F (ProjectFileTest, TheSampleProjectsLayoutsHoldPlanSectionAndElevationDrawings)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    struct Expected {
+        const char* layout;
+        double width;
+        std::vector<GS::Int32> viewTypes;
+    };
+    const Expected layouts[] = {
+        {"8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF", 594.0, {APIDrawingLink_FloorPlan}},
+        {"97825E7B-3AE4-4D38-A1A5-A7025CC5C5FB", 420.0, {APIDrawingLink_Section, APIDrawingLink_Elevation}}};
+    for (const Expected& expected : layouts) {
+        SCOPED_TRACE (expected.layout);
+        const API_Guid layout = APIGuidFromString (expected.layout);
+        API_LayoutInfo info {};
+        ASSERT_EQ (NoError, ACAPI_Navigator_GetLayoutSets (&info, &layout));
+        EXPECT_EQ (expected.width, info.sizeX);
+        ASSERT_EQ (NoError, ACAPI_View_GoToView (expected.layout));
+        EXPECT_EQ (layout, Model::CurrentDatabase ());
+        GS::Array<API_Guid> drawings;
+        ASSERT_EQ (NoError, ACAPI_Element_GetElemList (API_DrawingID, &drawings, APIFilt_None, APINULLGuid));
+        std::vector<GS::Int32> viewTypes;
+        for (const API_Guid& drawing : drawings) {
+            API_DrawingLinkInfo link {};
+            ASSERT_EQ (NoError, ACAPI_Drawing_GetDrawingLink (&drawing, &link));
+            viewTypes.push_back (link.viewType);
+        }
+        EXPECT_EQ (expected.viewTypes, viewTypes);
+    }
+    // The section's element and its navigator item name each other.
+    API_DatabaseInfo model {};
+    model.typeID = APIWind_3DModelID;
+    ASSERT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&model));
+    GS::Array<API_Guid> sections;
+    ASSERT_EQ (NoError, ACAPI_Element_GetElemList (API_CutPlaneID, &sections, APIFilt_None, APINULLGuid));
+    ASSERT_EQ (1u, sections.GetSize ());
+    API_NavigatorItem item {};
+    const API_Guid sectionView = APIGuidFromString ("C5CCE5D8-943E-4F8B-862A-9EEE8E49FD33");
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorItem (&sectionView, &item));
+    EXPECT_EQ (sections[0], item.sourceGuid);
+    API_ElementMemo memo {};
+    ASSERT_EQ (NoError, ACAPI_Element_GetMemo (sections[0], &memo, APIMemoMask_All));
+    EXPECT_EQ (22.0, (*memo.lineEndCoords)[0].x);
+    ACAPI_DisposeElemMemoHdls (&memo);
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)

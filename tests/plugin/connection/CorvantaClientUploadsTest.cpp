@@ -1,9 +1,14 @@
 // The service client's multipart uploads against the cloud peer: the bytes on the wire, and what
 // the peer's own multipart parser (busboy) reads from them.
+#include <fstream>
 #include <functional>
 
+#include "ACAPinc.h"
 #include "BM.hpp"
 #include "ClientPeerFixture.hpp"
+#include "StandIn/Model.hpp"
+#include "PdfReader.hpp"
+#include "TempDir.hpp"
 #include "json/Json.hpp"
 
 namespace clienttest {
@@ -250,6 +255,42 @@ TEST_F (ClientUploadsTest, SheetIsAListOfOneAndItsOutcomeIsReported)
     Force ("POST", "/sheets$", 500, R"({"Message":"quota exceeded"})");
     EXPECT_FALSE (client->CreateSheet (kHub, kProject, "A-103.pdf", file.Get (), nullptr));
     EXPECT_EQ (client->getLastError ().ToUtf8 (), R"(500: {"Message":"quota exceeded"})");
+}
+
+TEST_F (ClientUploadsTest, ALayoutSavedByTheHostArrivesAsTheSheetsPdfThatPopplerReads)
+{
+    namespace Model = StandIn::Model;
+    Model::Reset ();
+    const API_Guid layout = Model::AddLayout ({{}, "A-101 Ground floor", 420.0, 297.0});
+    Model::AddDrawing ({{}, layout, "Plan ground floor", {0.2, 0.15}});
+    API_DatabaseInfo database {};
+    database.typeID = APIWind_LayoutID;
+    database.databaseUnId = layout;
+    ASSERT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&database));
+    testsupport::TempDir dir;
+    IO::Location saved (GS::UniString (dir.Path () + "/A-101.pdf"));
+    API_FileSavePars save {};
+    save.fileTypeID = APIFType_PdfFile;
+    save.file = &saved;
+    API_SavePars_Pdf pdf {};
+    ASSERT_EQ (NoError, ACAPI_ProjectOperation_Save (&save, &pdf));
+    std::ifstream in (dir.Path () + "/A-101.pdf", std::ios::binary);
+    const Handle file (std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ()));
+    Model::Reset ();
+
+    corvanta::models::requests::post::Sheet sheet;
+    sheet.Name.Set ("A-101 Ground floor");
+    ASSERT_TRUE (client->CreateSheet (kHub, kProject, "A-101.pdf", file.Get (), &sheet));
+
+    const RecordedRequest request = LastUpload ();
+    ASSERT_EQ (2u, request.parts.size ());
+    const std::string uploaded = dir.Path () + "/uploaded.pdf";
+    std::ofstream (uploaded, std::ios::binary) << request.parts[1].bytes;
+    EXPECT_EQ ("1190.55 x 841.89 pts (A3)", testsupport::PdfInfoField (uploaded, "Page size"));  // 420 x 297 mm
+    const std::string text = testsupport::PdfText (uploaded);
+    EXPECT_NE (std::string::npos, text.find ("A-101 Ground floor")) << text;
+    EXPECT_NE (std::string::npos, text.find ("Plan ground floor")) << text;
+    EXPECT_NE (std::string::npos, peer->Uploads ().find ("\"kind\":\"sheet\""));
 }
 
 // Uploads that differ only in route and record.

@@ -8,4 +8,4 @@ set(client_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientUploadsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientConcurrencyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CorvantaClientSignInTest.cpp)
-corvanta_add_gtest(client_tests NETNS SOURCES ${client_test_sources} LIBS connection testsupport signin_testsupport)
+corvanta_add_gtest(client_tests NETNS SOURCES ${client_test_sources} LIBS connection standin testsupport signin_testsupport)

@@ -19,6 +19,7 @@
 #include "FileSystem.hpp"
 #include "StandIn/SpecialFolders.hpp"
 #include "SignedInSession.hpp"
+#include "PeerDeployment.hpp"
 #include "ScratchFiles.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_Authentication.hpp"
@@ -51,24 +52,12 @@ using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
 // shares this deployment (the cloud peer on 127.0.0.1, pages from pages.test) and settings folder.
 const testsupport::ScratchFolder& SettingsFolder ()
 {
-    static testsupport::ScratchFolder folder;
-    return folder;
+    return testsupport::DeploymentSettingsFolder ();
 }
 
 class SessionDeployment : public ::testing::Environment {
 public:
-    void SetUp () override
-    {
-        namespace cfg = velmora::services::configuration;
-        const testsupport::ScopedEnv auth (cfg::AuthHostVariable, std::string ("127.0.0.1"));
-        const testsupport::ScopedEnv api (cfg::ApiHostVariable, std::string ("127.0.0.1"));
-        const testsupport::ScopedEnv client (cfg::ClientIdVariable,
-                                             std::string (testsupport::CloudPeer::kDefaultClientId));
-        const testsupport::ScopedEnv web (cfg::WebHostVariable, std::string ("pages.test"));
-        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (SettingsFolder ().Path ().c_str ()));
-        velmora::services::ConfigService::InitialiseSetPrefix (kSettingsFile);
-        velmora::services::ConfigService::getInstance ();
-    }
+    void SetUp () override { testsupport::DeployAgainstCloudPeer (kSettingsFile); }
 };
 
 const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new SessionDeployment);

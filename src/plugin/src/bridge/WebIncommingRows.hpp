@@ -17,9 +17,10 @@ std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
 // createIssueFromViews, crt_views_GetAvailableViews, crt_views_cancelDialog, crt_views_Publish
 std::vector<CallbackRow> IssuesFromViewsRows ();
-std::vector<CallbackRow> EditingRows ();  // editIssue, editIssues, editDialogGetActiveIssue,
-                                          // editDialogShowViewpoint, editDialogModifyViewpointImage,
-                                          // editDialogPublish, editDialogCancel
+std::vector<CallbackRow> EditingRows ();     // editIssue, editIssues, editDialogGetActiveIssue,
+                                             // editDialogShowViewpoint, editDialogModifyViewpointImage,
+                                             // editDialogPublish, editDialogCancel
+std::vector<CallbackRow> PublishingRows ();  // exp_GetTranslators ... exp_GetExportStatus
 
 }  // namespace bridge
 }  // namespace velmora

@@ -1,0 +1,242 @@
+// The polls of a publication as the issue palette's page makes them: none awaited before the first
+// publication, the next poll asked for only once the interval has passed, the second stage started
+// once, and a publication whose palette is gone given up with its process window closed.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PaletteIdentifiers.hpp"
+#include "StandIn/Host.hpp"
+#include "StandIn/Model.hpp"
+#include "UI_BrowserWindow.hpp"
+#include "ctrl_PaletteController.hpp"
+#include "modelviews/srv_RawExporter.hpp"
+#include "modelviews/srv_RawExporter_Web_Interactions.hpp"
+#include "srv_AppState.hpp"
+
+namespace {
+
+namespace Model = StandIn::Model;
+using namespace std::chrono_literals;
+using velmora::controllers::PaletteController;
+using velmora::services::RawExporter;
+using velmora::services::RawExporterns::Web::WebInteractions;
+using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
+
+// A window that records the scripts run in it and its reloads and showings.
+class RecordingWindow : public velmora::qvWebEngine::IBrowserWindow {
+public:
+    RecordingWindow (int number, std::vector<std::string>& log_) : IBrowserWindow (number == 1), id (number), log (log_)
+    {}
+    void NotifySelectionChanged () override {}
+    void InitBrowserControl (const GS::UniString&, short, short, const GS::UniString&) override {}
+    void Reload (const GS::UniString&, const GS::UniString*) override { Note ("reload"); }
+    void SetTitle (const GS::UniString&) override {}
+    void ClearCache () override {}
+    void ExecuteJs (const GS::UniString& script) override { Note ("script " + script.ToUtf8 ()); }
+    bool IsVisible () override { return true; }
+    bool ShowIt () override
+    {
+        Note ("show");
+        return true;
+    }
+    bool HideIt () override { return true; }
+    GS::UniString GetCurrentPageUrl () const override { return "https://pages.test/index.html"; }
+
+private:
+    void Note (const std::string& what) { log.push_back (std::to_string (id) + " " + what); }
+
+    int id;
+    std::vector<std::string>& log;
+};
+
+const std::string kPoll = "1 script exp_WaitForPublication();";
+
+class PublishPollTest : public ::testing::Test {
+protected:
+    void SetUp () override
+    {
+        Model::Reset ();
+        StandIn::ClearReports ();
+        velmora::services::AppState::getInstance ()->ClearState ();  // no project: uploads fail per file
+        auto windows = PaletteController::getInstance ();
+        for (const WindowId id : {WindowId::Issues, WindowId::ExportOverview})
+            windows->RegisterFactory (
+                id, [this, id] { return std::make_shared<RecordingWindow> (static_cast<int> (id), log); });
+        windows->Show (WindowId::Issues);
+        log.clear ();
+        WebInteractions::SetPollLimits ({20ms, 240ms});
+
+        layout = AddItem (API_LayoutMap, API_LayoutNavItem, "Ground floor", "A-101");
+        Model::DrawingSpec spec;
+        spec.layout = layout;
+        spec.name = "Plan";
+        spec.status = APIDrawingStatus_NotUpToDate;
+        drawing = Model::AddDrawing (spec);
+    }
+
+    void TearDown () override { PaletteController::DispIfNeeded (); }
+
+    static API_Guid AddItem (API_NavigatorMapID map, API_NavigatorItemTypeID type, const char* name, const char* id)
+    {
+        Model::NavigatorItemSpec item;
+        item.guid = GSGuid2APIGuid (GS::Guid::Generate ());
+        item.map = map;
+        item.type = type;
+        item.name = name;
+        item.userId = id;
+        EXPECT_TRUE (Model::AddNavigatorItem (Model::NavigatorRoot (map), item));
+        return item.guid;
+    }
+
+    std::size_t Count (const std::string& line) const
+    {
+        std::size_t n = 0;
+        for (const std::string& entry : log)
+            n += entry == line ? 1 : 0;
+        return n;
+    }
+
+    std::string Request () const
+    {
+        return R"({"ModelName":"Riverside.ifc","Pdfs":[")" + APIGuidToString (layout).ToUtf8 () + R"("]})";
+    }
+
+    std::vector<std::string> log;
+    API_Guid layout {};
+    API_Guid drawing {};
+};
+
+TEST_F (PublishPollTest, APollBeforeAnyPublicationAnswersTrueAndPostsNothing)
+{
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    EXPECT_EQ (0u, StandIn::PendingEvents ());
+    EXPECT_TRUE (log.empty ());
+    EXPECT_TRUE (Model::ProcessWindowLog ().empty ());
+}
+
+TEST_F (PublishPollTest, PollsAreSpacedUntilTheDrawingsAreReadyAndTheSecondStageRunsOnce)
+{
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    EXPECT_TRUE (Model::ProcessWindowOpen ());
+    StandIn::RunPending ();
+    ASSERT_EQ (1u, Count (kPoll));  // the page is asked to poll
+
+    // Not up to date and no progress yet: "false", and the next poll is asked for only after the
+    // interval, from the task queue.
+    const auto polled = std::chrono::steady_clock::now ();
+    EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+    EXPECT_EQ (1u, Count (kPoll));
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return Count (kPoll) == 2; }, 5s));
+    EXPECT_GE (std::chrono::steady_clock::now () - polled, 20ms);
+
+    Model::SetDrawingStatus (drawing, APIDrawingStatus_UpToDate);
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    StandIn::RunPending ();
+    EXPECT_EQ (1u, Count ("9 show"));  // the export overview
+    EXPECT_FALSE (Model::ProcessWindowOpen ());
+
+    // Later polls answer "true" and start nothing again.
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    StandIn::RunPending ();
+    EXPECT_EQ (1u, Count ("9 show"));
+    EXPECT_EQ (2u, Count (kPoll));
+
+    // Without a current project the sheet cannot go: the file says so, nothing else fails.
+    const auto lines = WebInteractions::GetStatusReport ();
+    ASSERT_EQ (1u, lines.GetSize ());
+    EXPECT_EQ (GS::UniString ("A-101 Ground floor"), lines[0].Name.Get ());
+    EXPECT_EQ (GS::UniString (".pdf"), lines[0].Extension.Get ());
+    EXPECT_EQ (GS::UniString ("Upload failed"), lines[0].Progress.Get ());
+}
+
+TEST_F (PublishPollTest, WithoutProgressTheSecondPollEndsTheWait)
+{
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    StandIn::RunPending ();
+    EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return Count (kPoll) == 2; }, 5s));
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    StandIn::RunPending ();
+    EXPECT_FALSE (Model::ProcessWindowOpen ());
+}
+
+TEST_F (PublishPollTest, WhatTheModelNeedsFailsOnlyTheModelsFile)
+{
+    const API_Guid view = AddItem (API_PublicViewMap, API_PerspectiveNavItem, "Entrance", "3D-01");
+    const std::string viewId = APIGuidToString (view).ToUtf8 ();
+    const std::string pdfs = R"("Pdfs":[")" + APIGuidToString (layout).ToUtf8 () + R"("])";
+    struct Case {
+        const char* name;
+        std::vector<std::string> translators;
+        std::string request;
+        std::string report;      // "" when the model's file is made
+        const char* translator;  // the one used
+    };
+    const Case cases[] = {
+        {"no translator at all",
+         {},
+         R"({"IfcId":")" + viewId + R"(","ModelName":"M",)" + pdfs + "}",
+         "failed to export ifc: the host has no IFC export translator",
+         ""},
+        {"no model name",
+         {"General Export"},
+         R"({"IfcId":")" + viewId + R"(",)" + pdfs + "}",
+         "failed to export ifc: the request names no model",
+         ""},
+        {"a view GUID that names no view",
+         {"General Export"},
+         R"({"IfcId":"0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C","ModelName":"M",)" + pdfs + "}",
+         "Error in APIDo_SaveID (ifc): " + std::to_string (APIERR_BADID),
+         ""},
+        {"the translator the page names",
+         {"General Export", "Reference View Export"},
+         R"({"TranslatorId":"Reference View Export","IfcId":")" + viewId + R"(","ModelName":"M",)" + pdfs + "}",
+         "",
+         "Reference View Export"},
+        {"a translator name that is none: the first",
+         {"General Export", "Reference View Export"},
+         R"({"TranslatorId":"general export","IfcId":")" + viewId + R"(","ModelName":"M",)" + pdfs + "}",
+         "",
+         "General Export"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        Model::SetIfcTranslators (c.translators);
+        StandIn::ClearReports ();
+        const std::size_t saves = Model::IfcSaves ().size ();
+        ASSERT_TRUE (WebInteractions::Publish (c.request));
+        const auto items = RawExporter::getInstance ()->GetProgress ();
+        if (c.report.empty ()) {
+            ASSERT_EQ (saves + 1, Model::IfcSaves ().size ());
+            EXPECT_EQ (c.translator, Model::IfcSaves ().back ().translator);
+            ASSERT_EQ (1u, items.GetSize ());
+            EXPECT_EQ (GS::UniString ("3D-01 Entrance"), *items[0].get_name ());
+            EXPECT_EQ (GS::UniString ("ReadyForUpload"), *items[0].get_progress ());
+        } else {
+            EXPECT_EQ (saves, Model::IfcSaves ().size ());
+            EXPECT_TRUE (items.IsEmpty ());
+            const auto reports = StandIn::Reports ();
+            ASSERT_FALSE (reports.empty ());
+            EXPECT_EQ (c.report, reports.back ().text);
+            EXPECT_TRUE (reports.back ().alert);
+        }
+        EXPECT_TRUE (Model::ProcessWindowOpen ());  // the publication goes on with its layouts
+        StandIn::RunPending ();
+    }
+}
+
+TEST_F (PublishPollTest, APublicationWhosePaletteIsGoneIsGivenUp)
+{
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    EXPECT_TRUE (Model::ProcessWindowOpen ());
+    PaletteController::DispIfNeeded ();
+    StandIn::RunPending ();
+    EXPECT_FALSE (Model::ProcessWindowOpen ());
+    EXPECT_EQ (0u, Count (kPoll));
+}
+
+}  // namespace
