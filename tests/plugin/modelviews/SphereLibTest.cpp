@@ -145,3 +145,31 @@ TEST_F (SphereLibTest, ThePointTheUserClicksOrNoneWhenTheUserCancels)
 
 }  // namespace
 }  // namespace modelviews_test
+
+namespace modelviews_test {
+namespace {
+
+// The 3D window draws a marker as a red sphere: red at its centre, reddish only inside its outline.
+TEST_F (SphereLibTest, TheThreeDWindowDrawsAMarkerAsARedSphere)
+{
+    Model::SetDrawSize (64, 64);
+    SetPerspective ({0, -10, 0}, {0, 0, 0}, 40.0, 0.0);
+    const Model::Picture before = Model::Render ();
+    ASSERT_NE (APINULLGuid, SphereLib::getInstance ()->CreateSphere (API_Coord3D {0, 0, 0}));
+    const Model::Picture picture = Model::Render ();
+    auto at = [&] (int x, int y) {
+        const std::size_t i = (static_cast<std::size_t> (y) * 64 + static_cast<std::size_t> (x)) * 3;
+        return std::array<int, 3> {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};
+    };
+    const auto centre = at (32, 32);
+    EXPECT_GT (centre[0], 100);
+    EXPECT_EQ (0, centre[1]);
+    EXPECT_EQ (0, centre[2]);
+    // A sphere, not the box around it: the box's corner region stays background.
+    const double radiusPixels = 32.0 / std::tan (20.0 * M_PI / 180.0) / 10.0;
+    const int corner = 32 + static_cast<int> (radiusPixels * 0.85);
+    EXPECT_EQ (before.rgb[(static_cast<std::size_t> (corner) * 64 + corner) * 3], at (corner, corner)[0]);
+}
+
+}  // namespace
+}  // namespace modelviews_test
