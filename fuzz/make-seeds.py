@@ -123,6 +123,9 @@ put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
 
 for text in ("aGVsbG8=", "AAECAwQF/w==", "iVBORw0KGgo", "", "QQ", "====", "a b"):
     put("base64", text)
+for text in ("data:image/png;base64, iVBORw0KGgo=", "aGVs\r\nbG8=", "DATA:image/jpeg;BASE64,AAECAA==", "aGVsbG9=",
+             "data:image/png,aGVsbG8="):
+    put("page_issue_image", text)
 
 
 class Provider:

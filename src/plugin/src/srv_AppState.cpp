@@ -140,6 +140,13 @@ void AppState::setCurrentIssue (const corvanta::models::Issue& issue)
     currentIssue = issue;
 }
 
+void AppState::ForgetCurrentIssue (GS::Int64 issueId)
+{
+    if (currentIssue.HasValue () && currentIssue->Id.HasValue () && currentIssue->Id.Get () == issueId) {
+        currentIssue.Clear ();
+    }
+}
+
 GS::Optional<corvanta::models::Issue> AppState::getCurrentIssue () const
 {
     std::lock_guard<std::mutex> guard (fieldsLock);
@@ -248,6 +255,12 @@ bool AppState::setImage (GSHandle handle)
 {
     ReplaceViewpointImage (handle);
     return true;
+}
+
+void AppState::ForgetCapture ()
+{
+    extractedViewpoint.Clear ();
+    ReplaceViewpointImage (nullptr);
 }
 
 bool AppState::SetImageLock (GS::Int64 viewpointId)

@@ -1,6 +1,6 @@
 // The comment, attachment and history page functions as a page of the add-on calls them through
 // the script object, against the cloud peer after a real sign-in. The deployment (the peer on
-// 127.0.0.1, pages from pages.test) is the program's, set up in SessionHandlersTest.cpp.
+// 127.0.0.1, pages from pages.test) is the program's, set up in SessionDeployment.cpp.
 #include <sys/stat.h>
 #include <unistd.h>
 
