@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientPeerFixture.hpp"
+#include "PageValues.hpp"
 #include "ScriptedEngine.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
@@ -28,6 +29,9 @@ namespace {
 
 using clienttest::ParseRecordedRequests;
 using clienttest::RecordedRequest;
+using pagetest::Integer;
+using pagetest::NumberAfter;
+using pagetest::Text;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using velmora::services::AppState;
@@ -44,23 +48,6 @@ public:
 
     StandIn::ScriptedEngine page;
 };
-
-GS::Ref<JS::Base> Text (const std::string& value)
-{
-    return new JS::Value (GS::UniString (value));
-}
-
-GS::Ref<JS::Base> Integer (GS::Int32 value)
-{
-    return new JS::Value (value);
-}
-
-// The first number after "key": in JSON text (the id of a record the service made).
-long NumberAfter (const std::string& json, const std::string& key)
-{
-    const std::size_t at = json.find ("\"" + key + "\":");
-    return at == std::string::npos ? -1 : std::stol (json.substr (at + key.size () + 3));
-}
 
 class ConversationHandlersTest : public ::testing::Test {
 protected:
