@@ -17,6 +17,13 @@ std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
 // createIssueFromViews, crt_views_GetAvailableViews, crt_views_cancelDialog, crt_views_Publish
 std::vector<CallbackRow> IssuesFromViewsRows ();
+// getSpherePlaced, createIssue, createIssueFromLocation, cancelCreateIssueDialog, extractViewpoint,
+// confirmCreateIssueDialog, setIssueImage
+std::vector<CallbackRow> CreationRows ();
+// getClippingAreaOnlyState, toggleClippingAreaOnlyState, openViewpoints, openViewpoint,
+// togglePinpoints, restoreViewstate, isolate, addViewpointFromLocation, addViewpointFromView,
+// updateViewpoint, showAllClashPinPoints, hideAllClashPinPoints, viewpointDialogCancel
+std::vector<CallbackRow> ViewpointRows ();
 
 }  // namespace bridge
 }  // namespace velmora
