@@ -33,6 +33,10 @@ put("record_issue", '{"Id":7,"Title":"T","CreationDate":"2024-03-05T14:07:09Z","
     '"PerspectiveCamera":{"CameraViewPoint":{"X":1.5,"Y":2,"Z":-3e2}},"Pinpoint":{"X":0,"Y":0,"Z":0}}]}')
 summary = {k: v for k, v in project.items() if k != "Issues"}
 put("record_project", compact(summary))
+# Marker tags: the first byte picks the user data's version and sign (0: a tag's), then the bytes.
+put("marker_tag", "\x00" + '{"issue":7,"viewpoint":11,"sphere":"6C8F0B5E-3C6A-4F0E-9C1B-2B7D3E5A9F10"}')
+put("marker_tag", "\x00" + '{"issue":7,"viewpoint":4294967301}')
+put("marker_tag", "\x0f" + '{"issue":1}')
 put("record_project", compact(project.get("ProjectSettings", {})))
 put("record_project", compact([{"Id": project["Id"], "Name": project["Name"]}]))
 for issue in issues[:3]:
@@ -128,6 +132,9 @@ put("settings_file", '{"RefreshToken":"old","UserName":"bob"}')
 
 for text in ("aGVsbG8=", "AAECAwQF/w==", "iVBORw0KGgo", "", "QQ", "====", "a b"):
     put("base64", text)
+for text in ("data:image/png;base64, iVBORw0KGgo=", "aGVs\r\nbG8=", "DATA:image/jpeg;BASE64,AAECAA==", "aGVsbG9=",
+             "data:image/png,aGVsbG8="):
+    put("page_issue_image", text)
 
 
 class Provider:

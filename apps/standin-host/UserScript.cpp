@@ -102,6 +102,25 @@ std::vector<Action> ParseUserScript (std::istream& in)
         } else if (w[0] == "update-drawings") {
             expect (1);
             action.kind = Action::Kind::UpdateDrawings;
+        } else if (w[0] == "click-point") {
+            expect (4);
+            action.kind = Action::Kind::ClickPoint;
+            for (int i = 0; i < 3; ++i) {
+                std::size_t used = 0;
+                double value = 0.0;
+                try {
+                    value = std::stod (w[static_cast<std::size_t> (i) + 1], &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used != w[static_cast<std::size_t> (i) + 1].size () || !(value >= -1e6 && value <= 1e6))
+                    throw std::invalid_argument ("line " + std::to_string (line) +
+                                                 ": a point's coordinates are numbers within a million metres");
+                action.point[i] = value;
+            }
+        } else if (w[0] == "cancel-point") {
+            expect (1);
+            action.kind = Action::Kind::CancelPoint;
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

@@ -11,6 +11,9 @@
 //   issues-from-views COUNT       asks the shown page for the create-from-views dialog and, in it,
 //                                 publishes the first COUNT views it offers (one issue each)
 //   update-drawings               the host brings every drawing of the layouts up to date
+//   click-point X Y Z             answers the host's next request for a point with this point
+//                                 (host coordinates, metres)
+//   cancel-point                  answers the host's next request for a point with a cancel
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
@@ -33,13 +36,16 @@ struct Action {
         PageRun,
         Screenshot,
         IssuesFromViews,
-        UpdateDrawings
+        UpdateDrawings,
+        ClickPoint,
+        CancelPoint
     };
     Kind kind;
     short menu = 0;
     short item = 0;         // a menu item; issues-from-views' count
     std::string condition;  // wait-for's condition, wait-for-page's state, page-run's script, the picture's name
     std::chrono::seconds bound {0};
+    double point[3] = {0.0, 0.0, 0.0};  // click-point's point
     int line = 0;
 };
 

@@ -174,6 +174,16 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             StandIn::Model::SetEveryDrawingStatus (APIDrawingStatus_UpToDate);
             out << "The host brought every drawing of the layouts up to date.\n";
             break;
+        case Action::Kind::ClickPoint:
+            // The answer waits for the host's next point request (asked inside a dialog, say).
+            StandIn::AnswerPointInput (API_Coord3D {action.point[0], action.point[1], action.point[2]});
+            out << "Will click the point (" << action.point[0] << ", " << action.point[1] << ", " << action.point[2]
+                << ") when the host asks for one.\n";
+            break;
+        case Action::Kind::CancelPoint:
+            StandIn::CancelPointInput ();
+            out << "Will cancel the host's next request for a point.\n";
+            break;
         case Action::Kind::SignOut: {
             // As the page's sign-out does it: through the script object.
             std::string answer;

@@ -7,6 +7,8 @@
 #include "APIModelDefs.h"
 #include "APILayouts.h"
 #include "APINavigator.h"
+#include "APIdefs_LibParts.h"
+#include "APIdefs_UserInput.h"
 
 struct ACAPI_FunctionTable {
 #define ACAPI_FUNCTION(result, name, params, args) result (*name) params = nullptr;

@@ -7,6 +7,8 @@
 #include "APINavigator.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
+#include "APIdefs_LibParts.h"
+#include "APIdefs_UserInput.h"
 #include "GSRoot.hpp"
 
 // The host functions of ACAPI_Functions.def; each reaches the host through its function table.

@@ -164,17 +164,4 @@ GSErrCode ACAPI_Element_GetMemo (const API_Guid& guid, API_ElementMemo* memo, GS
     return NoError;
 }
 
-GSErrCode ACAPI_DisposeElemMemoHdls (API_ElementMemo* memo)
-{
-    if (const GSErrCode err = EnterCall ("ACAPI_DisposeElemMemoHdls", "", CallThread::Any); err != NoError)
-        return err;
-    if (memo == nullptr)
-        return APIERR_BADPARS;
-    for (API_Coord*** handle : {&memo->lineStartCoords, &memo->lineEndCoords, &memo->viewDirectionCoords}) {
-        BMKillHandle (reinterpret_cast<GSHandle*> (handle));
-        *handle = nullptr;
-    }
-    return NoError;
-}
-
 }  // namespace Host

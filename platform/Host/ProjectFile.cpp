@@ -127,6 +127,8 @@ void ReadStories (const Value& list, const ProjectFileLimits& limits, ModelState
                [] (const API_StoryType& a, const API_StoryType& b) { return a.index < b.index; });
 }
 
+void ReadElementData (const Value& entry, const std::string& at, ModelElement* element, ModelState* model);
+
 void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelState* model)
 {
     const std::string where = "elements";
@@ -138,7 +140,9 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
     for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
         const std::string at = Item (where, i);
         const Value& entry = Object (list[i], at);
-        OnlyMembers (entry, at, {"guid", "type", "story", "box", "shownIn3D", "ifcGuid", "externalIfcGuid"});
+        OnlyMembers (
+            entry, at,
+            {"guid", "type", "story", "box", "shownIn3D", "ifcGuid", "externalIfcGuid", "layer", "object", "userData"});
         ModelElement element;
         element.guid = ElementGuid (Required (entry, at, "guid"), Member (at, "guid"));
         element.type = ElementType (Required (entry, at, "type"), Member (at, "type"));
@@ -164,8 +168,199 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
         element.ifcId = ifcGuid != nullptr ? IfcIdentifier (*ifcGuid, Member (at, "ifcGuid")) : element.guid;
         if (const Value* external = Find (entry, "externalIfcGuid"))
             element.externalIfcId = IfcIdentifier (*external, Member (at, "externalIfcGuid"));
+        if (model->elements.Find (element.guid) != NoSlot)
+            Fail (Member (at, "guid"), "another element has this GUID");
+        ReadElementData (entry, at, &element, model);
         if (!AddElement (*model, element))
             Fail (Member (at, "guid"), "another element has this GUID");
+    }
+}
+
+std::string Bytes (const Value& value, const std::string& where)
+{
+    const std::string hex = Text (value, where, std::string::npos);
+    if (hex.size () % 2 != 0)
+        Fail (where, "must hold an even number of hexadecimal digits");
+    std::string bytes;
+    bytes.reserve (hex.size () / 2);
+    auto digit = [&] (char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        Fail (where, "must hold lower-case hexadecimal digits only");
+    };
+    for (std::size_t i = 0; i < hex.size (); i += 2)
+        bytes.push_back (static_cast<char> (digit (hex[i]) * 16 + digit (hex[i + 1])));
+    return bytes;
+}
+
+bool Flag (const Value& object, const std::string& where, const char* name)
+{
+    const Value* value = Find (object, name);
+    if (value == nullptr)
+        return false;
+    if (!value->IsBool ())
+        Fail (Member (where, name), "must be true or false");
+    return value->GetBool ();
+}
+
+const Value& List (const Value& value, const std::string& where, std::size_t maxItems)
+{
+    if (!value.IsArray ())
+        Fail (where, "must be a list");
+    if (value.Size () > maxItems)
+        Fail (where, "holds more than " + std::to_string (maxItems) + " entries");
+    return value;
+}
+
+constexpr std::size_t MaxAttributes = 10000;
+
+API_RGBColor Color (const Value& value, const std::string& where)
+{
+    if (!value.IsArray () || value.Size () != 3)
+        Fail (where, "must be a colour [red, green, blue]");
+    return API_RGBColor {Number (value[0], Item (where, 0), 0.0, 1.0), Number (value[1], Item (where, 1), 0.0, 1.0),
+                         Number (value[2], Item (where, 2), 0.0, 1.0)};
+}
+
+void ReadAttributes (const Value& doc, ModelState* model)
+{
+    if (const Value* layers = Find (doc, "layers")) {
+        const Value& list = List (*layers, "layers", MaxAttributes);
+        model->layers.clear ();
+        for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+            const std::string at = Item ("layers", i);
+            const Value& entry = Object (list[i], at);
+            OnlyMembers (entry, at, {"name", "hidden"});
+            model->layers.push_back (LayerAttribute {Text (Required (entry, at, "name"), Member (at, "name"), 1024),
+                                                     Flag (entry, at, "hidden")});
+        }
+        if (model->layers.empty ())
+            Fail ("layers", "must hold the host's layer 1");
+    }
+    if (const Value* materials = Find (doc, "materials")) {
+        const Value& list = List (*materials, "materials", MaxAttributes);
+        model->materials.clear ();
+        for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+            const std::string at = Item ("materials", i);
+            const Value& entry = Object (list[i], at);
+            OnlyMembers (entry, at,
+                         {"name", "type", "percents", "shine", "attenuations", "surface", "specular", "emission"});
+            MaterialAttribute material;
+            material.name = Text (Required (entry, at, "name"), Member (at, "name"), 1024);
+            API_MaterialType& m = material.values;
+            if (const Value* type = Find (entry, "type"))
+                m.mtype = Whole (*type, Member (at, "type"), 0, 100);
+            if (const Value* percents = Find (entry, "percents")) {
+                const std::string pAt = Member (at, "percents");
+                if (!percents->IsArray () || percents->Size () != 4)
+                    Fail (pAt, "must be [ambient, diffuse, specular, transparency]");
+                short* fields[] = {&m.ambientPc, &m.diffusePc, &m.specularPc, &m.transpPc};
+                for (rapidjson::SizeType k = 0; k < 4; ++k)
+                    *fields[k] = static_cast<short> (Whole ((*percents)[k], Item (pAt, k), 0, 100));
+            }
+            if (const Value* shine = Find (entry, "shine"))
+                m.shine = static_cast<short> (Whole (*shine, Member (at, "shine"), 0, 10000));
+            if (const Value* att = Find (entry, "attenuations")) {
+                const std::string aAt = Member (at, "attenuations");
+                if (!att->IsArray () || att->Size () != 2)
+                    Fail (aAt, "must be [transparency, emission]");
+                m.transpAtt = static_cast<short> (Whole ((*att)[0], Item (aAt, 0), 0, 400));
+                m.emissionAtt = static_cast<short> (Whole ((*att)[1], Item (aAt, 1), 0, 65535));
+            }
+            if (const Value* c = Find (entry, "surface"))
+                m.surfaceRGB = Color (*c, Member (at, "surface"));
+            if (const Value* c = Find (entry, "specular"))
+                m.specularRGB = Color (*c, Member (at, "specular"));
+            if (const Value* c = Find (entry, "emission"))
+                m.emissionRGB = Color (*c, Member (at, "emission"));
+            model->materials.push_back (material);
+        }
+    }
+}
+
+void ReadLibParts (const Value& doc, ModelState* model)
+{
+    if (const Value* embedded = Find (doc, "embeddedLibrary"))
+        model->embeddedLibrary = Text (*embedded, "embeddedLibrary", 4096);
+    const Value* parts = Find (doc, "libraryParts");
+    if (parts == nullptr)
+        return;
+    const Value& list = List (*parts, "libraryParts", MaxAttributes);
+    for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+        const std::string at = Item ("libraryParts", i);
+        const Value& entry = Object (list[i], at);
+        OnlyMembers (entry, at, {"name", "type", "parent", "folder", "placeable", "template", "sections"});
+        StoredLibPart part;
+        part.name = Text (Required (entry, at, "name"), Member (at, "name"), 1024);
+        part.type = static_cast<API_LibTypeID> (Whole (Required (entry, at, "type"), Member (at, "type"), 0, 100));
+        if (const Value* parent = Find (entry, "parent"))
+            part.parentUnID = Text (*parent, Member (at, "parent"), 127);
+        if (const Value* folder = Find (entry, "folder"))
+            part.folder = Text (*folder, Member (at, "folder"), 4096);
+        part.placeable = Flag (entry, at, "placeable");
+        part.isTemplate = Flag (entry, at, "template");
+        if (const Value* sections = Find (entry, "sections")) {
+            const std::string sAt = Member (at, "sections");
+            const Value& sectionList = List (*sections, sAt, 256);
+            for (rapidjson::SizeType k = 0; k < sectionList.Size (); ++k) {
+                const std::string kAt = Item (sAt, k);
+                const Value& section = Object (sectionList[k], kAt);
+                OnlyMembers (section, kAt, {"type", "sub", "hex"});
+                const std::string type = Text (Required (section, kAt, "type"), Member (kAt, "type"), 4);
+                if (type.size () != 4)
+                    Fail (Member (kAt, "type"), "must be four characters");
+                LibPartSection read;
+                read.type = (static_cast<GSType> (static_cast<unsigned char> (type[0])) << 24) |
+                            (static_cast<GSType> (static_cast<unsigned char> (type[1])) << 16) |
+                            (static_cast<GSType> (static_cast<unsigned char> (type[2])) << 8) |
+                            static_cast<GSType> (static_cast<unsigned char> (type[3]));
+                if (const Value* sub = Find (section, "sub"))
+                    read.subIdent = static_cast<short> (Whole (*sub, Member (kAt, "sub"), -32768, 32767));
+                read.bytes = Bytes (Required (section, kAt, "hex"), Member (kAt, "hex"));
+                part.sections.push_back (read);
+            }
+        }
+        model->libParts.push_back (part);
+    }
+}
+
+// What an object element adds, and user data of any element.
+void ReadElementData (const Value& entry, const std::string& at, ModelElement* element, ModelState* model)
+{
+    if (const Value* layer = Find (entry, "layer"))
+        element->layer = Whole (*layer, Member (at, "layer"), 1, static_cast<int> (model->layers.size ()));
+    if (const Value* object = Find (entry, "object")) {
+        const std::string oAt = Member (at, "object");
+        Object (*object, oAt);
+        OnlyMembers (*object, oAt, {"libInd", "position", "a", "b", "material"});
+        ObjectData data;
+        API_ObjectType& o = data.object;
+        o.libInd = Whole (Required (*object, oAt, "libInd"), Member (oAt, "libInd"), 1,
+                          static_cast<int> (model->libParts.size ()));
+        const Geometry::Coord3D position = Point (Required (*object, oAt, "position"), Member (oAt, "position"));
+        o.posX = position.x;
+        o.posY = position.y;
+        o.level = position.z;
+        o.storyIndex = element->story;
+        o.xRatio = Number (Required (*object, oAt, "a"), Member (oAt, "a"), 1e-9, MaxCoordinate);
+        o.yRatio = Number (Required (*object, oAt, "b"), Member (oAt, "b"), 1e-9, MaxCoordinate);
+        o.mat = Whole (Required (*object, oAt, "material"), Member (oAt, "material"), 1,
+                       static_cast<int> (model->materials.size ()));
+        model->objects[element->guid] = data;
+    }
+    if (const Value* userData = Find (entry, "userData")) {
+        const std::string uAt = Member (at, "userData");
+        Object (*userData, uAt);
+        OnlyMembers (*userData, uAt, {"version", "platformSign", "hex"});
+        UserData data;
+        data.version =
+            static_cast<short> (Whole (Required (*userData, uAt, "version"), Member (uAt, "version"), -32768, 32767));
+        data.platformSign = static_cast<unsigned short> (
+            Whole (Required (*userData, uAt, "platformSign"), Member (uAt, "platformSign"), 0, 65535));
+        data.bytes = Bytes (Required (*userData, uAt, "hex"), Member (uAt, "hex"));
+        model->userData[element->guid] = data;
     }
 }
 
@@ -195,7 +390,7 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
     Object (doc, "the project");
     OnlyMembers (doc, "",
                  {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera", "navigator",
-                  "layouts", "sectionElements"});
+                  "layouts", "sectionElements", "layers", "materials", "embeddedLibrary", "libraryParts"});
     if (Text (Required (doc, "", "format"), "format", 64) != FormatName)
         Fail ("format", std::string ("must be \"") + FormatName + "\"");
     const Value& version = Required (doc, "", "version");
@@ -214,6 +409,8 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadGeolocation (*geolocation, model);
     if (const Value* camera = Find (doc, "camera"))
         ReadCamera (*camera, model);
+    ReadAttributes (doc, model);
+    ReadLibParts (doc, model);
     if (const Value* elements = Find (doc, "elements"))
         ReadElements (*elements, limits, model);
     if (const Value* navigator = Find (doc, "navigator"))

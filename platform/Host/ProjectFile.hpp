@@ -29,6 +29,10 @@ bool ParseProject (const std::string& text, ModelState* model, std::string* erro
 bool ReadProjectFile (const std::string& path, ModelState* model, std::string* error,
                       const ProjectFileLimits& limits = ProjectFileLimits ());
 
+// Bytes as lower-case hexadecimal digits, and a four-character code as its text.
+std::string HexOf (const std::string& bytes);
+std::string FourCharacters (GSType type);
+
 }  // namespace Host
 
 #endif

@@ -73,6 +73,7 @@ void WriteElements (ProjectWriter& writer, const ModelState& model)
             writer.Key ("externalIfcGuid");
             WriteIfcGuid (writer, element.externalIfcId);
         }
+        WriteElementData (writer, model, element);
         writer.EndObject ();
     }
     writer.EndArray ();
@@ -144,6 +145,8 @@ std::string WriteProject (const ModelState& model)
         WriteCamera (writer, model.projection);
     }
     WriteNavigator (writer, model.navigator);
+    WriteAttributes (writer, model);
+    WriteLibParts (writer, model);
     WriteElements (writer, model);
     writer.EndObject ();
     return std::string (text.GetString (), text.GetSize ()) + "\n";

@@ -1,5 +1,6 @@
 // Writing the model as a project file that reads back to the same model: stories, the geolocation,
-// the 3D window's camera, the elements with their IFC identifiers and the navigator.
+// the 3D window's camera, the elements with their IFC identifiers, the navigator, attributes,
+// library parts, objects and user data.
 #ifndef HOST_PROJECTFILEWRITE_HPP
 #define HOST_PROJECTFILEWRITE_HPP
 
@@ -24,6 +25,12 @@ void WriteGuid (ProjectWriter& writer, const API_Guid& guid);
 void WritePoint (ProjectWriter& writer, double x, double y, double z);
 // {position, target, viewCone, roll} of a perspective; {position, target} of an axonometry.
 void WriteCamera (ProjectWriter& writer, const API_3DProjectionInfo& projection);
+
+// Layers and materials; the embedded library and the library parts with their sections; an
+// element's layer, object data and user data (ProjectFileAttributes.cpp).
+void WriteAttributes (ProjectWriter& writer, const ModelState& model);
+void WriteLibParts (ProjectWriter& writer, const ModelState& model);
+void WriteElementData (ProjectWriter& writer, const ModelState& model, const ModelElement& element);
 
 // The navigator's maps, each item after its parent (ProjectFileNavigator.cpp).
 void WriteNavigator (ProjectWriter& writer, const Navigator& navigator);

@@ -5,6 +5,7 @@
 #ifndef STANDIN_MODEL_HPP
 #define STANDIN_MODEL_HPP
 
+#include "Model/Attributes.hpp"
 #include "Model/Elements.hpp"
 #include "Model/Exports.hpp"
 #include "Model/Layouts.hpp"

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ChromiumEngine.hpp"
 #include "CloudPeer.hpp"
 #include "DGBrowser.hpp"
+#include "DGDialog.hpp"
 #include "DGPanel.hpp"
 #include "FileSystem.hpp"
 #include "StandIn/SpecialFolders.hpp"
@@ -279,3 +281,63 @@ TEST_F (BrowserPagesTest, AForeignPageGetsNoCallServedWhileTheAddOnReloadsItsPag
 }
 
 }  // namespace
+
+// The create page in its dialog: the issue palette's button opens it, the page shows the view the
+// add-on captured and creates the issue with it; the list then shows the new issue from page one.
+TEST_F (BrowserPagesTest, TheCreatePageMakesAnIssueFromTheView)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    page->ExecuteJS (GS::UniString (("choose('" + std::string (Nordbau) + "', '" + Riverside + "')").c_str ()));
+    ASSERT_EQ (WaitForState ("listed"), "listed");
+
+    // The user waits in the dialog until its page shows the view, then fills in the form.
+    std::string dialogState;
+    bool filledIn = false;
+    StandIn::PostUserAction ([&] {
+        DG::ModalDialog* dialog = StandIn::TopModalDialog ();
+        ASSERT_NE (dialog, nullptr);
+        StandIn::ChromiumEngine* form = nullptr;
+        for (DG::Item* item : dialog->GetItems ()) {
+            if (auto* control = dynamic_cast<DG::Browser*> (item))
+                form = StandIn::ChromiumEngineOf (*control);
+        }
+        ASSERT_NE (form, nullptr);
+        StandIn::RunUntil (
+            [&] {
+                form->Evaluate ("document.body ? (document.body.dataset.state || '') : ''", dialogState);
+                return dialogState == "\"ready\"" || dialogState.find ("failed") != std::string::npos;
+            },
+            30s);
+        if (dialogState != "\"ready\"") {
+            StandIn::ClickCloseBox (*dialog);
+            return;
+        }
+        form->ExecuteJS ("fillInAndCreate('Sleeve missing at the shaft', 'Made in the create page')");
+        filledIn = true;
+    });
+    page->ExecuteJS ("document.getElementById('new').click()");
+    StandIn::RunUntil (
+        [&] {
+            return filledIn && StandIn::FindPanel ("Create Issue") == nullptr &&
+                   peer->Requests ().find ("/Viewpoints\"") != std::string::npos;
+        },
+        60s);
+    ASSERT_TRUE (filledIn) << dialogState;
+    EXPECT_EQ (StandIn::FindPanel ("Create Issue"), nullptr);
+    const std::string requests = peer->Requests ();
+    EXPECT_NE (requests.find (R"(Sleeve missing at the shaft)"), std::string::npos);
+    const std::string uploads = peer->Uploads ();
+    EXPECT_NE (uploads.find ("\"kind\":\"viewpoint\""), std::string::npos) << uploads.substr (0, 400);
+    EXPECT_NE (uploads.find ("image/png"), std::string::npos);
+    // The add-on asked the list to show page one again: the new issue is on it.
+    std::string list;
+    StandIn::RunUntil (
+        [&] {
+            page->Evaluate ("document.getElementById('issues').textContent", list);
+            return list.find ("Sleeve missing at the shaft") != std::string::npos;
+        },
+        30s);
+    EXPECT_NE (list.find ("Sleeve missing at the shaft"), std::string::npos) << list;
+    EXPECT_TRUE (Reports (true).empty ());
+}

@@ -140,6 +140,13 @@ void AppState::setCurrentIssue (const corvanta::models::Issue& issue)
     currentIssue = issue;
 }
 
+void AppState::ForgetCurrentIssue (GS::Int64 issueId)
+{
+    if (currentIssue.HasValue () && currentIssue->Id.HasValue () && currentIssue->Id.Get () == issueId) {
+        currentIssue.Clear ();
+    }
+}
+
 GS::Optional<corvanta::models::Issue> AppState::getCurrentIssue () const
 {
     std::lock_guard<std::mutex> guard (fieldsLock);
@@ -178,7 +185,11 @@ bool AppState::getIsInMultiEditMode () const
 
 void AppState::SetSphereObject (const API_Guid& guid)
 {
-    sphereObject = guid;
+    // The null GUID names no marker: nothing is pending then.
+    if (guid == APINULLGuid)
+        sphereObject.Clear ();
+    else
+        sphereObject = guid;
 }
 
 GS::Optional<API_Guid> AppState::get_sphereObject () const
@@ -244,6 +255,12 @@ bool AppState::setImage (GSHandle handle)
 {
     ReplaceViewpointImage (handle);
     return true;
+}
+
+void AppState::ForgetCapture ()
+{
+    extractedViewpoint.Clear ();
+    ReplaceViewpointImage (nullptr);
 }
 
 bool AppState::SetImageLock (GS::Int64 viewpointId)

@@ -70,6 +70,8 @@ public:
     // The issue last handed to an issue-level page operation.
     GS::Optional<corvanta::models::Issue> getCurrentIssueX () const;
     void setCurrentIssue (const corvanta::models::Issue& issue);
+    // Drops the issue above when it is issueId: the add-on changed that issue, so the copy is stale.
+    void ForgetCurrentIssue (GS::Int64 issueId);
 
     // The issue opened for editing; choosing one starts with no edited images.
     GS::Optional<corvanta::models::Issue> getCurrentIssue () const;
@@ -99,6 +101,8 @@ public:
     GSHandle getViewpointImage () const;
     // Takes ownership of handle; the replaced one is released.
     bool setImage (GSHandle handle);
+    // Forgets the last capture and its image (released): a new dialog starts without them.
+    void ForgetCapture ();
 
     // One editor per viewpoint: true when the id was not locked yet (and is now).
     bool SetImageLock (GS::Int64 viewpointId);

@@ -1,12 +1,11 @@
 'use strict';
-// The service's web pages under the web host: pages/ (the issue list, the shared script and
-// style) and the other seven page addresses, which for now only greet the add-on through "ACAPI"
-// and show its version. They are test pages, not the service's own.
+// The service's web pages under the web host: pages/ (the issue list, the create-issue form, the
+// shared script and style) and the other page addresses, which for now only greet the add-on
+// through "ACAPI" and show its version. They are test pages, not the service's own.
 const path = require('node:path');
 const express = require('express');
 
 const GREETING_PAGES = {
-  'createIssue.html': ['Create issue', 'The form for a new issue appears here.'],
   'editIssue.html': ['Edit issue', 'The issue being edited appears here.'],
   'multiEditIssue.html': ['Edit issues', 'The issues chosen for editing together appear here.'],
   'viewpoint.html': ['Viewpoints', 'The viewpoints of the chosen issue appear here.'],

@@ -155,6 +155,23 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"CameraOnTargetFarOut",
          Project (R"("camera": {"position": [1000, 2000, 10], "target": [1000.0000000001, 2000, 10]})"),
          "camera: the position and the target are one point"},
+        // What saving keeps: objects, layers, user data and library parts.
+        {"ObjectOfNoPart",
+         OneElement (
+             R"("type": "Object", "object": {"libInd": 1, "position": [0, 0, 0], "a": 1, "b": 1, "material": 1}, )" +
+             Box),
+         "elements[0].object.libInd: must be a whole number from 1 to 0"},
+        {"LayerNotInProject", OneElement (R"("type": "Wall", "layer": 2, )" + Box),
+         "elements[0].layer: must be a whole number from 1 to 1"},
+        {"UserDataOddHex",
+         OneElement (R"("type": "Wall", "userData": {"version": 10, "platformSign": 1, "hex": "abc"}, )" + Box),
+         "elements[0].userData.hex: must hold an even number of hexadecimal digits"},
+        {"UserDataNotHex",
+         OneElement (R"("type": "Wall", "userData": {"version": 10, "platformSign": 1, "hex": "zz"}, )" + Box),
+         "elements[0].userData.hex: must hold lower-case hexadecimal digits only"},
+        {"SectionTypeOfThree",
+         Project (R"("libraryParts": [{"name": "P", "type": 4, "sections": [{"type": "3DS", "hex": ""}]}])"),
+         "libraryParts[0].sections[0].type: must be four characters"},
         {"ConeClosed", Project (R"("camera": {"position": [0, 0, 0], "target": [1, 0, 0], "viewCone": 0})"),
          "camera.viewCone: must lie between"},
         {"NavigatorMapUnknown", Project (R"("navigator": [{"map": 3}])"), "navigator[0].map: this host has maps"},

@@ -1,6 +1,6 @@
 // The comment, attachment and history page functions as a page of the add-on calls them through
 // the script object, against the cloud peer after a real sign-in. The deployment (the peer on
-// 127.0.0.1, pages from pages.test) is the program's, set up in SessionHandlersTest.cpp.
+// 127.0.0.1, pages from pages.test) is the program's, set up in SessionDeployment.cpp.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientPeerFixture.hpp"
+#include "PageValues.hpp"
 #include "ScriptedEngine.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
@@ -28,6 +29,9 @@ namespace {
 
 using clienttest::ParseRecordedRequests;
 using clienttest::RecordedRequest;
+using pagetest::Integer;
+using pagetest::NumberAfter;
+using pagetest::Text;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using velmora::services::AppState;
@@ -44,23 +48,6 @@ public:
 
     StandIn::ScriptedEngine page;
 };
-
-GS::Ref<JS::Base> Text (const std::string& value)
-{
-    return new JS::Value (GS::UniString (value));
-}
-
-GS::Ref<JS::Base> Integer (GS::Int32 value)
-{
-    return new JS::Value (value);
-}
-
-// The first number after "key": in JSON text (the id of a record the service made).
-long NumberAfter (const std::string& json, const std::string& key)
-{
-    const std::size_t at = json.find ("\"" + key + "\":");
-    return at == std::string::npos ? -1 : std::stol (json.substr (at + key.size () + 3));
-}
 
 class ConversationHandlersTest : public ::testing::Test {
 protected:

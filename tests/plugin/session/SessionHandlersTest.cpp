@@ -21,6 +21,7 @@
 #include "SignedInSession.hpp"
 #include "PeerDeployment.hpp"
 #include "ScratchFiles.hpp"
+#include "SessionDeployment.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "json/Json.hpp"
@@ -35,7 +36,8 @@ using ::testing::HasSubstr;
 using velmora::services::AppState;
 using velmora::services::WebIncommingInteractions;
 
-constexpr const char* kSettingsFile = "com.corvanta.connector.archicad.27.cnf";
+using sessiontest::kSettingsFile;
+using sessiontest::SettingsFolder;
 constexpr const char* kNordbau = "4f1c2b7e-9a35-4d8e-b6a1-2c7e5f903d18";
 constexpr const char* kNordbauUpper = "4F1C2B7E-9A35-4D8E-B6A1-2C7E5F903D18";
 constexpr const char* kAlpine = "a8d3e6f1-27c4-4b9a-8e5d-71f0c3b2a946";
@@ -47,20 +49,6 @@ std::string Json (const T& record)
 }
 
 using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
-
-// The configuration service reads its hosts and settings location once per process: every case
-// shares this deployment (the cloud peer on 127.0.0.1, pages from pages.test) and settings folder.
-const testsupport::ScratchFolder& SettingsFolder ()
-{
-    return testsupport::DeploymentSettingsFolder ();
-}
-
-class SessionDeployment : public ::testing::Environment {
-public:
-    void SetUp () override { testsupport::DeployAgainstCloudPeer (kSettingsFile); }
-};
-
-const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new SessionDeployment);
 
 using sessiontests::RecordingWindow;
 

@@ -104,6 +104,41 @@ public:
     // the change or an edited image did not reach the service.
     static bool editDialogPublish (const GS::UniString& json);
     static bool editDialogCancel ();
+
+    // Issue creation (the create-issue dialog, window 2).
+    // Each posts its task and answers true. The task needs a current hub and project; from a
+    // location it first asks the user for a point and places a marker there.
+    static bool CreateIssue ();
+    static bool CreateIssueFromLocation ();
+    // Captures the current view: "data:image/png;base64, " and the snapshot's base64; none without
+    // a snapshot.
+    static GS::Optional<GS::UniString> ExtractViewpoint ();
+    // Replaces the image sent with the new issue. False, keeping the image, for text that is not
+    // one image in base64 (a "data:<type>;base64," prefix and white space are allowed).
+    static bool SetIssueImage (const GS::UniString& base64);
+    // Creates the issue with the dialog's capture and image, closes the dialog and refreshes the
+    // issue list. True when the service created the issue; a marker that no issue took is removed.
+    static bool ConfirmCreateIssueDialog (const GS::UniString& json);
+    // Removes the pending marker ("removing temp sphere") and closes the dialog. Always true.
+    static bool CancelCreateIssueDialog ();
+
+    // Viewpoints and markers.
+    // {"IssueId", "ViewPointId"} where a request is taken. False without a current hub and
+    // project, for a request that lacks an id, and when the service has no such issue or viewpoint.
+    static bool OpenViewpoints (long issueId);
+    static bool OpenViewpoint (const GS::UniString& json);
+    static bool TogglePinpoints (long issueId);
+    static bool RestoreViewstate (const GS::UniString& json);
+    static bool Isolate (const GS::UniString& json);
+    // Add or replace a viewpoint with the current view: true only when the service stored it.
+    static bool AddViewpointFromLocation (long issueId);
+    static bool AddViewpointFromView (long issueId);
+    static bool UpdateViewpoint (const GS::UniString& json);
+    static bool ToggleShowHideAllClashPinPoints (bool on);
+    static bool ViewpointsDialogCancel ();
+    static bool GetClippingAreaOnlyState ();
+    // The new state.
+    static bool ToggleClippingAreaOnly ();
 };
 
 }  // namespace services

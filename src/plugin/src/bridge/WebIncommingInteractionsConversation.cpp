@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "bridge/AttachmentFile.hpp"
+#include "bridge/ServiceScope.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "models/SmallPagePayloads.hpp"
-#include "srv_AppState.hpp"
 
 namespace velmora {
 namespace services {
@@ -15,21 +15,8 @@ namespace {
 
 using webmodels::requests::IssueAccess;
 
-// The current hub and project: every request goes there, whatever hub and project a page names.
-struct Scope {
-    GS::UniString hub;
-    long project;
-};
-
-std::optional<Scope> CurrentScope ()
-{
-    const auto state = AppState::getInstance ();
-    const GS::Optional<corvanta::models::Hub> hub = state->getCurrentHub ();
-    const GS::Optional<corvanta::models::Project> project = state->getCurrentProject ();
-    if (!hub.HasValue () || !project.HasValue () || !hub->Id.HasValue () || !project->Id.HasValue ())
-        return std::nullopt;
-    return Scope {hub->Id.Get (), project->Id.Get ()};
-}
+using bridge::CurrentScope;
+using Scope = bridge::ServiceScope;
 
 template <typename Request>
 Request Read (const GS::UniString& json)

@@ -21,6 +21,13 @@ std::vector<CallbackRow> EditingRows ();     // editIssue, editIssues, editDialo
                                              // editDialogShowViewpoint, editDialogModifyViewpointImage,
                                              // editDialogPublish, editDialogCancel
 std::vector<CallbackRow> PublishingRows ();  // exp_GetTranslators ... exp_GetExportStatus
+// getSpherePlaced, createIssue, createIssueFromLocation, cancelCreateIssueDialog, extractViewpoint,
+// confirmCreateIssueDialog, setIssueImage
+std::vector<CallbackRow> CreationRows ();
+// getClippingAreaOnlyState, toggleClippingAreaOnlyState, openViewpoints, openViewpoint,
+// togglePinpoints, restoreViewstate, isolate, addViewpointFromLocation, addViewpointFromView,
+// updateViewpoint, showAllClashPinPoints, hideAllClashPinPoints, viewpointDialogCancel
+std::vector<CallbackRow> ViewpointRows ();
 
 }  // namespace bridge
 }  // namespace velmora

@@ -1,0 +1,42 @@
+#include "bridge/IssueCache.hpp"
+
+#include "connection/srv_CorvantaClient.hpp"
+#include "srv_AppState.hpp"
+
+namespace velmora {
+namespace bridge {
+
+std::optional<corvanta::models::Issue> CachedIssue (const ServiceScope& scope, long issueId)
+{
+    const auto state = services::AppState::getInstance ();
+    const GS::Optional<corvanta::models::Issue> kept = state->getCurrentIssueX ();
+    if (kept.HasValue () && kept->Id.HasValue () && kept->Id.Get () == issueId)
+        return kept.Get ();
+    const GS::Optional<corvanta::models::Issue> fetched =
+        services::CorvantaClient::getInstance ()->GetIssue (scope.hub, scope.project, issueId);
+    if (!fetched.HasValue ())
+        return std::nullopt;
+    state->setCurrentIssue (fetched.Get ());
+    return fetched.Get ();
+}
+
+std::optional<corvanta::models::Viewpoint> CachedViewpoint (const ServiceScope& scope,
+                                                            const webmodels::requests::ViewpointActions& request)
+{
+    if (!request.IssueId.HasValue () || !request.ViewPointId.HasValue ())
+        return std::nullopt;
+    const std::optional<corvanta::models::Issue> issue = CachedIssue (scope, request.IssueId.Get ());
+    if (!issue)
+        return std::nullopt;
+    const long viewpointId = request.ViewPointId.Get ();
+    const std::unique_ptr<corvanta::models::Viewpoint> found =
+        issue->Viewpoints.Find ([viewpointId] (const corvanta::models::Viewpoint* viewpoint) {
+            return viewpoint->Id.HasValue () && viewpoint->Id.Get () == viewpointId;
+        });
+    if (!found)
+        return std::nullopt;
+    return *found;
+}
+
+}  // namespace bridge
+}  // namespace velmora
