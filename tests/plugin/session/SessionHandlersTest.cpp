@@ -15,10 +15,9 @@
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "ctrl_PaletteController.hpp"
-#include "FileSystem.hpp"
-#include "StandIn/SpecialFolders.hpp"
 #include "SignedInSession.hpp"
 #include "ScratchFiles.hpp"
+#include "PeerDeployment.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "json/Json.hpp"
@@ -33,7 +32,7 @@ using ::testing::HasSubstr;
 using velmora::services::AppState;
 using velmora::services::WebIncommingInteractions;
 
-constexpr const char* kSettingsFile = "com.corvanta.connector.archicad.27.cnf";
+using sessiontests::kSettingsFile;
 constexpr const char* kNordbau = "4f1c2b7e-9a35-4d8e-b6a1-2c7e5f903d18";
 constexpr const char* kNordbauUpper = "4F1C2B7E-9A35-4D8E-B6A1-2C7E5F903D18";
 constexpr const char* kAlpine = "a8d3e6f1-27c4-4b9a-8e5d-71f0c3b2a946";
@@ -56,18 +55,7 @@ const testsupport::ScratchFolder& SettingsFolder ()
 
 class SessionDeployment : public ::testing::Environment {
 public:
-    void SetUp () override
-    {
-        namespace cfg = velmora::services::configuration;
-        const testsupport::ScopedEnv auth (cfg::AuthHostVariable, std::string ("127.0.0.1"));
-        const testsupport::ScopedEnv api (cfg::ApiHostVariable, std::string ("127.0.0.1"));
-        const testsupport::ScopedEnv client (cfg::ClientIdVariable,
-                                             std::string (testsupport::CloudPeer::kDefaultClientId));
-        const testsupport::ScopedEnv web (cfg::WebHostVariable, std::string ("pages.test"));
-        StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences, GS::UniString (SettingsFolder ().Path ().c_str ()));
-        velmora::services::ConfigService::InitialiseSetPrefix (kSettingsFile);
-        velmora::services::ConfigService::getInstance ();
-    }
+    void SetUp () override { sessiontests::DeployForPeer (SettingsFolder ().Path ()); }
 };
 
 const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new SessionDeployment);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "bridge/AttachmentFile.hpp"
+#include "bridge/ServiceScope.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "models/SmallPagePayloads.hpp"
@@ -13,23 +14,9 @@ namespace services {
 
 namespace {
 
+using bridge::CurrentScope;
+using bridge::ServiceScope;
 using webmodels::requests::IssueAccess;
-
-// The current hub and project: every request goes there, whatever hub and project a page names.
-struct Scope {
-    GS::UniString hub;
-    long project;
-};
-
-std::optional<Scope> CurrentScope ()
-{
-    const auto state = AppState::getInstance ();
-    const GS::Optional<corvanta::models::Hub> hub = state->getCurrentHub ();
-    const GS::Optional<corvanta::models::Project> project = state->getCurrentProject ();
-    if (!hub.HasValue () || !project.HasValue () || !hub->Id.HasValue () || !project->Id.HasValue ())
-        return std::nullopt;
-    return Scope {hub->Id.Get (), project->Id.Get ()};
-}
 
 template <typename Request>
 Request Read (const GS::UniString& json)
@@ -55,7 +42,7 @@ std::shared_ptr<CorvantaClient> Client ()
 
 GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetIssueComments (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetIssueComments (scope->hub, scope->project, issueId);
@@ -63,7 +50,7 @@ GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetIssueComments 
 
 GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetViewpointComments (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     const auto request = Read<IssueAccess> (json);
@@ -75,7 +62,7 @@ GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetViewpointComme
 
 GS::Array<corvanta::models::IssueAttachment> WebIncommingInteractions::GetIssueAttachments (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetIssueAttachments (scope->hub, scope->project, issueId);
@@ -83,7 +70,7 @@ GS::Array<corvanta::models::IssueAttachment> WebIncommingInteractions::GetIssueA
 
 GS::Array<corvanta::models::ChangeSet> WebIncommingInteractions::GetHistory (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetHistory (scope->hub, scope->project, issueId);
@@ -91,7 +78,7 @@ GS::Array<corvanta::models::ChangeSet> WebIncommingInteractions::GetHistory (lon
 
 GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateIssueComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Comment> (json);
@@ -103,7 +90,7 @@ GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateIssueCom
 
 GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateViewpointComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Comment> (json);
@@ -116,7 +103,7 @@ GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateViewpoin
 
 GS::Optional<corvanta::models::IssueAttachment> WebIncommingInteractions::CreateAttachment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Attachment> (json);
@@ -131,7 +118,7 @@ GS::Optional<corvanta::models::IssueAttachment> WebIncommingInteractions::Create
 
 bool WebIncommingInteractions::DeleteIssueComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);
@@ -142,7 +129,7 @@ bool WebIncommingInteractions::DeleteIssueComment (const GS::UniString& json)
 
 bool WebIncommingInteractions::DeleteViewpointComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);
@@ -154,7 +141,7 @@ bool WebIncommingInteractions::DeleteViewpointComment (const GS::UniString& json
 
 bool WebIncommingInteractions::DeleteIssueAttachment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);
