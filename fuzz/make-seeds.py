@@ -62,6 +62,10 @@ put("page_conversation_requests", '{"HubId":"4f1c","ProjectId":101,"IssueId":500
 put("page_conversation_requests", '{"IssueId":5001,"ViewpointId":30002,"Comment":"Seen here","MentionedUsers":[2],'
     '"MentionedTeams":[1701]}')
 put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/report.pdf","Mimetype":"application/pdf"}')
+put("page_issue_actions", '{"IssueId":5001,"ViewPointId":30001}')
+put("page_issue_actions", '{"IssueId":5001,"StatusId":1302,"TypeId":1401,"PriorityId":1204,"AssignedTo":4}')
+put("page_issue_actions", "nordbau")
+put("page_issue_actions", "evil.test/x?")
 put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/../y/./z//report.pdf","Mimetype":"text/plain"}')
 for attachment in issues[0].get("Attachments", [])[:1]:
     put("page_conversation_requests", compact({k: v for k, v in attachment.items() if k != "Text"}))
