@@ -17,6 +17,7 @@ Host::ProjectFileLimits SmallLimits ()
     limits.maxDepth = 8;
     limits.maxElements = 64;
     limits.maxStories = 8;
+    limits.maxNavigatorItems = 32;
     return limits;
 }
 
@@ -55,6 +56,16 @@ void CheckModel (const Host::ModelState& model, const Host::ProjectFileLimits& l
              slot = match.more ? model.elements.At (slot).nextWithIfcId : Host::NoSlot)
             found = model.elements.At (slot).guid == element.guid;
         fuzz::Require (found, "every element is found by its IFC identifier");
+    }
+    const Host::Navigator& navigator = model.navigator;
+    fuzz::Require (navigator.Count () <= 3 + limits.maxNavigatorItems, "navigator items within the limit");
+    for (std::size_t i = 0; i < navigator.Count (); ++i) {
+        const Host::NavigatorEntry& entry = navigator.At (i);
+        fuzz::Require (navigator.Find (entry.item.guid) == &entry, "every navigator item is found by its GUID");
+        fuzz::Require (entry.parent <= i, "a navigator item's parent comes before it (no cycles)");
+        fuzz::Require (navigator.At (entry.parent).item.mapId == entry.item.mapId, "parent and child share a map");
+        for (const std::size_t child : entry.children)
+            fuzz::Require (child > i && navigator.At (child).parent == i, "children know their parent");
     }
 }
 

@@ -33,6 +33,10 @@ put("record_issue", '{"Id":7,"Title":"T","CreationDate":"2024-03-05T14:07:09Z","
     '"PerspectiveCamera":{"CameraViewPoint":{"X":1.5,"Y":2,"Z":-3e2}},"Pinpoint":{"X":0,"Y":0,"Z":0}}]}')
 summary = {k: v for k, v in project.items() if k != "Issues"}
 put("record_project", compact(summary))
+# Marker tags: the first byte picks the user data's version and sign (0: a tag's), then the bytes.
+put("marker_tag", "\x00" + '{"issue":7,"viewpoint":11,"sphere":"6C8F0B5E-3C6A-4F0E-9C1B-2B7D3E5A9F10"}')
+put("marker_tag", "\x00" + '{"issue":7,"viewpoint":4294967301}')
+put("marker_tag", "\x0f" + '{"issue":1}')
 put("record_project", compact(project.get("ProjectSettings", {})))
 put("record_project", compact([{"Id": project["Id"], "Name": project["Name"]}]))
 for issue in issues[:3]:
@@ -272,6 +276,11 @@ put("project_file", '{"format":"addon-host-project","version":1,"stories":[{"ind
 put("project_file", '{"format":"addon-host-project","version":1,"elements":[{"guid":"{0f3c3b12-8a4d-4c6e-9b1f-2d3e4f5a6b7c}",'
     '"type":70,"box":{"min":[0,0,2],"max":[1,1,1]}}]}')
 put("project_file", '{"format":"addon-host-project","version":2}')
+put("project_file", '{"format":"addon-host-project","version":1,"navigator":[{"map":2,"items":['
+    '{"guid":"11111111-0000-4000-8000-000000000001","type":"Folder","name":"f"},'
+    '{"guid":"11111111-0000-4000-8000-000000000002","parent":"11111111-0000-4000-8000-000000000001",'
+    '"type":"Axonometry","name":"x","id":"X1","camera":{"position":[0,0,9],"target":[0,0,0]}},'
+    '{"guid":"11111111-0000-4000-8000-000000000003","type":2,"name":"s","story":0}]},{"map":4}]}')
 
 # Member names of every record, as JSON strings: the fuzzer splices them into texts.
 keys = set()

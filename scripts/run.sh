@@ -5,8 +5,8 @@
 # 127.0.0.1:443, certificate from a throw-away CA) with the sample data,
 # tests/peers/browser-driver.js plays the system browser for the sign-in, and
 # apps/standin-host/corvanta_standin signs in, shows the issue palette with its page in headless
-# Chromium, picks the sample hub and project in the page, lists the first page of issues and signs
-# out, saving a picture of each page it showed into a folder it names at the end. Without
+# Chromium, picks the sample hub and project in the page, lists the first page of issues, makes
+# issues from two saved views in the create-from-views dialog and signs out, saving a picture of each page it showed into a folder it names at the end. Without
 # /usr/bin/chromium the host lists the service itself in its scripted engine. Exits with the
 # stand-in's code (0 on success).
 set -euo pipefail

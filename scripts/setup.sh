@@ -59,6 +59,9 @@ if [[ -f tests/peers/package-lock.json ]]; then
   fi
 fi
 
+# SETUP_ONLY=1 stops here: installed, nothing configured or built.
+[[ "${SETUP_ONLY:-0}" == 1 ]] && exit 0
+
 # BUILD_DIR (default build; relative to the project or absolute), BUILD_TYPE, CMAKE_EXTRA_ARGS,
 # BUILD_TARGETS (default all), JOBS (default one per core).
 build_type="${BUILD_TYPE:-RelWithDebInfo}"

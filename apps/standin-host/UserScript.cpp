@@ -10,6 +10,7 @@ namespace standin {
 const char* const kDefaultUserScript = "choose-menu-item 32500 1\n"
                                        "wait-for signed-in 120\n"
                                        "list-service\n"
+                                       "issues-from-views 2\n"
                                        "sign-out\n";
 
 const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
@@ -19,6 +20,7 @@ const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
                                        "page-run choose('Nordbau Engineering', 'Riverside Office Tower')\n"
                                        "wait-for-page listed 60\n"
                                        "screenshot 2-issues-listed\n"
+                                       "issues-from-views 2\n"
                                        "sign-out\n";
 
 namespace {
@@ -93,6 +95,29 @@ std::vector<Action> ParseUserScript (std::istream& in)
                                              ": a picture's name is letters, digits and -");
             action.kind = Action::Kind::Screenshot;
             action.condition = w[1];
+        } else if (w[0] == "issues-from-views") {
+            expect (2);
+            action.kind = Action::Kind::IssuesFromViews;
+            action.item = static_cast<short> (Whole (w[1], line, 1, 100));
+        } else if (w[0] == "click-point") {
+            expect (4);
+            action.kind = Action::Kind::ClickPoint;
+            for (int i = 0; i < 3; ++i) {
+                std::size_t used = 0;
+                double value = 0.0;
+                try {
+                    value = std::stod (w[static_cast<std::size_t> (i) + 1], &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used != w[static_cast<std::size_t> (i) + 1].size () || !(value >= -1e6 && value <= 1e6))
+                    throw std::invalid_argument ("line " + std::to_string (line) +
+                                                 ": a point's coordinates are numbers within a million metres");
+                action.point[i] = value;
+            }
+        } else if (w[0] == "cancel-point") {
+            expect (1);
+            action.kind = Action::Kind::CancelPoint;
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }

@@ -8,6 +8,11 @@
 //                                 document.body.dataset.state) is STATE; a "failed..." state fails
 //   page-run SCRIPT...            runs the rest of the line as script in the shown page
 //   screenshot NAME               saves a picture of the shown page as NAME.png (letters, digits, -)
+//   issues-from-views COUNT       asks the shown page for the create-from-views dialog and, in it,
+//                                 publishes the first COUNT views it offers (one issue each)
+//   click-point X Y Z             answers the host's next request for a point with this point
+//                                 (host coordinates, metres)
+//   cancel-point                  answers the host's next request for a point with a cancel
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in), "idle" (no event pending). '#' starts a comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
@@ -21,12 +26,24 @@
 namespace standin {
 
 struct Action {
-    enum class Kind { ChooseMenuItem, WaitFor, ListService, SignOut, WaitForPage, PageRun, Screenshot };
+    enum class Kind {
+        ChooseMenuItem,
+        WaitFor,
+        ListService,
+        SignOut,
+        WaitForPage,
+        PageRun,
+        Screenshot,
+        IssuesFromViews,
+        ClickPoint,
+        CancelPoint
+    };
     Kind kind;
     short menu = 0;
-    short item = 0;
+    short item = 0;         // a menu item; issues-from-views' count
     std::string condition;  // wait-for's condition, wait-for-page's state, page-run's script, the picture's name
     std::chrono::seconds bound {0};
+    double point[3] = {0.0, 0.0, 0.0};  // click-point's point
     int line = 0;
 };
 
@@ -34,10 +51,12 @@ struct Action {
 std::vector<Action> ParseUserScript (std::istream& in);
 
 // What scripts/run.sh plays with the scripted engine: sign in through the menu (the add-on opens
-// the login address in the system browser), list what the page's script object answers, sign out.
+// the login address in the system browser), list what the page's script object answers, make
+// issues from two saved views, sign out.
 extern const char* const kDefaultUserScript;
 // The same session in the real browser: sign in, the issue page lists the hubs and projects, the
-// user picks the sample hub and project in the page and sees the first page of issues, sign out.
+// user picks the sample hub and project in the page and sees the first page of issues, makes issues
+// from two saved views, sign out.
 extern const char* const kBrowserUserScript;
 
 }  // namespace standin

@@ -5,6 +5,7 @@
 
 #include "ChromiumEngine.hpp"
 
+#include "IssuesFromViews.hpp"
 #include "PageCalls.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
@@ -159,6 +160,24 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
         case Action::Kind::Screenshot:
             if (!Screenshot (action, out, errors))
                 return false;
+            break;
+        case Action::Kind::IssuesFromViews: {
+            std::string error;
+            if (!CreateIssuesFromViews (options.engine, action.item, out, error)) {
+                errors << "line " << action.line << ": " << error << "\n";
+                return false;
+            }
+            break;
+        }
+        case Action::Kind::ClickPoint:
+            // The answer waits for the host's next point request (asked inside a dialog, say).
+            StandIn::AnswerPointInput (API_Coord3D {action.point[0], action.point[1], action.point[2]});
+            out << "Will click the point (" << action.point[0] << ", " << action.point[1] << ", " << action.point[2]
+                << ") when the host asks for one.\n";
+            break;
+        case Action::Kind::CancelPoint:
+            StandIn::CancelPointInput ();
+            out << "Will cancel the host's next request for a point.\n";
             break;
         case Action::Kind::SignOut: {
             // As the page's sign-out does it: through the script object.

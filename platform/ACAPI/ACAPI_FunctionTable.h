@@ -5,6 +5,9 @@
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
 #include "APIModelDefs.h"
+#include "APINavigator.h"
+#include "APIdefs_LibParts.h"
+#include "APIdefs_UserInput.h"
 
 struct ACAPI_FunctionTable {
 #define ACAPI_FUNCTION(result, name, params, args) result (*name) params = nullptr;

@@ -3,8 +3,11 @@
 #define ACAPINC_H
 
 #include "APIModelDefs.h"
+#include "APINavigator.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
+#include "APIdefs_LibParts.h"
+#include "APIdefs_UserInput.h"
 #include "GSRoot.hpp"
 
 // The host functions of ACAPI_Functions.def; each reaches the host through its function table.

@@ -8,6 +8,7 @@
 
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
+#include "APIdefs_LibParts.h"
 #include "Array.hpp"
 #include "BM.hpp"
 #include "Location.hpp"
@@ -26,13 +27,6 @@ struct API_Coord3D {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-};
-
-// A library part of the loaded libraries; index 0 names none.
-struct API_LibPart {
-    GS::Int32 index = 0;
-    char ownUnID[128] = {};
-    GS::UniString docu_UName;
 };
 
 // Window types.
@@ -92,12 +86,6 @@ struct API_3DWindowInfo {
     double offsetX = 0.0;
     double offsetY = 0.0;
 };
-
-using API_AttributeIndex = GS::Int32;
-inline API_AttributeIndex ACAPI_CreateAttributeIndex (GS::Int32 index)
-{
-    return index;
-}
 
 // One cutting plane: cuts away what lies on the side of a*x + b*y + c*z + d > 0.
 struct API_3DCutShapeType {

@@ -47,6 +47,13 @@ struct std::hash<API_Guid> {
     }
 };
 
+// An attribute (layer, material, ...) by its index within its type.
+using API_AttributeIndex = GS::Int32;
+inline API_AttributeIndex ACAPI_CreateAttributeIndex (GS::Int32 index)
+{
+    return index;
+}
+
 // Information about the running host application.
 struct API_MiscAppInfo {
     char caption[256] = {};  // the application's caption, e.g. "Archicad 27"

@@ -4,6 +4,7 @@
 #define API_DEFS_ELEMENTS_H
 
 #include "APIdefs.h"
+#include "BM.hpp"
 
 // Element types by number (the element-type table of the add-on names 1-27 and 29-69).
 enum API_ElemTypeID : GS::Int32 {
@@ -55,13 +56,48 @@ struct API_SelectionInfo {
 struct API_Elem_Head {
     API_ElemType type;
     API_Guid guid;
+    API_AttributeIndex layer = 0;  // 0: not read (ACAPI_Element_Get and GetHeader fill it)
 };
 
-// An element record as ACAPI_Element_Get fills it (the header alone here: the part every element
-// type shares).
+// What an object (type 6) adds to the header: its library part, place and size. Levels are above
+// the element's story.
+struct API_ObjectType {
+    GS::Int32 libInd = 0;
+    short storyIndex = 0;  // the story the object stands on
+    double posX = 0.0;
+    double posY = 0.0;
+    double level = 0.0;
+    double xRatio = 0.0;  // A
+    double yRatio = 0.0;  // B
+    API_AttributeIndex mat = 0;
+};
+
+// An element record as ACAPI_Element_Get fills it: the header every element shares and, for an
+// object, its object part.
 struct API_Element {
     API_Elem_Head header;
+    API_ObjectType object;
 };
+
+struct API_AddParType;
+
+// What an element carries beside its record: an object's parameters (a host memory handle of
+// API_AddParType records the memo's owner releases with ACAPI_DisposeElemMemoHdls).
+struct API_ElementMemo {
+    API_AddParType** params = nullptr;
+};
+
+// Data an add-on keeps on an element: its own version and platform sign, and the bytes.
+struct API_ElementUserData {
+    short dataVersion = 0;
+    unsigned short platformSign = 0;
+    GS::UInt32 flags = 0;
+    GSHandle dataHdl = nullptr;  // the caller's: given to Set, handed out by Get
+};
+using API_UserData = API_ElementUserData;
+
+// Element observers: which changes of an observed element are reported (5: changes and deletion).
+constexpr GSFlags APINotifyElement_Observe = 5;
 
 // A tool of the toolbox, named by the element type it makes.
 struct API_ToolBoxItem {

@@ -20,17 +20,22 @@ std::vector<DG::Panel*> panels;
 std::vector<DG::ModalDialog*> modalStack;
 std::deque<std::function<void ()>> userActions;
 std::function<bool ()> taskServer;
-std::chrono::milliseconds idleBound (2000);
+std::chrono::milliseconds idleBound = StandIn::NoModalIdleBound;
 
 // The default: one event of the host's main-thread queue; when none is pending, wait for one
-// from another thread up to the idle bound.
+// from another thread, up to the idle bound when a test set one.
 bool ServeHostQueue ()
 {
     Host::EventLoop& loop = Host::EventLoop::Get ();
     if (loop.RunPending (1) > 0)
         return true;
-    if (!loop.RunUntil ([&loop] { return loop.PendingCount () > 0; }, idleBound))
+    const auto pending = [&loop] { return loop.PendingCount () > 0; };
+    if (idleBound == StandIn::NoModalIdleBound) {
+        // The host waits for the page or the user however long it takes.
+        while (!loop.RunUntil (pending, std::chrono::hours (1))) {}
+    } else if (!loop.RunUntil (pending, idleBound)) {
         return false;
+    }
     loop.RunPending (1);
     return true;
 }

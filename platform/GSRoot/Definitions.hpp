@@ -23,6 +23,9 @@ using uchar_t = char16_t;  // one UTF-16 code unit
 enum CaseSensitivity { CaseSensitive, CaseInsensitive };
 
 constexpr UIndex MaxUIndex = 0xFFFFFFFFu;
+
+// The host's line end in texts it writes (scripts of library parts and the like).
+constexpr const char* EOL = "\n";
 }  // namespace GS
 
 using GSErrCode = GS::Int32;

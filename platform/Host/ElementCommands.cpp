@@ -1,11 +1,13 @@
 // The host side of undoable commands and of the functions that change elements, which work only
 // inside one.
 #include <string>
+#include <vector>
 
 #include "ACAPinc.h"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
 #include "ModelState.hpp"
+#include "Notifications.hpp"
 
 namespace Host {
 
@@ -55,8 +57,36 @@ GSErrCode ACAPI_CallUndoableCommand (const GS::UniString& undoString, const std:
             return refused;
         }
     }
-    const CommandScope scope (model, name);
-    return command ();
+    GSErrCode result = NoError;
+    {
+        const CommandScope scope (model, name);
+        result = command ();
+    }
+    // The command's element events reach the add-on once it has ended, as the host reports them.
+    std::vector<API_NotifyElementType> events;
+    events.swap (model.pendingEvents);
+    for (const API_NotifyElementType& event : events)
+        NotifyElementEvent (event);
+    return result;
+}
+
+void RemoveElement (ModelState& model, const API_Guid& guid, const std::string& command)
+{
+    const ModelElement* element = model.elements.Get (guid);
+    if (element == nullptr)
+        return;
+    API_NotifyElementType event;
+    event.notifID = APINotifyElement_Delete;
+    event.elemHead.type = API_ElemType (element->type);
+    event.elemHead.guid = guid;
+    event.elemHead.layer = element->layer;
+    const bool observed = model.observed.erase (guid) != 0;
+    model.elements.Remove (guid);
+    model.objects.erase (guid);
+    model.userData.erase (guid);
+    model.changes.push_back ({StandIn::Model::ElementChange::Kind::Deleted, guid, command});
+    if (observed)
+        model.pendingEvents.push_back (event);
 }
 
 GSErrCode ACAPI_Element_Delete (const GS::Array<API_Guid>& elemGuids)
@@ -70,8 +100,7 @@ GSErrCode ACAPI_Element_Delete (const GS::Array<API_Guid>& elemGuids)
         if (model.elements.Find (guid) == NoSlot)
             return APIERR_BADID;
     for (const API_Guid& guid : elemGuids)
-        if (model.elements.Remove (guid))  // a GUID named twice is deleted once
-            model.changes.push_back ({StandIn::Model::ElementChange::Kind::Deleted, guid, model.command});
+        RemoveElement (model, guid, model.command);  // a GUID named twice is deleted once
     return NoError;
 }
 

@@ -73,6 +73,9 @@ GSErrCode ACAPI_Element_Get (API_Element* element, GS::UInt32)
     if (found == nullptr)
         return APIERR_BADID;
     element->header.type = API_ElemType (found->type);
+    element->header.layer = found->layer;
+    const auto object = Model ().objects.find (element->header.guid);
+    element->object = object != Model ().objects.end () ? object->second.object : API_ObjectType ();
     return NoError;
 }
 

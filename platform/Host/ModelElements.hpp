@@ -42,6 +42,7 @@ struct ModelElement {
     API_ElemTypeID type = API_ZombieElemID;
     Slot nextWithIfcId = NoSlot;  // the next element (by creation) with the same IFC identifier
     short story = 0;
+    API_AttributeIndex layer = 1;
     bool shownIn3D = true;
     bool live = true;  // false once deleted; the slot stays so that no other slot moves
     Geometry::Coord3D boxMin;

@@ -237,6 +237,59 @@ void DrawBox (const Target& t, const View& v, const ModelElement& e)
         DrawPolygon (t, v, {corner[f.i[0]], corner[f.i[1]], corner[f.i[2]], corner[f.i[3]]}, Shade (colour, f.normal));
 }
 
+// An object whose library part's 3D script draws a sphere ("SPHERE A": the markers): its centre
+// and radius, and its material's surface colour. False for any other element.
+bool SphereOf (const ModelState& model, const ModelElement& e, Coord3D* centre, double* radius,
+               std::array<std::uint8_t, 3>* colour)
+{
+    const auto object = model.objects.find (e.guid);
+    if (object == model.objects.end ())
+        return false;
+    const API_ObjectType& o = object->second.object;
+    if (o.libInd < 1 || static_cast<std::size_t> (o.libInd) > model.libParts.size ())
+        return false;
+    bool sphere = false;
+    for (const LibPartSection& section : model.libParts[static_cast<std::size_t> (o.libInd - 1)].sections)
+        if (section.type == 0x33445343u /* 3DSC */)
+            sphere = section.bytes.compare (0, 7, "SPHERE ") == 0;
+    if (!sphere)
+        return false;
+    double storyLevel = 0.0;
+    for (const API_StoryType& story : model.stories)
+        if (story.index == o.storyIndex)
+            storyLevel = story.level;
+    *centre = Coord3D (o.posX, o.posY, storyLevel + o.level);
+    *radius = o.xRatio;
+    API_RGBColor rgb {0.8, 0.8, 0.8};
+    if (o.mat >= 1 && static_cast<std::size_t> (o.mat) <= model.materials.size ())
+        rgb = model.materials[static_cast<std::size_t> (o.mat - 1)].values.surfaceRGB;
+    *colour = {static_cast<std::uint8_t> (std::lround (255 * std::clamp (rgb.f_red, 0.0, 1.0))),
+               static_cast<std::uint8_t> (std::lround (255 * std::clamp (rgb.f_green, 0.0, 1.0))),
+               static_cast<std::uint8_t> (std::lround (255 * std::clamp (rgb.f_blue, 0.0, 1.0)))};
+    return true;
+}
+
+// A sphere of quads between parallels and meridians, each shaded by its outward normal.
+void DrawSphere (const Target& t, const View& v, const Coord3D& centre, double radius,
+                 const std::array<std::uint8_t, 3>& colour)
+{
+    constexpr int Parallels = 12;
+    constexpr int Meridians = 24;
+    auto at = [&] (int i, int j) {
+        const double polar = M_PI * i / Parallels;
+        const double azimuth = 2.0 * M_PI * j / Meridians;
+        return Coord3D (std::sin (polar) * std::cos (azimuth), std::sin (polar) * std::sin (azimuth), std::cos (polar));
+    };
+    for (int i = 0; i < Parallels; ++i)
+        for (int j = 0; j < Meridians; ++j) {
+            const Coord3D n[4] = {at (i, j), at (i + 1, j), at (i + 1, j + 1), at (i, j + 1)};
+            const Coord3D normal = (n[0] + n[1] + n[2] + n[3]).NormalizeVector ();
+            DrawPolygon (
+                t, v, {centre + n[0] * radius, centre + n[1] * radius, centre + n[2] * radius, centre + n[3] * radius},
+                Shade (colour, normal));
+        }
+}
+
 }  // namespace
 
 StandIn::Model::DrawnView CurrentView (const ModelState& model)
@@ -263,7 +316,14 @@ StandIn::Model::Picture RenderCurrentWindow (const ModelState& model)
     for (const auto& entry : model.elements.ByType ())
         for (const TypeEntry& element : entry.second) {
             const ModelElement& e = model.elements.At (element.slot);
-            if (!in3D || e.shownIn3D)
+            if (in3D && !e.shownIn3D)
+                continue;
+            Coord3D centre;
+            double radius = 0.0;
+            std::array<std::uint8_t, 3> colour {};
+            if (SphereOf (model, e, &centre, &radius, &colour))
+                DrawSphere (target, view, centre, radius, colour);
+            else
                 DrawBox (target, view, e);
         }
     return picture;

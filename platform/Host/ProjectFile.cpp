@@ -17,6 +17,8 @@
 
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
+#include "ProjectFileNavigator.hpp"
+#include "ProjectFileRead.hpp"
 
 namespace Host {
 
@@ -24,9 +26,7 @@ namespace {
 
 constexpr const char* FormatName = "addon-host-project";
 constexpr int FormatVersion = 1;
-constexpr double MaxCoordinate = 1e6;  // metres; keeps every later product of coordinates finite
-
-using Value = rapidjson::Value;
+using namespace ProjectFileRead;
 
 // Builds the document as the reader goes and stops the parse once it nests deeper than allowed,
 // before a deep file can cost stack or memory.
@@ -69,101 +69,6 @@ private:
     unsigned depth_ = 0;
     bool tooDeep_ = false;
 };
-
-[[noreturn]] void Fail (const std::string& where, const std::string& what)
-{
-    throw std::runtime_error (where.empty () ? what : where + ": " + what);
-}
-
-std::string Member (const std::string& where, const char* name)
-{
-    return where.empty () ? name : where + "." + name;
-}
-
-std::string Item (const std::string& where, rapidjson::SizeType index)
-{
-    return where + "[" + std::to_string (index) + "]";
-}
-
-// Refuses members the format does not know, so a misspelt one is not silently ignored.
-void OnlyMembers (const Value& object, const std::string& where, std::initializer_list<const char*> known)
-{
-    for (const auto& member : object.GetObject ()) {
-        bool found = false;
-        for (const char* name : known)
-            found = found || std::strcmp (name, member.name.GetString ()) == 0;
-        if (!found)
-            Fail (where, std::string ("unknown member \"") + member.name.GetString () + "\"");
-    }
-}
-
-const Value& Object (const Value& value, const std::string& where)
-{
-    if (!value.IsObject ())
-        Fail (where, "must be an object");
-    return value;
-}
-
-const Value* Find (const Value& object, const char* name)
-{
-    const auto found = object.FindMember (name);
-    return found == object.MemberEnd () ? nullptr : &found->value;
-}
-
-const Value& Required (const Value& object, const std::string& where, const char* name)
-{
-    const Value* value = Find (object, name);
-    if (value == nullptr)
-        Fail (where, std::string ("the member \"") + name + "\" is missing");
-    return *value;
-}
-
-double Number (const Value& value, const std::string& where, double low, double high)
-{
-    if (!value.IsNumber ())
-        Fail (where, "must be a number");
-    const double number = value.GetDouble ();
-    if (!std::isfinite (number) || number < low || number > high)
-        Fail (where, "must lie between " + std::to_string (low) + " and " + std::to_string (high));
-    return number;
-}
-
-int Whole (const Value& value, const std::string& where, int low, int high)
-{
-    if (!value.IsInt () || value.GetInt () < low || value.GetInt () > high)
-        Fail (where, "must be a whole number from " + std::to_string (low) + " to " + std::to_string (high));
-    return value.GetInt ();
-}
-
-std::string Text (const Value& value, const std::string& where, std::size_t maxBytes)
-{
-    if (!value.IsString ())
-        Fail (where, "must be a text");
-    if (value.GetStringLength () > maxBytes)
-        Fail (where, "is longer than " + std::to_string (maxBytes) + " bytes");
-    return std::string (value.GetString (), value.GetStringLength ());
-}
-
-Geometry::Coord3D Point (const Value& value, const std::string& where)
-{
-    if (!value.IsArray () || value.Size () != 3)
-        Fail (where, "must be a point [x, y, z]");
-    const double x = Number (value[0], Item (where, 0), -MaxCoordinate, MaxCoordinate);
-    const double y = Number (value[1], Item (where, 1), -MaxCoordinate, MaxCoordinate);
-    const double z = Number (value[2], Item (where, 2), -MaxCoordinate, MaxCoordinate);
-    return Geometry::Coord3D (x, y, z);
-}
-
-API_Guid ElementGuid (const Value& value, const std::string& where)
-{
-    const std::string text = Text (value, where, 38);
-    const GS::Guid guid (text.c_str ());
-    if (guid.IsNull ())
-        Fail (where, "\"" + text + "\" is no GUID (or the null GUID)");
-    API_Guid result;
-    std::memcpy (&result, guid.GetBytes ().data (), sizeof result);
-    return result;
-}
 
 API_Guid IfcIdentifier (const Value& value, const std::string& where)
 {
@@ -221,15 +126,7 @@ void ReadStories (const Value& list, const ProjectFileLimits& limits, ModelState
                [] (const API_StoryType& a, const API_StoryType& b) { return a.index < b.index; });
 }
 
-bool HasStory (const ModelState& model, int index)
-{
-    if (model.stories.empty ())
-        return index == 0;
-    for (const API_StoryType& story : model.stories)
-        if (story.index == index)
-            return true;
-    return false;
-}
+void ReadElementData (const Value& entry, const std::string& at, ModelElement* element, ModelState* model);
 
 void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelState* model)
 {
@@ -242,13 +139,15 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
     for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
         const std::string at = Item (where, i);
         const Value& entry = Object (list[i], at);
-        OnlyMembers (entry, at, {"guid", "type", "story", "box", "shownIn3D", "ifcGuid", "externalIfcGuid"});
+        OnlyMembers (
+            entry, at,
+            {"guid", "type", "story", "box", "shownIn3D", "ifcGuid", "externalIfcGuid", "layer", "object", "userData"});
         ModelElement element;
         element.guid = ElementGuid (Required (entry, at, "guid"), Member (at, "guid"));
         element.type = ElementType (Required (entry, at, "type"), Member (at, "type"));
         if (const Value* story = Find (entry, "story")) {
             element.story = static_cast<short> (Whole (*story, Member (at, "story"), -999, 999));
-            if (!HasStory (*model, element.story))
+            if (!HasStory (model->stories, element.story))
                 Fail (Member (at, "story"), "names no story of the project");
         }
         const std::string boxAt = Member (at, "box");
@@ -268,8 +167,199 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
         element.ifcId = ifcGuid != nullptr ? IfcIdentifier (*ifcGuid, Member (at, "ifcGuid")) : element.guid;
         if (const Value* external = Find (entry, "externalIfcGuid"))
             element.externalIfcId = IfcIdentifier (*external, Member (at, "externalIfcGuid"));
+        if (model->elements.Find (element.guid) != NoSlot)
+            Fail (Member (at, "guid"), "another element has this GUID");
+        ReadElementData (entry, at, &element, model);
         if (!AddElement (*model, element))
             Fail (Member (at, "guid"), "another element has this GUID");
+    }
+}
+
+std::string Bytes (const Value& value, const std::string& where)
+{
+    const std::string hex = Text (value, where, std::string::npos);
+    if (hex.size () % 2 != 0)
+        Fail (where, "must hold an even number of hexadecimal digits");
+    std::string bytes;
+    bytes.reserve (hex.size () / 2);
+    auto digit = [&] (char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        Fail (where, "must hold lower-case hexadecimal digits only");
+    };
+    for (std::size_t i = 0; i < hex.size (); i += 2)
+        bytes.push_back (static_cast<char> (digit (hex[i]) * 16 + digit (hex[i + 1])));
+    return bytes;
+}
+
+bool Flag (const Value& object, const std::string& where, const char* name)
+{
+    const Value* value = Find (object, name);
+    if (value == nullptr)
+        return false;
+    if (!value->IsBool ())
+        Fail (Member (where, name), "must be true or false");
+    return value->GetBool ();
+}
+
+const Value& List (const Value& value, const std::string& where, std::size_t maxItems)
+{
+    if (!value.IsArray ())
+        Fail (where, "must be a list");
+    if (value.Size () > maxItems)
+        Fail (where, "holds more than " + std::to_string (maxItems) + " entries");
+    return value;
+}
+
+constexpr std::size_t MaxAttributes = 10000;
+
+API_RGBColor Color (const Value& value, const std::string& where)
+{
+    if (!value.IsArray () || value.Size () != 3)
+        Fail (where, "must be a colour [red, green, blue]");
+    return API_RGBColor {Number (value[0], Item (where, 0), 0.0, 1.0), Number (value[1], Item (where, 1), 0.0, 1.0),
+                         Number (value[2], Item (where, 2), 0.0, 1.0)};
+}
+
+void ReadAttributes (const Value& doc, ModelState* model)
+{
+    if (const Value* layers = Find (doc, "layers")) {
+        const Value& list = List (*layers, "layers", MaxAttributes);
+        model->layers.clear ();
+        for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+            const std::string at = Item ("layers", i);
+            const Value& entry = Object (list[i], at);
+            OnlyMembers (entry, at, {"name", "hidden"});
+            model->layers.push_back (LayerAttribute {Text (Required (entry, at, "name"), Member (at, "name"), 1024),
+                                                     Flag (entry, at, "hidden")});
+        }
+        if (model->layers.empty ())
+            Fail ("layers", "must hold the host's layer 1");
+    }
+    if (const Value* materials = Find (doc, "materials")) {
+        const Value& list = List (*materials, "materials", MaxAttributes);
+        model->materials.clear ();
+        for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+            const std::string at = Item ("materials", i);
+            const Value& entry = Object (list[i], at);
+            OnlyMembers (entry, at,
+                         {"name", "type", "percents", "shine", "attenuations", "surface", "specular", "emission"});
+            MaterialAttribute material;
+            material.name = Text (Required (entry, at, "name"), Member (at, "name"), 1024);
+            API_MaterialType& m = material.values;
+            if (const Value* type = Find (entry, "type"))
+                m.mtype = Whole (*type, Member (at, "type"), 0, 100);
+            if (const Value* percents = Find (entry, "percents")) {
+                const std::string pAt = Member (at, "percents");
+                if (!percents->IsArray () || percents->Size () != 4)
+                    Fail (pAt, "must be [ambient, diffuse, specular, transparency]");
+                short* fields[] = {&m.ambientPc, &m.diffusePc, &m.specularPc, &m.transpPc};
+                for (rapidjson::SizeType k = 0; k < 4; ++k)
+                    *fields[k] = static_cast<short> (Whole ((*percents)[k], Item (pAt, k), 0, 100));
+            }
+            if (const Value* shine = Find (entry, "shine"))
+                m.shine = static_cast<short> (Whole (*shine, Member (at, "shine"), 0, 10000));
+            if (const Value* att = Find (entry, "attenuations")) {
+                const std::string aAt = Member (at, "attenuations");
+                if (!att->IsArray () || att->Size () != 2)
+                    Fail (aAt, "must be [transparency, emission]");
+                m.transpAtt = static_cast<short> (Whole ((*att)[0], Item (aAt, 0), 0, 400));
+                m.emissionAtt = static_cast<short> (Whole ((*att)[1], Item (aAt, 1), 0, 65535));
+            }
+            if (const Value* c = Find (entry, "surface"))
+                m.surfaceRGB = Color (*c, Member (at, "surface"));
+            if (const Value* c = Find (entry, "specular"))
+                m.specularRGB = Color (*c, Member (at, "specular"));
+            if (const Value* c = Find (entry, "emission"))
+                m.emissionRGB = Color (*c, Member (at, "emission"));
+            model->materials.push_back (material);
+        }
+    }
+}
+
+void ReadLibParts (const Value& doc, ModelState* model)
+{
+    if (const Value* embedded = Find (doc, "embeddedLibrary"))
+        model->embeddedLibrary = Text (*embedded, "embeddedLibrary", 4096);
+    const Value* parts = Find (doc, "libraryParts");
+    if (parts == nullptr)
+        return;
+    const Value& list = List (*parts, "libraryParts", MaxAttributes);
+    for (rapidjson::SizeType i = 0; i < list.Size (); ++i) {
+        const std::string at = Item ("libraryParts", i);
+        const Value& entry = Object (list[i], at);
+        OnlyMembers (entry, at, {"name", "type", "parent", "folder", "placeable", "template", "sections"});
+        StoredLibPart part;
+        part.name = Text (Required (entry, at, "name"), Member (at, "name"), 1024);
+        part.type = static_cast<API_LibTypeID> (Whole (Required (entry, at, "type"), Member (at, "type"), 0, 100));
+        if (const Value* parent = Find (entry, "parent"))
+            part.parentUnID = Text (*parent, Member (at, "parent"), 127);
+        if (const Value* folder = Find (entry, "folder"))
+            part.folder = Text (*folder, Member (at, "folder"), 4096);
+        part.placeable = Flag (entry, at, "placeable");
+        part.isTemplate = Flag (entry, at, "template");
+        if (const Value* sections = Find (entry, "sections")) {
+            const std::string sAt = Member (at, "sections");
+            const Value& sectionList = List (*sections, sAt, 256);
+            for (rapidjson::SizeType k = 0; k < sectionList.Size (); ++k) {
+                const std::string kAt = Item (sAt, k);
+                const Value& section = Object (sectionList[k], kAt);
+                OnlyMembers (section, kAt, {"type", "sub", "hex"});
+                const std::string type = Text (Required (section, kAt, "type"), Member (kAt, "type"), 4);
+                if (type.size () != 4)
+                    Fail (Member (kAt, "type"), "must be four characters");
+                LibPartSection read;
+                read.type = (static_cast<GSType> (static_cast<unsigned char> (type[0])) << 24) |
+                            (static_cast<GSType> (static_cast<unsigned char> (type[1])) << 16) |
+                            (static_cast<GSType> (static_cast<unsigned char> (type[2])) << 8) |
+                            static_cast<GSType> (static_cast<unsigned char> (type[3]));
+                if (const Value* sub = Find (section, "sub"))
+                    read.subIdent = static_cast<short> (Whole (*sub, Member (kAt, "sub"), -32768, 32767));
+                read.bytes = Bytes (Required (section, kAt, "hex"), Member (kAt, "hex"));
+                part.sections.push_back (read);
+            }
+        }
+        model->libParts.push_back (part);
+    }
+}
+
+// What an object element adds, and user data of any element.
+void ReadElementData (const Value& entry, const std::string& at, ModelElement* element, ModelState* model)
+{
+    if (const Value* layer = Find (entry, "layer"))
+        element->layer = Whole (*layer, Member (at, "layer"), 1, static_cast<int> (model->layers.size ()));
+    if (const Value* object = Find (entry, "object")) {
+        const std::string oAt = Member (at, "object");
+        Object (*object, oAt);
+        OnlyMembers (*object, oAt, {"libInd", "position", "a", "b", "material"});
+        ObjectData data;
+        API_ObjectType& o = data.object;
+        o.libInd = Whole (Required (*object, oAt, "libInd"), Member (oAt, "libInd"), 1,
+                          static_cast<int> (model->libParts.size ()));
+        const Geometry::Coord3D position = Point (Required (*object, oAt, "position"), Member (oAt, "position"));
+        o.posX = position.x;
+        o.posY = position.y;
+        o.level = position.z;
+        o.storyIndex = element->story;
+        o.xRatio = Number (Required (*object, oAt, "a"), Member (oAt, "a"), 1e-9, MaxCoordinate);
+        o.yRatio = Number (Required (*object, oAt, "b"), Member (oAt, "b"), 1e-9, MaxCoordinate);
+        o.mat = Whole (Required (*object, oAt, "material"), Member (oAt, "material"), 1,
+                       static_cast<int> (model->materials.size ()));
+        model->objects[element->guid] = data;
+    }
+    if (const Value* userData = Find (entry, "userData")) {
+        const std::string uAt = Member (at, "userData");
+        Object (*userData, uAt);
+        OnlyMembers (*userData, uAt, {"version", "platformSign", "hex"});
+        UserData data;
+        data.version =
+            static_cast<short> (Whole (Required (*userData, uAt, "version"), Member (uAt, "version"), -32768, 32767));
+        data.platformSign = static_cast<unsigned short> (
+            Whole (Required (*userData, uAt, "platformSign"), Member (uAt, "platformSign"), 0, 65535));
+        data.bytes = Bytes (Required (*userData, uAt, "hex"), Member (uAt, "hex"));
+        model->userData[element->guid] = data;
     }
 }
 
@@ -289,42 +379,17 @@ void ReadGeolocation (const Value& value, ModelState* model)
     }
 }
 
-// Camera points nearer each other than a billionth of their largest coordinate (at least 1 m) are
-// one point once a turn or an offset rounds them: they give the view no direction.
-bool AreApart (const Geometry::Coord3D& a, const Geometry::Coord3D& b)
-{
-    const double scale = std::max (
-        {1.0, std::fabs (a.x), std::fabs (a.y), std::fabs (a.z), std::fabs (b.x), std::fabs (b.y), std::fabs (b.z)});
-    return Geometry::LenVector3D (b - a) > 1e-9 * scale;
-}
-
 void ReadCamera (const Value& value, ModelState* model)
 {
-    const std::string where = "camera";
-    Object (value, where);
-    OnlyMembers (value, where, {"position", "target", "viewCone", "roll"});
-    const Geometry::Coord3D position = Point (Required (value, where, "position"), Member (where, "position"));
-    const Geometry::Coord3D target = Point (Required (value, where, "target"), Member (where, "target"));
-    if (!AreApart (position, target))
-        Fail (where, "the position and the target are one point");
-    auto& persp = model->projection.persp;
-    model->projection.isPersp = true;
-    persp.cameraX = position.x;
-    persp.cameraY = position.y;
-    persp.cameraZ = position.z;
-    persp.targetX = target.x;
-    persp.targetY = target.y;
-    persp.targetZ = target.z;
-    if (const Value* cone = Find (value, "viewCone"))
-        persp.viewCone = Number (*cone, Member (where, "viewCone"), 1.0, 179.0);
-    if (const Value* roll = Find (value, "roll"))
-        persp.rollAngle = Number (*roll, Member (where, "roll"), -360.0, 360.0);
+    ReadCameraValue (value, "camera", &model->projection);
 }
 
 void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState* model)
 {
     Object (doc, "the project");
-    OnlyMembers (doc, "", {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera"});
+    OnlyMembers (doc, "",
+                 {"format", "version", "stories", "currentStory", "elements", "geolocation", "camera", "navigator",
+                  "layers", "materials", "embeddedLibrary", "libraryParts"});
     if (Text (Required (doc, "", "format"), "format", 64) != FormatName)
         Fail ("format", std::string ("must be \"") + FormatName + "\"");
     const Value& version = Required (doc, "", "version");
@@ -334,7 +399,7 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadStories (*stories, limits, model);
     if (const Value* current = Find (doc, "currentStory")) {
         model->currentStory = static_cast<short> (Whole (*current, "currentStory", -999, 999));
-        if (!HasStory (*model, model->currentStory))
+        if (!HasStory (model->stories, model->currentStory))
             Fail ("currentStory", "names no story of the project");
     } else if (!model->stories.empty ()) {
         model->currentStory = model->stories.front ().index;
@@ -343,8 +408,12 @@ void ReadDocument (const Value& doc, const ProjectFileLimits& limits, ModelState
         ReadGeolocation (*geolocation, model);
     if (const Value* camera = Find (doc, "camera"))
         ReadCamera (*camera, model);
+    ReadAttributes (doc, model);
+    ReadLibParts (doc, model);
     if (const Value* elements = Find (doc, "elements"))
         ReadElements (*elements, limits, model);
+    if (const Value* navigator = Find (doc, "navigator"))
+        ReadNavigator (*navigator, limits.maxNavigatorItems, model);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct ProjectFileLimits {
     unsigned maxDepth = 8;
     std::size_t maxElements = 200000;
     std::size_t maxStories = 256;
+    std::size_t maxNavigatorItems = 100000;
 };
 
 // Reads the project text into a fresh model (the model's defaults where the file is silent).
@@ -27,6 +28,10 @@ bool ParseProject (const std::string& text, ModelState* model, std::string* erro
 // Reads the project file at path; the message names the file.
 bool ReadProjectFile (const std::string& path, ModelState* model, std::string* error,
                       const ProjectFileLimits& limits = ProjectFileLimits ());
+
+// Bytes as lower-case hexadecimal digits, and a four-character code as its text.
+std::string HexOf (const std::string& bytes);
+std::string FourCharacters (GSType type);
 
 }  // namespace Host
 

@@ -14,6 +14,7 @@
 #include "ACAPI_FunctionTable.h"
 #include "APIdefs.h"
 #include "APIdefs_Elements.h"
+#include "UserInput.hpp"
 
 namespace StandIn {
 

@@ -5,8 +5,10 @@
 #ifndef STANDIN_MODEL_HPP
 #define STANDIN_MODEL_HPP
 
+#include "Model/Attributes.hpp"
 #include "Model/Elements.hpp"
 #include "Model/Exports.hpp"
+#include "Model/Navigator.hpp"
 #include "Model/Project.hpp"
 #include "Model/Views.hpp"
 

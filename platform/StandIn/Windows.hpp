@@ -36,14 +36,17 @@ void ResizePanel (DG::Panel& panel, short horizontalChange, short verticalChange
 bool ClickCloseBox (DG::Panel& panel);  // answers whether the close was accepted
 
 // While a modal loop runs it also serves the host's main-thread queue: by default one pending
-// event of the host's event loop, waiting for one from another thread up to the idle bound
-// (2 s). A test may install its own server (answering whether it ran a task); an empty one
-// restores the default.
+// event of the host's event loop, waiting for one from another thread. The host itself waits
+// without end (NoModalIdleBound): a dialog stays open until its page or the user closes it. A
+// bound on that wait is the test's: test programs get 2 s (tests/support/LinkedHost.cpp), and a
+// test may set its own. A test may also install its own server (answering whether it ran a
+// task); an empty one restores the default.
+constexpr std::chrono::milliseconds NoModalIdleBound = std::chrono::milliseconds::max ();
 void SetModalLoopTaskServer (std::function<bool ()> runOneTask);
 void SetModalLoopIdleBound (std::chrono::milliseconds bound);
 
-// A modal loop that finds nothing left to run while its dialog stays open cannot end: it closes
-// its dialog itself and records a failure here, so that the test fails instead of hanging.
+// Under a test's bound, a modal loop that finds nothing left to run while its dialog stays open
+// closes its dialog itself and records a failure here, so that the test fails instead of hanging.
 std::vector<std::string> WindowFailures ();
 void ClearWindowFailures ();
 

@@ -115,6 +115,27 @@ TEST_F (DGTest, AModalLoopRunsWhatOtherThreadsPostToTheMainThreadAndWaitsForIt)
     EXPECT_TRUE (StandIn::WindowFailures ().empty ());
 }
 
+TEST_F (DGTest, WithoutATestsBoundTheHostKeepsADialogOpenThroughAnIdleSpellUntilItIsClosed)
+{
+    // The fixture's bound is 50 ms; without a bound the host cancels nothing through a longer idle
+    // spell.
+    StandIn::SetModalLoopIdleBound (StandIn::NoModalIdleBound);
+    DG::ModalDialog dialog (1, 100, 1);
+    std::vector<std::string> order;
+    std::thread worker;
+    StandIn::PostUserAction ([&] {
+        order.push_back ("worker started");
+        worker = std::thread ([&] {
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));  // the user's idle spell, not a wait
+            GS::MessageLoopExecutor ().Execute (GS::RunnableTask (new CloseTask (dialog, order)));
+        });
+    });
+    EXPECT_TRUE (dialog.Invoke ());
+    worker.join ();
+    EXPECT_EQ (order, (std::vector<std::string> {"worker started", "task on main thread"}));
+    EXPECT_TRUE (StandIn::WindowFailures ().empty ());
+}
+
 TEST_F (DGTest, ALoopWithNothingLeftToRunEndsWithARecordedFailureInsteadOfHanging)
 {
     DG::ModalDialog dialog (1, 100, 1);

@@ -5,6 +5,7 @@
 
 #include "ACAPinc.h"
 #include "Host/ModelState.hpp"
+#include "Host/Notifications.hpp"
 
 namespace StandIn::Model {
 
@@ -95,6 +96,61 @@ std::vector<std::string> UndoableCommands ()
 std::vector<ElementChange> ElementChanges ()
 {
     return Model ().changes;
+}
+
+bool DeleteElementAsUser (const API_Guid& element)
+{
+    auto& model = Model ();
+    if (model.elements.Find (element) == Host::NoSlot || model.inCommand)
+        return false;
+    Host::RemoveElement (model, element, "(user)");
+    std::vector<API_NotifyElementType> events;
+    events.swap (model.pendingEvents);
+    for (const API_NotifyElementType& event : events)
+        Host::NotifyElementEvent (event);
+    return true;
+}
+
+bool GetObject (const API_Guid& element, ObjectView* view)
+{
+    const auto& model = Model ();
+    const Host::ModelElement* found = model.elements.Get (element);
+    const auto object = model.objects.find (element);
+    if (found == nullptr || object == model.objects.end () || view == nullptr)
+        return false;
+    view->object = object->second.object;
+    view->layer = found->layer;
+    view->parameterCount = object->second.parameters.size ();
+    return true;
+}
+
+bool GetUserData (const API_Guid& element, UserDataView* view)
+{
+    const auto& model = Model ();
+    const auto found = model.userData.find (element);
+    if (found == model.userData.end () || view == nullptr)
+        return false;
+    view->version = found->second.version;
+    view->platformSign = found->second.platformSign;
+    view->bytes = found->second.bytes;
+    return true;
+}
+
+void SetUserData (const API_Guid& element, const UserDataView& data)
+{
+    auto& model = Model ();
+    if (model.elements.Find (element) == Host::NoSlot)
+        return;
+    Host::UserData stored;
+    stored.version = data.version;
+    stored.platformSign = data.platformSign;
+    stored.bytes = data.bytes;
+    model.userData[element] = stored;
+}
+
+bool IsObserved (const API_Guid& element)
+{
+    return Model ().observed.count (element) != 0;
 }
 
 }  // namespace StandIn::Model

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "APIdefs_Elements.h"
+#include "APIdefs_LibParts.h"
 #include "Geometry.hpp"
 
 namespace StandIn::Model {
@@ -37,12 +38,34 @@ std::vector<std::string> UndoableCommands ();
 // The changes made to elements since the last Reset, in order, each with the name of the undoable
 // command it was made in.
 struct ElementChange {
-    enum class Kind { Deleted };
+    enum class Kind { Created, Deleted };
     Kind kind;
     API_Guid element;
     std::string command;
 };
 std::vector<ElementChange> ElementChanges ();
+
+// The user deletes the element by hand (outside any add-on command): it goes, the change is noted
+// under the command name "(user)", and an observed element's deletion reaches the add-on.
+bool DeleteElementAsUser (const API_Guid& element);
+
+// An object's record part (library part, story, position, level, A, B, material) and its layer;
+// false when the element is no object of the model.
+struct ObjectView {
+    API_ObjectType object;
+    API_AttributeIndex layer = 0;
+    std::size_t parameterCount = 0;
+};
+bool GetObject (const API_Guid& element, ObjectView* view);
+// The element's user data; false when it has none.
+struct UserDataView {
+    short version = 0;
+    unsigned short platformSign = 0;
+    std::string bytes;
+};
+bool GetUserData (const API_Guid& element, UserDataView* view);
+void SetUserData (const API_Guid& element, const UserDataView& data);
+bool IsObserved (const API_Guid& element);
 
 }  // namespace StandIn::Model
 

@@ -8,6 +8,7 @@
 #include "Host/ModelState.hpp"
 #include "Host/Notifications.hpp"
 #include "Host/ProjectFile.hpp"
+#include "Host/ProjectFileWrite.hpp"
 
 namespace StandIn::Model {
 
@@ -53,6 +54,14 @@ bool OpenProject (const std::string& path, std::string* error)
     loaded.projectOpen = true;
     Host::Model () = std::move (loaded);
     Host::NotifyProjectEvent (APINotify_Open);
+    return true;
+}
+
+bool SaveProject (const std::string& path, std::string* error)
+{
+    if (!Host::WriteProjectFile (Host::Model (), path, error))
+        return false;
+    Host::Model ().projectPath = path;
     return true;
 }
 

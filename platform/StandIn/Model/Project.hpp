@@ -23,6 +23,10 @@ void SetProjectLocation (const std::string& path, bool team = false);
 // a message naming the file and the place in it when the file is no project; the model and the
 // open project then stay as they were.
 bool OpenProject (const std::string& path, std::string* error = nullptr);
+// Saves the model as a project file at path (replacing the file in one step), which becomes the
+// project's location; OpenProject of it gives the same model. False with a message when the file
+// cannot be written.
+bool SaveProject (const std::string& path, std::string* error = nullptr);
 // Closes the project opened from a file: its close event fires and the model becomes an empty one.
 // False when no project is open.
 bool CloseProject ();

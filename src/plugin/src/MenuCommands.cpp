@@ -7,6 +7,7 @@
 #include "ctrl_PaletteController.hpp"
 #include "ext_Shell.hpp"
 #include "modelviews/srv_RotationProvider.hpp"
+#include "modelviews/srv_SphereTracker.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 #include "srv_MessageLoop.hpp"
@@ -16,6 +17,7 @@ namespace {
 using velmora::controllers::PaletteController;
 using velmora::qvWebEngine::PaletteIdentifiers;
 using velmora::services::RotationProvider;
+using velmora::services::SphereTracker;
 
 enum MenuItem : short { IssuePalette = 1, ExportDialog = 2, HelpCentre = 3, ReloadIssuePalette = 4 };
 
@@ -62,6 +64,19 @@ bool IsTrackedSurveyPoint (const API_Guid& guid)
 {
     const GS::Optional<API_Guid> tracked = RotationProvider::getInstance ()->get_trackedSurveyPoint ();
     return tracked.HasValue () && tracked.Get () == guid;
+}
+
+// A new object of the survey point's library part moves the survey frame: read it afresh.
+void ResetFrameForNewSurveyPoint (const API_Elem_Head& header)
+{
+    const auto frame = RotationProvider::getInstance ();
+    const API_LibPart surveyPart = frame->get_SurveyPointLibraryPart ();
+    if (surveyPart.index == 0)
+        return;
+    API_Element element;
+    element.header = header;
+    if (ACAPI_Element_Get (&element, 0) == NoError && element.object.libInd == surveyPart.index)
+        frame->ResetRotation ();
 }
 
 }  // namespace
@@ -135,7 +150,9 @@ GSErrCode HandlerDocChanges (API_NotifyEventID notifID, GS::Int32)
     case APINotify_New:
     case APINotify_NewAndReset:
     case APINotify_Open:
-        // Another project is open: its survey frame is read afresh on next use.
+        // Another project is open: the marker table is rebuilt from its markers, and its survey
+        // frame is read afresh on next use.
+        SphereTracker::ResetOnDocumentChange ();
         RotationProvider::ResetOnDocumentChange ();
         break;
     case APINotify_ChangeProjectDB:
@@ -155,14 +172,18 @@ GSErrCode ElementEventHandler (const API_NotifyElementType* elemType)
     const bool isObject = elemType->elemHead.type.typeID == API_ObjectID;
     switch (elemType->notifID) {
     case APINotifyElement_New:
-        // A new object may be a survey point: with a survey-point part known, the frame is read
-        // afresh. (No survey-point part is known yet, so this does not happen.)
-        if (isObject && RotationProvider::getInstance ()->get_SurveyPointLibraryPart ().index != 0)
+        if (isObject)
+            ResetFrameForNewSurveyPoint (elemType->elemHead);
+        return NoError;
+    case APINotifyElement_Delete:
+        // A deleted marker leaves the marker table.
+        if (isObject)
+            SphereTracker::getInstance ()->RemoveSphereAsSphereElementIsDeleted (elemType->elemHead.guid);
+        if (isObject && IsTrackedSurveyPoint (elemType->elemHead.guid))
             RotationProvider::getInstance ()->ResetRotation ();
         return NoError;
     case APINotifyElement_Change:
     case APINotifyElement_Edit:
-    case APINotifyElement_Delete:
         if (isObject && IsTrackedSurveyPoint (elemType->elemHead.guid))
             RotationProvider::getInstance ()->ResetRotation ();
         return NoError;

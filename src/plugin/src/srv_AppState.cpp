@@ -178,7 +178,11 @@ bool AppState::getIsInMultiEditMode () const
 
 void AppState::SetSphereObject (const API_Guid& guid)
 {
-    sphereObject = guid;
+    // The null GUID names no marker: nothing is pending then.
+    if (guid == APINULLGuid)
+        sphereObject.Clear ();
+    else
+        sphereObject = guid;
 }
 
 GS::Optional<API_Guid> AppState::get_sphereObject () const

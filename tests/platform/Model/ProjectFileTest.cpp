@@ -68,6 +68,12 @@ std::string OneElement (const std::string& members)
     return Project (R"("elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", )" + members + "}]");
 }
 
+// A view map of the items given.
+std::string NavigatorItems (const std::string& items)
+{
+    return Project (R"("navigator": [{"map": 2, "items": [)" + items + "]}]");
+}
+
 const std::string Box = R"("box": {"min": [0, 0, 0], "max": [1, 1, 1]})";
 
 struct BadFile {
@@ -140,8 +146,51 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"CameraOnTargetFarOut",
          Project (R"("camera": {"position": [1000, 2000, 10], "target": [1000.0000000001, 2000, 10]})"),
          "camera: the position and the target are one point"},
+        // What saving keeps: objects, layers, user data and library parts.
+        {"ObjectOfNoPart",
+         OneElement (
+             R"("type": "Object", "object": {"libInd": 1, "position": [0, 0, 0], "a": 1, "b": 1, "material": 1}, )" +
+             Box),
+         "elements[0].object.libInd: must be a whole number from 1 to 0"},
+        {"LayerNotInProject", OneElement (R"("type": "Wall", "layer": 2, )" + Box),
+         "elements[0].layer: must be a whole number from 1 to 1"},
+        {"UserDataOddHex",
+         OneElement (R"("type": "Wall", "userData": {"version": 10, "platformSign": 1, "hex": "abc"}, )" + Box),
+         "elements[0].userData.hex: must hold an even number of hexadecimal digits"},
+        {"UserDataNotHex",
+         OneElement (R"("type": "Wall", "userData": {"version": 10, "platformSign": 1, "hex": "zz"}, )" + Box),
+         "elements[0].userData.hex: must hold lower-case hexadecimal digits only"},
+        {"SectionTypeOfThree",
+         Project (R"("libraryParts": [{"name": "P", "type": 4, "sections": [{"type": "3DS", "hex": ""}]}])"),
+         "libraryParts[0].sections[0].type: must be four characters"},
         {"ConeClosed", Project (R"("camera": {"position": [0, 0, 0], "target": [1, 0, 0], "viewCone": 0})"),
          "camera.viewCone: must lie between"},
+        {"NavigatorMapUnknown", Project (R"("navigator": [{"map": 3}])"), "navigator[0].map: this host has maps"},
+        {"NavigatorMapTwice", Project (R"("navigator": [{"map": 2}, {"map": 2}])"), "map 2 appears twice"},
+        {"NavigatorParentAfterItsChild",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "parent": "11111111-0000-4000-8000-000000000002", "type": "Perspective", "name": "v"},
+                            {"guid": "11111111-0000-4000-8000-000000000002", "type": "Folder", "name": "f"})"),
+         "navigator[0].items[0].parent: names no item listed before it in this map"},
+        {"NavigatorItemIsItsOwnParent",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "parent": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f"})"),
+         "names no item listed before it"},
+        {"NavigatorGuidTwice",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f"},
+                            {"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "g"})"),
+         "navigator[0].items[1].guid: another navigator item has this GUID"},
+        {"NavigatorCameraOnAFolder",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f", "camera": {"position": [0, 0, 0], "target": [1, 0, 0]}})"),
+         "only a 3D view has a camera"},
+        {"NavigatorNameTooLong",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": ")" +
+                         std::string (256, 'n') + "\"}"),
+         "items[0].name: is longer than 255 characters"},
+        {"NavigatorUnknownType",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Tower", "name": "t"})"),
+         "unknown navigator item type \"Tower\""},
     };
 
     Model::ElementSpec spec;
@@ -222,6 +271,108 @@ TEST_F (ProjectFileTest, TheSampleProjectGivesTheHostItsModel)
         drawn += picture.rgb[i] != picture.rgb[0] || picture.rgb[i + 1] != picture.rgb[1] ||
                  picture.rgb[i + 2] != picture.rgb[2];
     EXPECT_GT (drawn, static_cast<std::size_t> (picture.width * picture.height) / 10);
+}
+
+// The view map's items as "<user identifier>|<name>", walked as the host hands out children.
+std::vector<std::string> ViewMap ()
+{
+    std::vector<std::string> walked;
+    std::vector<API_NavigatorItem> stack (1);
+    stack[0].guid = Model::NavigatorRoot (API_PublicViewMap);
+    while (!stack.empty ()) {
+        API_NavigatorItem item = stack.back ();
+        stack.pop_back ();
+        GS::Array<API_NavigatorItem> children;
+        EXPECT_EQ (NoError, ACAPI_Navigator_GetNavigatorChildrenItems (&item, &children));
+        for (GS::UIndex i = children.GetSize (); i > 0; --i)
+            stack.push_back (children[i - 1]);
+        if (item.itemType != API_UndefinedNavItem)
+            walked.push_back (std::string (item.uiId) + "|" + GS::UniString (item.uName).ToUtf8 ());
+    }
+    return walked;
+}
+
+TEST_F (ProjectFileTest, TheSampleProjectsNavigatorHoldsViewsInFoldersAndLayouts)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    const std::vector<std::string> walked = ViewMap ();
+    const std::vector<std::string> views = {
+        "|3D Views",     "3D-01|Entrance", "3D-02|Bird's Eye",         "|South-West Axonometry",
+        "|Coordination", "|Stair core",    "C-01|Stair from the hall", "P-00|Ground Floor Plan"};
+    EXPECT_EQ (views, walked);
+
+    API_NavigatorSet layouts {};
+    layouts.mapId = API_LayoutMap;
+    GS::Int32 index = 1;
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorSet (&layouts, &index));
+    EXPECT_EQ (APIGuidFromString ("513695E0-B627-4C10-B8F0-58DE26668EFE"), layouts.rootGuid);
+    API_NavigatorItem layout {};
+    const API_Guid sections = APIGuidFromString ("97825E7B-3AE4-4D38-A1A5-A7025CC5C5FB");
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorItem (&sections, &layout));
+    EXPECT_EQ (API_LayoutNavItem, layout.itemType);
+    EXPECT_EQ (API_LayoutMap, layout.mapId);
+    EXPECT_EQ (APIWind_LayoutID, layout.db.typeID);
+    EXPECT_STREQ ("A-201", layout.uiId);
+    API_NavigatorItem inViewMap {};
+    inViewMap.mapId = API_PublicViewMap;
+    EXPECT_EQ (APIERR_BADID, ACAPI_Navigator_GetNavigatorItem (&sections, &inViewMap));
+
+    // Going to the axonometry: the 3D window looks along it without perspective.
+    ASSERT_EQ (NoError, ACAPI_View_GoToView ("4519B9F4-FFB4-4AAD-995B-08097DB48DEF"));
+    EXPECT_EQ (APIWind_3DModelID, Model::CurrentWindow ());
+    const Model::DrawnView drawn = Model::CurrentView ();
+    EXPECT_FALSE (drawn.perspective);
+    const Geometry::Coord3D along = Geometry::Coord3D (20.0, 17.0, -7.0).NormalizeVector ();
+    EXPECT_NEAR (1.0, Geometry::MulsVectors3D (along, drawn.forward), 1e-9);
+    EXPECT_EQ (APIERR_BADID, ACAPI_View_GoToView ("4519B9F4-FFB4-4AAD-995B-08097DB48DEE"));
+    EXPECT_EQ (APIERR_BADPARS, ACAPI_View_GoToView ("not a guid"));
+}
+
+TEST_F (ProjectFileTest, ASavedProjectOpensAsTheSameModelAndNavigator)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // A folder added below a nested one, holding a view: the saved file keeps parents first.
+    Model::NavigatorItemSpec folder;
+    folder.guid = APIGuidFromString ("22222222-0000-4000-8000-000000000001");
+    folder.name = "Added";
+    ASSERT_TRUE (Model::AddNavigatorItem (APIGuidFromString ("B0943D7B-38FB-4A5D-AFC2-D8B6A9E1A13B"), folder));
+    Model::NavigatorItemSpec view;
+    view.guid = APIGuidFromString ("22222222-0000-4000-8000-000000000002");
+    view.type = API_PerspectiveNavItem;
+    view.name = "Nachträglich";
+    view.userId = "N-1";
+    view.hasCamera = true;
+    view.camera.isPersp = true;
+    view.camera.persp = API_PerspectivePars {1.0 / 3.0, 2.0, 3.0, 4.0, 5.0, 6.0, 45.5, 10.0};
+    ASSERT_TRUE (Model::AddNavigatorItem (folder.guid, view));
+    const std::vector<std::string> views = ViewMap ();
+    const std::size_t elements = Model::ElementCount ();
+
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    // Saved again, the file is the same text: nothing was lost or moved on the way.
+    std::ifstream first (saved, std::ios::binary);
+    const std::string firstText ((std::istreambuf_iterator<char> (first)), std::istreambuf_iterator<char> ());
+    const std::string again = dir.File ("again.json");
+    ASSERT_TRUE (Model::SaveProject (again, &error)) << error;
+    std::ifstream second (again, std::ios::binary);
+    EXPECT_EQ (firstText, std::string ((std::istreambuf_iterator<char> (second)), std::istreambuf_iterator<char> ()));
+    EXPECT_EQ (views, ViewMap ());
+    EXPECT_EQ (elements, Model::ElementCount ());
+    ASSERT_EQ (NoError, ACAPI_View_GoToView ("22222222-0000-4000-8000-000000000002"));
+    const API_3DProjectionInfo camera = Model::Projection ();
+    EXPECT_EQ (1.0 / 3.0, camera.persp.cameraX);
+    EXPECT_EQ (45.5, camera.persp.viewCone);
+    API_NavigatorSet layouts {};
+    layouts.mapId = API_LayoutMap;
+    ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorSet (&layouts, nullptr));
+    EXPECT_EQ (APIGuidFromString ("513695E0-B627-4C10-B8F0-58DE26668EFE"), layouts.rootGuid);
+
+    EXPECT_FALSE (Model::SaveProject (dir.File ("no-folder/x.json"), &error));
+    EXPECT_EQ ("cannot write the project file " + dir.File ("no-folder/x.json"), error);
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)

@@ -104,6 +104,7 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
                                                     "setActiveProject",
                                                     "getIssues",
                                                     "getUserInfo",
+                                                    "createIssueFromViews",
                                                     "getActiveProject",
                                                     "getIssueComments",
                                                     "getViewpointComments",
@@ -117,6 +118,9 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
                                                     "deleteIssueAttachment",
                                                     "exp_testBool",
                                                     "exp_CloseExportStatus",
+                                                    "crt_views_GetAvailableViews",
+                                                    "crt_views_cancelDialog",
+                                                    "crt_views_Publish",
                                                     "logout"}));
 }
 

@@ -98,7 +98,7 @@ using Records = testing::Types<
     corvanta::models::BcfComponent, corvanta::models::PinPoint, corvanta::models::ClippingPlane,
     corvanta::models::SectionBox, corvanta::models::Viewstate, corvanta::models::ViewStateSummary,
     corvanta::models::Viewpoint, corvanta::models::requests::put::Viewpoint>;
-TYPED_TEST_SUITE (RecordWritePath, Records);
+TYPED_TEST_SUITE (RecordWritePath, Records, );
 
 // With nulls written every member of the record's field list appears, so the two texts agree only
 // when the writer walks the same list in the same order.

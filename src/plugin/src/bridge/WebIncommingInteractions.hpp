@@ -12,6 +12,7 @@
 #include "models/HostInfo.hpp"
 #include "models/IssueListQuery.hpp"
 #include "models/ServiceModels.hpp"
+#include "models/SmallPagePayloads.hpp"
 
 namespace velmora {
 namespace services {
@@ -73,6 +74,20 @@ public:
     static bool DeleteIssueComment (const GS::UniString& json);
     static bool DeleteViewpointComment (const GS::UniString& json);
     static bool DeleteIssueAttachment (const GS::UniString& json);
+
+    // Issues from views (rows in WebIncommingInteractionsViews.cpp).
+    // Posts the showing of the create-from-views dialog (only with a current hub and project); true.
+    static bool CreateIssueFromViews ();
+    // The view map's perspectives, then its axonometries, each in the navigator's order.
+    static GS::Array<webmodels::response::IdName> getAvailableViews ();
+    // Closes the dialog; true.
+    static bool CancelIssueViewsDialog ();
+    // One issue per view of the form's "Views", in order: the view is opened and captured, the
+    // issue titled with the view's full name and created with that capture. A view that names no
+    // item, cannot be opened or captured is skipped. Closes the dialog and reloads the issue list;
+    // false when any view was skipped or any creation refused (the count made goes to the debug
+    // output).
+    static bool ConfirmCreateIssueFromViewsDialog (const GS::UniString& json);
 };
 
 }  // namespace services

@@ -5,6 +5,7 @@
 #include "bridge/WebIncommingRows.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "models/IssueListRequests.hpp"
+#include "modelviews/srv_SphereTracker.hpp"
 #include "srv_AppState.hpp"
 
 namespace velmora {
@@ -36,12 +37,17 @@ bool WebIncommingInteractions::SetActiveProject (const GS::UniString& json)
         return false;
     }
     const auto state = AppState::getInstance ();
+    const GS::Optional<corvanta::models::Project> previous = state->getCurrentProject ();
     if (!state->SetActiveHub (request.Hub.Get ())) {
         return false;
     }
     // The service's own spelling of the hub id: the page's may differ in case.
     const GS::Optional<corvanta::models::Hub> hub = state->getCurrentHub ();
     state->SetActiveProject (hub.HasValue () ? hub->Id.Get () : request.Hub.Get (), request.ProjectId.Get ());
+    // The markers belong to the project that was current: another project takes them all away.
+    if (previous.HasValue () && previous->Id.Get () != request.ProjectId.Get ()) {
+        SphereTracker::getInstance ()->ResetOnCorvantaProjectChange ();
+    }
     return true;
 }
 
@@ -66,6 +72,7 @@ GS::Optional<webRequestModels::ResponseIssues> WebIncommingInteractions::GetIssu
     if (!servicePage.HasValue ()) {
         return GS::NoValue;
     }
+    SphereTracker::getInstance ()->ProcessIssuesList (servicePage->second);
     return webRequestModels::ResponseIssues::FromServicePage (servicePage->second, servicePage->first, page, pageSize);
 }
 

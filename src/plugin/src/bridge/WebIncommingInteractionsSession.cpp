@@ -10,6 +10,7 @@
 #include "connection/srv_Authentication.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "ctrl_PaletteController.hpp"
+#include "modelviews/srv_SphereTracker.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 
@@ -85,6 +86,7 @@ bool WebIncommingInteractions::LogOut ()
         settings->RefreshToken.Clear ();
     }
     config->StoreUserConfiguration (settings);
+    SphereTracker::getInstance ()->ResetOnCorvantaProjectChange ();
     return true;
 }
 

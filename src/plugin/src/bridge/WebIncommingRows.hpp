@@ -15,6 +15,8 @@ std::vector<CallbackRow> SessionRows ();     // getAuthInfos, getArchicadVersion
 std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject, setActiveProject, getIssues,
                                              // getActiveProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
+// createIssueFromViews, crt_views_GetAvailableViews, crt_views_cancelDialog, crt_views_Publish
+std::vector<CallbackRow> IssuesFromViewsRows ();
 
 }  // namespace bridge
 }  // namespace velmora

@@ -1,0 +1,179 @@
+#include "ProjectFileWrite.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "Guid.hpp"
+#include "IfcGuid.hpp"
+
+namespace Host {
+
+namespace {
+
+std::array<std::uint8_t, 16> Bytes (const API_Guid& guid)
+{
+    std::array<std::uint8_t, 16> bytes {};
+    std::memcpy (bytes.data (), &guid, bytes.size ());
+    return bytes;
+}
+
+void WriteIfcGuid (ProjectWriter& writer, const API_Guid& guid)
+{
+    writer.String (CompressIfcGuid (Bytes (guid)).c_str ());
+}
+
+void WriteStories (ProjectWriter& writer, const ModelState& model)
+{
+    writer.Key ("stories");
+    writer.StartArray ();
+    for (const API_StoryType& story : model.stories) {
+        writer.StartObject ();
+        writer.Key ("index");
+        writer.Int (story.index);
+        writer.Key ("level");
+        writer.Double (story.level);
+        writer.Key ("name");
+        writer.String (story.uName, static_cast<rapidjson::SizeType> (strnlen (story.uName, sizeof story.uName)));
+        writer.EndObject ();
+    }
+    writer.EndArray ();
+    writer.Key ("currentStory");
+    writer.Int (model.currentStory);
+}
+
+void WriteElements (ProjectWriter& writer, const ModelState& model)
+{
+    writer.Key ("elements");
+    writer.StartArray ();
+    for (const ModelElement& element : model.elements.Slots ()) {
+        if (!element.live)
+            continue;
+        writer.StartObject ();
+        writer.Key ("guid");
+        WriteGuid (writer, element.guid);
+        writer.Key ("type");
+        writer.Int (element.type);
+        writer.Key ("story");
+        writer.Int (element.story);
+        writer.Key ("box");
+        writer.StartObject ();
+        writer.Key ("min");
+        WritePoint (writer, element.boxMin.x, element.boxMin.y, element.boxMin.z);
+        writer.Key ("max");
+        WritePoint (writer, element.boxMax.x, element.boxMax.y, element.boxMax.z);
+        writer.EndObject ();
+        writer.Key ("shownIn3D");
+        writer.Bool (element.shownIn3D);
+        if (element.ifcId != element.guid) {
+            writer.Key ("ifcGuid");
+            WriteIfcGuid (writer, element.ifcId);
+        }
+        if (element.externalIfcId != APINULLGuid) {
+            writer.Key ("externalIfcGuid");
+            WriteIfcGuid (writer, element.externalIfcId);
+        }
+        WriteElementData (writer, model, element);
+        writer.EndObject ();
+    }
+    writer.EndArray ();
+}
+
+}  // namespace
+
+void WriteGuid (ProjectWriter& writer, const API_Guid& guid)
+{
+    GS::Guid hostGuid;
+    hostGuid.SetBytes (Bytes (guid));
+    writer.String (hostGuid.ToUniString ().ToUtf8 ().c_str ());
+}
+
+void WritePoint (ProjectWriter& writer, double x, double y, double z)
+{
+    writer.StartArray ();
+    writer.Double (x);
+    writer.Double (y);
+    writer.Double (z);
+    writer.EndArray ();
+}
+
+void WriteCamera (ProjectWriter& writer, const API_3DProjectionInfo& projection)
+{
+    writer.StartObject ();
+    if (projection.isPersp) {
+        const API_PerspectivePars& p = projection.persp;
+        writer.Key ("position");
+        WritePoint (writer, p.cameraX, p.cameraY, p.cameraZ);
+        writer.Key ("target");
+        WritePoint (writer, p.targetX, p.targetY, p.targetZ);
+        writer.Key ("viewCone");
+        writer.Double (p.viewCone);
+        writer.Key ("roll");
+        writer.Double (p.rollAngle);
+    } else {
+        // Only the direction counts: it looks against the matrix's third row.
+        const double* m = projection.axono.tranmat.tmx;
+        writer.Key ("position");
+        WritePoint (writer, 0.0, 0.0, 0.0);
+        writer.Key ("target");
+        WritePoint (writer, -m[8], -m[9], -m[10]);
+    }
+    writer.EndObject ();
+}
+
+std::string WriteProject (const ModelState& model)
+{
+    rapidjson::StringBuffer text;
+    ProjectWriter writer (text);
+    writer.SetFormatOptions (rapidjson::kFormatSingleLineArray);
+    writer.StartObject ();
+    writer.Key ("format");
+    writer.String ("addon-host-project");
+    writer.Key ("version");
+    writer.Int (1);
+    WriteStories (writer, model);
+    const API_PlaceInfo& place = model.geoLocation.placeInfo;
+    writer.Key ("geolocation");
+    writer.StartObject ();
+    writer.Key ("north");
+    writer.Double (place.north);
+    writer.Key ("surveyPoint");
+    WritePoint (writer, place.surveyPointX, place.surveyPointY, place.surveyPointZ);
+    writer.EndObject ();
+    if (model.projection.isPersp) {
+        writer.Key ("camera");
+        WriteCamera (writer, model.projection);
+    }
+    WriteNavigator (writer, model.navigator);
+    WriteAttributes (writer, model);
+    WriteLibParts (writer, model);
+    WriteElements (writer, model);
+    writer.EndObject ();
+    return std::string (text.GetString (), text.GetSize ()) + "\n";
+}
+
+bool WriteProjectFile (const ModelState& model, const std::string& path, std::string* error)
+{
+    const std::string text = WriteProject (model);
+    const std::string written = path + ".new";
+    {
+        std::ofstream out (written, std::ios::binary | std::ios::trunc);
+        out.write (text.data (), static_cast<std::streamsize> (text.size ()));
+        out.flush ();
+        if (!out) {
+            if (error != nullptr)
+                *error = "cannot write the project file " + path;
+            std::remove (written.c_str ());
+            return false;
+        }
+    }
+    if (std::rename (written.c_str (), path.c_str ()) != 0) {
+        if (error != nullptr)
+            *error = "cannot write the project file " + path;
+        std::remove (written.c_str ());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Host
