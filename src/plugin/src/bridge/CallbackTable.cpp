@@ -57,7 +57,8 @@ const std::vector<CallbackRow>& CallbackRows ()
         std::vector<CallbackRow> all = {
             {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
         };
-        for (const auto area : {SessionRows, IssueListRows, FetchRelayRows, ConversationRows, IssuesFromViewsRows}) {
+        for (const auto area :
+             {SessionRows, IssueListRows, FetchRelayRows, ConversationRows, IssuesFromViewsRows, IssueActionRows}) {
             const std::vector<CallbackRow> areaRows = area ();
             all.insert (all.end (), areaRows.begin (), areaRows.end ());
         }

@@ -17,6 +17,8 @@ std::vector<CallbackRow> IssueListRows ();   // getHubs, getProjects, getProject
 std::vector<CallbackRow> FetchRelayRows ();  // fetch
 // createIssueFromViews, crt_views_GetAvailableViews, crt_views_cancelDialog, crt_views_Publish
 std::vector<CallbackRow> IssuesFromViewsRows ();
+std::vector<CallbackRow> IssueActionRows ();  // issueQuickUpdate, getUiActions, getIssueActions,
+                                              // getViewpointActions, openIssueOnWeb, archiveIssue
 
 }  // namespace bridge
 }  // namespace velmora
