@@ -75,6 +75,10 @@ put("page_edit_requests", '{"Title":"t","StatusId":1302,"Disciplines":[3,4],"Con
     '{"ProjectAttributeId":8,"Value":"free"},{"Value":"orphan"}]}')
 for content_type in ("image/png", "image/svg+xml", "image/png;$(touch x)", "image/../../etc/passwd", "image/.."):
     put("page_edit_requests", content_type)
+put("page_issue_actions", '{"IssueId":5001,"ViewPointId":30001}')
+put("page_issue_actions", '{"IssueId":5001,"StatusId":1302,"TypeId":1401,"PriorityId":1204,"AssignedTo":4}')
+put("page_issue_actions", "nordbau")
+put("page_issue_actions", "evil.test/x?")
 put("page_conversation_requests", '{"IssueId":5001,"Filename":"/tmp/x/../y/./z//report.pdf","Mimetype":"text/plain"}')
 for attachment in issues[0].get("Attachments", [])[:1]:
     put("page_conversation_requests", compact({k: v for k, v in attachment.items() if k != "Text"}))

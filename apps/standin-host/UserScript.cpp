@@ -21,6 +21,9 @@ const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
                                        "wait-for-page listed 60\n"
                                        "screenshot 2-issues-listed\n"
                                        "issues-from-views 2\n"
+                                       "page-run quickStatus('In progress')\n"
+                                       "wait-for-page updated 60\n"
+                                       "screenshot 3-status-changed\n"
                                        "sign-out\n";
 
 namespace {

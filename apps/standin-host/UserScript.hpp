@@ -58,7 +58,8 @@ std::vector<Action> ParseUserScript (std::istream& in);
 extern const char* const kDefaultUserScript;
 // The same session in the real browser: sign in, the issue page lists the hubs and projects, the
 // user picks the sample hub and project in the page and sees the first page of issues, makes issues
-// from two saved views, sign out.
+// from two saved views, changes the status of the first issue listed in one step and sees it
+// changed, sign out.
 extern const char* const kBrowserUserScript;
 
 }  // namespace standin

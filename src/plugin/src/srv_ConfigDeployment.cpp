@@ -53,6 +53,7 @@ DeploymentSettings DeploymentSettings::FromEnvironment (const std::function<cons
     Override (settings.apiHost, lookup, ApiHostVariable, &IsPlainHostName);
     Override (settings.authHost, lookup, AuthHostVariable, &IsPlainHostName);
     Override (settings.webHost, lookup, WebHostVariable, &IsPlainHostName);
+    Override (settings.webDomainSuffix, lookup, WebDomainVariable, &IsDomainSuffix);
     Override (settings.clientId, lookup, ClientIdVariable, &IsCredentialText);
     Override (settings.clientSecret, lookup, ClientSecretVariable, &IsCredentialText);
     Override (settings.browserProgram, lookup, BrowserVariable, &IsProgramText);
@@ -84,6 +85,11 @@ bool DeploymentSettings::IsPlainHostName (const GS::UniString& text)
         labelStart = labelEnd + 1;
     }
     return true;
+}
+
+bool DeploymentSettings::IsDomainSuffix (const GS::UniString& text)
+{
+    return text.GetLength () > 1 && text[0] == u'.' && IsPlainHostName (text.GetSubstring (1, text.GetLength () - 1));
 }
 
 bool DeploymentSettings::IsCredentialText (const GS::UniString& text)

@@ -17,6 +17,7 @@ namespace configuration {
 constexpr const char* ApiHostVariable = "CORVANTA_API_HOST";            // plain host name
 constexpr const char* AuthHostVariable = "CORVANTA_AUTH_HOST";          // plain host name
 constexpr const char* WebHostVariable = "CORVANTA_WEB_HOST";            // plain host name
+constexpr const char* WebDomainVariable = "CORVANTA_WEB_DOMAIN";        // "." and a plain host name
 constexpr const char* ClientIdVariable = "CORVANTA_CLIENT_ID";          // printable ASCII, no blanks
 constexpr const char* ClientSecretVariable = "CORVANTA_CLIENT_SECRET";  // printable ASCII, no blanks
 constexpr const char* BrowserVariable = "CORVANTA_BROWSER";             // a program name or path
@@ -39,6 +40,8 @@ struct DeploymentSettings {
 
     // A host name alone: labels of letters, digits and "-" joined by dots (no scheme, port or path).
     static bool IsPlainHostName (const GS::UniString& text);
+    // A web domain suffix: "." followed by a plain host name.
+    static bool IsDomainSuffix (const GS::UniString& text);
     // A credential that travels in a form body: 1 to 512 printable ASCII characters, no blanks.
     static bool IsCredentialText (const GS::UniString& text);
     // A program to start: a name found on PATH or a path, 1 to 4096 characters, no control characters.

@@ -50,6 +50,7 @@ TEST_F (MainThreadTest, ModelWindowAndMenuCallsFromAWorkerAreRefusedAndJournalle
     projection.persp.viewCone = 20.0;
     API_WindowInfo plan;
     plan.typeID = APIWind_FloorPlanID;
+    API_WindowInfo front {};
     API_MenuItemRef item;
     item.menuResID = 32500;
     item.itemIndex = 1;
@@ -62,6 +63,8 @@ TEST_F (MainThreadTest, ModelWindowAndMenuCallsFromAWorkerAreRefusedAndJournalle
          [] { return Model::Selection ().empty (); }},
         {"ACAPI_Window_ChangeWindow", [&] { return ACAPI_Window_ChangeWindow (&plan); },
          [] { return Model::CurrentWindow () == APIWind_3DModelID; }},
+        {"ACAPI_Window_GetCurrentWindow", [&] { return ACAPI_Window_GetCurrentWindow (&front); },
+         [&] { return front.typeID == 0; }},
         {"ACAPI_View_Change3DProjectionSets", [&] { return ACAPI_View_Change3DProjectionSets (&projection, nullptr); },
          [] { return Model::Projection ().persp.viewCone == 60.0; }},
         {"ACAPI_Element_Delete", [&] { return ACAPI_Element_Delete ({wall}); },
@@ -82,6 +85,8 @@ TEST_F (MainThreadTest, ModelWindowAndMenuCallsFromAWorkerAreRefusedAndJournalle
     EXPECT_EQ (NoError, ACAPI_Element_GetElemList (API_ElemType (API_WallID), &list, 0, APINULLGuid));
     EXPECT_EQ (1u, list.GetSize ());
     EXPECT_EQ (NoError, ACAPI_Window_ChangeWindow (&plan));
+    EXPECT_EQ (NoError, ACAPI_Window_GetCurrentWindow (&front));
+    EXPECT_EQ (APIWind_FloorPlanID, front.typeID);
 }
 
 // An injected failure is the test's for a call that runs: a refused call does not use it up.

@@ -92,6 +92,10 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
     for (const auto& row : velmora::bridge::CallbackRows ())
         expected.push_back (velmora::bridge::CallbackName (row.number));
     EXPECT_EQ (window.page.FunctionNames ("ACAPI"), expected);
+    // Every function of the object has its handler: the names are the whole fixed list.
+    ASSERT_EQ (expected.size (), static_cast<std::size_t> (velmora::bridge::CallbackCount));
+    for (int number = 1; number <= velmora::bridge::CallbackCount; ++number)
+        EXPECT_EQ (expected[static_cast<std::size_t> (number - 1)], velmora::bridge::CallbackName (number));
     EXPECT_EQ (expected, (std::vector<std::string> {"getVersionInfo",
                                                     "getSpherePlaced",
                                                     "setWindowTitle",
@@ -107,6 +111,10 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
                                                     "getUserInfo",
                                                     "getClippingAreaOnlyState",
                                                     "toggleClippingAreaOnlyState",
+                                                    "issueQuickUpdate",
+                                                    "getUiActions",
+                                                    "getIssueActions",
+                                                    "getViewpointActions",
                                                     "createIssue",
                                                     "createIssueFromLocation",
                                                     "createIssueFromViews",
@@ -116,7 +124,9 @@ TEST_F (ScriptObjectTest, TheObjectHoldsTheFunctionsWithHandlersInTheirFixedOrde
                                                     "openViewpoint",
                                                     "togglePinpoints",
                                                     "restoreViewstate",
+                                                    "openIssueOnWeb",
                                                     "isolate",
+                                                    "archiveIssue",
                                                     "addViewpointFromLocation",
                                                     "addViewpointFromView",
                                                     "updateViewpoint",

@@ -4,7 +4,10 @@
 #ifndef TESTS_CONNECTION_PEERDEPLOYMENT_HPP
 #define TESTS_CONNECTION_PEERDEPLOYMENT_HPP
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CloudPeer.hpp"
 #include "FileSystem.hpp"
@@ -20,14 +23,20 @@ inline const ScratchFolder& DeploymentSettingsFolder ()
     return folder;
 }
 
-// Makes the configuration with the settings file of that name in DeploymentSettingsFolder ().
-inline void DeployAgainstCloudPeer (const char* settingsFile)
+// Makes the configuration with the settings file of that name in DeploymentSettingsFolder (); further
+// deployment variables (name, value) as given.
+inline void DeployAgainstCloudPeer (const char* settingsFile,
+                                    const std::vector<std::pair<const char*, std::string>>& more = {})
 {
     namespace cfg = velmora::services::configuration;
-    const ScopedEnv auth (cfg::AuthHostVariable, std::string ("127.0.0.1"));
-    const ScopedEnv api (cfg::ApiHostVariable, std::string ("127.0.0.1"));
-    const ScopedEnv client (cfg::ClientIdVariable, std::string (CloudPeer::kDefaultClientId));
-    const ScopedEnv web (cfg::WebHostVariable, std::string ("pages.test"));
+    std::vector<std::pair<const char*, std::string>> variables = {{cfg::AuthHostVariable, "127.0.0.1"},
+                                                                  {cfg::ApiHostVariable, "127.0.0.1"},
+                                                                  {cfg::ClientIdVariable, CloudPeer::kDefaultClientId},
+                                                                  {cfg::WebHostVariable, "pages.test"}};
+    variables.insert (variables.end (), more.begin (), more.end ());
+    std::vector<std::unique_ptr<ScopedEnv>> switches;
+    for (const auto& [name, value] : variables)
+        switches.push_back (std::make_unique<ScopedEnv> (name, value));
     StandIn::SetSpecialFolder (IO::FileSystem::UserPreferences,
                                GS::UniString (DeploymentSettingsFolder ().Path ().c_str ()));
     velmora::services::ConfigService::InitialiseSetPrefix (settingsFile);

@@ -16,8 +16,6 @@
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "ctrl_PaletteController.hpp"
-#include "FileSystem.hpp"
-#include "StandIn/SpecialFolders.hpp"
 #include "SignedInSession.hpp"
 #include "PeerDeployment.hpp"
 #include "ScratchFiles.hpp"

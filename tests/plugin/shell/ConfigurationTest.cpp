@@ -98,6 +98,7 @@ TEST_F (DeploymentOverrideTest, EachVariableReplacesItsOwnValueOnly)
         {"CORVANTA_API_HOST", "api.test.internal", &DeploymentSettings::apiHost},
         {"CORVANTA_AUTH_HOST", "127.0.0.1", &DeploymentSettings::authHost},
         {"CORVANTA_WEB_HOST", "localhost", &DeploymentSettings::webHost},
+        {"CORVANTA_WEB_DOMAIN", ".peer.test", &DeploymentSettings::webDomainSuffix},
         {"CORVANTA_CLIENT_ID", "test-client_1", &DeploymentSettings::clientId},
         {"CORVANTA_CLIENT_SECRET", "s3cr3t-Value~!", &DeploymentSettings::clientSecret},
         {"CORVANTA_BROWSER", "/opt/browser driver/open-page", &DeploymentSettings::browserProgram},
@@ -109,7 +110,6 @@ TEST_F (DeploymentOverrideTest, EachVariableReplacesItsOwnValueOnly)
             const GS::UniString expected = &other == &c ? GS::UniString (c.value) : defaults.*other.field;
             EXPECT_EQ (d.*other.field, expected) << c.variable << " set, reading " << other.variable;
         }
-        EXPECT_EQ (d.webDomainSuffix, defaults.webDomainSuffix);
     }
     EXPECT_TRUE (StandIn::DebugOutput ().empty ());
 }
@@ -119,6 +119,7 @@ TEST_F (DeploymentOverrideTest, EmptyVariablesKeepTheDefaults)
     const DeploymentSettings d = With ({{"CORVANTA_API_HOST", ""},
                                         {"CORVANTA_AUTH_HOST", ""},
                                         {"CORVANTA_WEB_HOST", ""},
+                                        {"CORVANTA_WEB_DOMAIN", ""},
                                         {"CORVANTA_CLIENT_ID", ""},
                                         {"CORVANTA_CLIENT_SECRET", ""},
                                         {"CORVANTA_BROWSER", ""}});
@@ -126,6 +127,7 @@ TEST_F (DeploymentOverrideTest, EmptyVariablesKeepTheDefaults)
     EXPECT_EQ (d.apiHost, defaults.apiHost);
     EXPECT_EQ (d.authHost, defaults.authHost);
     EXPECT_EQ (d.webHost, defaults.webHost);
+    EXPECT_EQ (d.webDomainSuffix, defaults.webDomainSuffix);
     EXPECT_EQ (d.clientId, defaults.clientId);
     EXPECT_TRUE (d.clientSecret.IsEmpty ());
 }
@@ -137,12 +139,25 @@ TEST_F (DeploymentOverrideTest, MalformedValuesAreIgnoredAndReportedWithoutTheir
         const char* value;
     };
     const Case cases[] = {
-        {"CORVANTA_API_HOST", "https://api.test"}, {"CORVANTA_API_HOST", "api.test/v3"},
-        {"CORVANTA_API_HOST", "api.test:8443"},    {"CORVANTA_AUTH_HOST", "a..b"},
-        {"CORVANTA_AUTH_HOST", "-lead.test"},      {"CORVANTA_WEB_HOST", "web host"},
-        {"CORVANTA_WEB_HOST", "h\xC3\xB4st.test"}, {"CORVANTA_WEB_HOST", "trailing."},
-        {"CORVANTA_CLIENT_ID", "has blank"},       {"CORVANTA_CLIENT_SECRET", "line\r\nX-Injected: 1"},
-        {"CORVANTA_CLIENT_SECRET", "tab\tsecret"}, {"CORVANTA_BROWSER", "open\n--flag"},
+        {"CORVANTA_API_HOST", "https://api.test"},
+        {"CORVANTA_API_HOST", "api.test/v3"},
+        {"CORVANTA_API_HOST", "api.test:8443"},
+        {"CORVANTA_AUTH_HOST", "a..b"},
+        {"CORVANTA_AUTH_HOST", "-lead.test"},
+        {"CORVANTA_WEB_HOST", "web host"},
+        {"CORVANTA_WEB_HOST", "h\xC3\xB4st.test"},
+        {"CORVANTA_WEB_HOST", "trailing."},
+        {"CORVANTA_CLIENT_ID", "has blank"},
+        {"CORVANTA_CLIENT_SECRET", "line\r\nX-Injected: 1"},
+        {"CORVANTA_CLIENT_SECRET", "tab\tsecret"},
+        {"CORVANTA_BROWSER", "open\n--flag"},
+        // The suffix follows a hub's name in an address: no lead dot, an empty label, a path or
+        // user information would make another host or address of it.
+        {"CORVANTA_WEB_DOMAIN", "peer.test"},
+        {"CORVANTA_WEB_DOMAIN", "."},
+        {"CORVANTA_WEB_DOMAIN", "..peer.test"},
+        {"CORVANTA_WEB_DOMAIN", ".peer.test/x"},
+        {"CORVANTA_WEB_DOMAIN", ".peer.test@evil"},
     };
     const DeploymentSettings defaults = DeploymentSettings::Defaults ();
     for (const Case& c : cases) {
@@ -151,6 +166,7 @@ TEST_F (DeploymentOverrideTest, MalformedValuesAreIgnoredAndReportedWithoutTheir
         EXPECT_EQ (d.apiHost, defaults.apiHost) << c.variable << "=" << c.value;
         EXPECT_EQ (d.authHost, defaults.authHost) << c.variable << "=" << c.value;
         EXPECT_EQ (d.webHost, defaults.webHost) << c.variable << "=" << c.value;
+        EXPECT_EQ (d.webDomainSuffix, defaults.webDomainSuffix) << c.variable << "=" << c.value;
         EXPECT_EQ (d.clientId, defaults.clientId) << c.variable << "=" << c.value;
         EXPECT_EQ (d.clientSecret, defaults.clientSecret) << c.variable << "=" << c.value;
         EXPECT_EQ (d.browserProgram, GS::UniString ("xdg-open")) << c.variable << "=" << c.value;

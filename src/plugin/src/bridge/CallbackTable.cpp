@@ -58,7 +58,7 @@ const std::vector<CallbackRow>& CallbackRows ()
             {1, VersionInfo}, {3, SetWindowTitle}, {4, LocalDateFormat}, {65, TestBool}, {68, CloseExportStatus},
         };
         for (const auto area : {SessionRows, IssueListRows, FetchRelayRows, ConversationRows, IssuesFromViewsRows,
-                                EditingRows, PublishingRows, CreationRows, ViewpointRows}) {
+                                EditingRows, PublishingRows, CreationRows, ViewpointRows, IssueActionRows}) {
             const std::vector<CallbackRow> areaRows = area ();
             all.insert (all.end (), areaRows.begin (), areaRows.end ());
         }

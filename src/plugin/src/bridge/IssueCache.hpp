@@ -1,9 +1,13 @@
-// The issue that the issue-level page functions ask about, kept by the application state: while
-// the pages keep asking about the same issue it is not fetched again.
+// The issue that the issue-level page functions ask about (availability questions, restoring a view
+// state, isolating), kept by the application state: while the pages keep asking about the same
+// issue it is not fetched again. An update, archive or edit by the pages does not renew it; a
+// question about another issue replaces it.
 #ifndef VELMORA_BRIDGE_ISSUECACHE_HPP
 #define VELMORA_BRIDGE_ISSUECACHE_HPP
 
 #include <optional>
+
+#include "Optional.hpp"
 
 #include "bridge/ServiceScope.hpp"
 #include "models/ActionFlags.hpp"
@@ -20,6 +24,11 @@ std::optional<corvanta::models::Issue> CachedIssue (const ServiceScope& scope, l
 // lacks either id or the issue has no such viewpoint.
 std::optional<corvanta::models::Viewpoint> CachedViewpoint (const ServiceScope& scope,
                                                             const webmodels::requests::ViewpointActions& request);
+
+// The issue the request's "IssueId" names: the kept one, or fetched in the current hub and project
+// (CachedIssue). None for a request without "IssueId", or without a current hub and project when a
+// fetch is needed.
+GS::Optional<corvanta::models::Issue> LookUpIssue (const webmodels::requests::ViewpointActions& request);
 
 }  // namespace bridge
 }  // namespace velmora

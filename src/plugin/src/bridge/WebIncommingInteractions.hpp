@@ -9,6 +9,7 @@
 #include "Optional.hpp"
 #include "UniString.hpp"
 #include "models/EditIssuePayload.hpp"
+#include "models/ActionFlags.hpp"
 #include "models/FetchRelay.hpp"
 #include "models/HostInfo.hpp"
 #include "models/IssueListQuery.hpp"
@@ -45,6 +46,27 @@ public:
     // One page of the current project's issues; none without a current hub and project or when the
     // service gives no page. A missing or non-positive "Page" asks for page 1 and says so.
     static GS::Optional<webRequestModels::ResponseIssues> GetIssues (const GS::UniString& json);
+
+    // Issue actions.
+    // The palette's commands: creating from the current view or a location only with the floor
+    // plan or the 3D window current; showing all markers when they are off, hiding them when on.
+    static webmodels::response::UiActions GetUiActions ();
+    // {"IssueId", "ViewPointId"}: the commands on that issue (and viewpoint), from the shared issue
+    // cache; no flag set when the issue cannot be found.
+    static webmodels::response::IssueActions GetIssueActions (const GS::UniString& json);
+    // {"IssueId", "ViewPointId"}: the commands on that viewpoint; no flag set when the issue or the
+    // viewpoint cannot be found.
+    static webmodels::response::ViewpointActions GetViewpointActions (const GS::UniString& json);
+    // {"IssueId", "StatusId", "TypeId", "PriorityId", "AssignedTo"}: sends the whole issue as it is
+    // now with the present fields replaced. False without a current hub and project, without
+    // "IssueId", when the issue cannot be fetched and when the service refuses the update.
+    static bool QuickUpdateIssue (const GS::UniString& json);
+    // Archives the issue and has the issue list apply its filter again, whatever the service said.
+    static bool ArchiveIssue (long issueId);
+    // Opens the issue's page on the service's web site (its address names the issue by number) in
+    // the user's browser, started without a shell. False, and nothing opened, when the current
+    // hub's name is not one DNS label, the issue cannot be fetched or the browser cannot start.
+    static bool OpenIssueOnWeb (long issueId);
 
     // Fetch relay.
     // Sends the page's request and answers the status, headers and body. Refused requests (not

@@ -13,10 +13,9 @@ namespace services {
 
 namespace {
 
-using webmodels::requests::IssueAccess;
-
 using bridge::CurrentScope;
-using Scope = bridge::ServiceScope;
+using bridge::ServiceScope;
+using webmodels::requests::IssueAccess;
 
 template <typename Request>
 Request Read (const GS::UniString& json)
@@ -42,7 +41,7 @@ std::shared_ptr<CorvantaClient> Client ()
 
 GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetIssueComments (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetIssueComments (scope->hub, scope->project, issueId);
@@ -50,7 +49,7 @@ GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetIssueComments 
 
 GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetViewpointComments (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     const auto request = Read<IssueAccess> (json);
@@ -62,7 +61,7 @@ GS::Array<corvanta::models::Comment> WebIncommingInteractions::GetViewpointComme
 
 GS::Array<corvanta::models::IssueAttachment> WebIncommingInteractions::GetIssueAttachments (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetIssueAttachments (scope->hub, scope->project, issueId);
@@ -70,7 +69,7 @@ GS::Array<corvanta::models::IssueAttachment> WebIncommingInteractions::GetIssueA
 
 GS::Array<corvanta::models::ChangeSet> WebIncommingInteractions::GetHistory (long issueId)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return {};
     return Client ()->GetHistory (scope->hub, scope->project, issueId);
@@ -78,7 +77,7 @@ GS::Array<corvanta::models::ChangeSet> WebIncommingInteractions::GetHistory (lon
 
 GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateIssueComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Comment> (json);
@@ -90,7 +89,7 @@ GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateIssueCom
 
 GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateViewpointComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Comment> (json);
@@ -103,7 +102,7 @@ GS::Optional<corvanta::models::Comment> WebIncommingInteractions::CreateViewpoin
 
 GS::Optional<corvanta::models::IssueAttachment> WebIncommingInteractions::CreateAttachment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return GS::NoValue;
     const auto request = Read<webmodels::requests::Attachment> (json);
@@ -118,7 +117,7 @@ GS::Optional<corvanta::models::IssueAttachment> WebIncommingInteractions::Create
 
 bool WebIncommingInteractions::DeleteIssueComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);
@@ -129,7 +128,7 @@ bool WebIncommingInteractions::DeleteIssueComment (const GS::UniString& json)
 
 bool WebIncommingInteractions::DeleteViewpointComment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);
@@ -141,7 +140,7 @@ bool WebIncommingInteractions::DeleteViewpointComment (const GS::UniString& json
 
 bool WebIncommingInteractions::DeleteIssueAttachment (const GS::UniString& json)
 {
-    const std::optional<Scope> scope = CurrentScope ();
+    const std::optional<ServiceScope> scope = CurrentScope ();
     if (!scope)
         return false;
     const auto request = Read<IssueAccess> (json);

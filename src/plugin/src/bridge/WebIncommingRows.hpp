@@ -28,6 +28,8 @@ std::vector<CallbackRow> CreationRows ();
 // togglePinpoints, restoreViewstate, isolate, addViewpointFromLocation, addViewpointFromView,
 // updateViewpoint, showAllClashPinPoints, hideAllClashPinPoints, viewpointDialogCancel
 std::vector<CallbackRow> ViewpointRows ();
+std::vector<CallbackRow> IssueActionRows ();  // issueQuickUpdate, getUiActions, getIssueActions,
+                                              // getViewpointActions, openIssueOnWeb, archiveIssue
 
 }  // namespace bridge
 }  // namespace velmora
