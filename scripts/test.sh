@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the code style, builds and runs every test twice: a normal build, then an
-# AddressSanitizer + UndefinedBehaviorSanitizer build with clang (the tests, what they link and the
-# fuzz targets only), so memory faults fail the run; then a short run of every fuzz target from
-# that same build. Prints the CPU minutes of each stage at the end (also when a stage fails).
+# AddressSanitizer + UndefinedBehaviorSanitizer build (the tests and what they link only), so
+# memory faults fail the run; then a build and a short run of every fuzz target. Prints the CPU
+# minutes of each stage at the end (also when a stage fails).
 # JOBS (default one per core) bounds the parallel jobs; FUZZ_SECONDS (default 10) each target's run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,12 +60,9 @@ stage "style" scripts/check-style.sh
 stage "build" env BUILD_DIR=build CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=none" scripts/setup.sh
 stage "tests" ctest --test-dir build --output-on-failure -j"$jobs"
 
-# One clang tree serves the sanitized tests and the fuzz targets, so each library is compiled
-# once for both: libFuzzer's coverage instrumentation (CORVANTA_FUZZ) goes into every target, and
-# the tests, which link no libFuzzer, run as before. No benchmarks, no programs.
-clang="$(command -v clang++-14 || command -v clang++)"
+# The sanitizer build makes the tests and what they link: no benchmarks, no programs.
 stage "sanitizer build" env BUILD_DIR=build-asan BUILD_TYPE=Debug \
-  CMAKE_EXTRA_ARGS="-DCMAKE_CXX_COMPILER=$clang -DCORVANTA_FUZZ=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF -DCORVANTA_BUILD_APPS=OFF" \
+  CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF -DCORVANTA_BUILD_APPS=OFF" \
   scripts/setup.sh
 # Sanitized code runs several times slower; half the parallelism keeps the peers' start-up and
 # time-outs well inside their bounds. Never fewer than two at once: most cases spend their time
@@ -76,5 +73,5 @@ stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_O
 # Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
 # reader that crashes again, or a new crash near the seeds, fails the run. Nothing else runs by
 # then, so on two cores both run targets.
-stage "fuzz run" env FUZZ_NO_BUILD=1 FUZZ_BUILD_DIR=build-asan FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" \
-  scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+stage "fuzz build" env FUZZ_BUILD_ONLY=1 scripts/fuzz.sh
+stage "fuzz run" env FUZZ_NO_BUILD=1 FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" scripts/fuzz.sh "${FUZZ_SECONDS:-10}"

@@ -9,7 +9,6 @@
 #include "UniString.hpp"
 
 // Error codes of attributes and library parts.
-constexpr GSErrCode APIERR_BADINDEX = -2130313207;         // no attribute or part has the index
 constexpr GSErrCode APIERR_BADNAME = -2130313206;          // no part of that name, or an empty name
 constexpr GSErrCode APIERR_ATTREXIST = -2130313205;        // an attribute of that type has the name
 constexpr GSErrCode APIERR_NAMEALREADYUSED = -2130313204;  // a part of that name exists (no overwrite)

@@ -29,16 +29,6 @@ GSErrCode ACAPI_Database_GetCurrentDatabase (API_WindowInfo* window)
     return GetCurrentDatabase (window);
 }
 
-GSErrCode ACAPI_Window_GetCurrentWindow (API_WindowInfo* window)
-{
-    if (const GSErrCode err = EnterCall ("ACAPI_Window_GetCurrentWindow"); err != NoError)
-        return err;
-    if (window == nullptr)
-        return APIERR_BADPARS;
-    window->typeID = Model ().currentWindow;
-    return NoError;
-}
-
 GSErrCode ACAPI_Window_ChangeWindow (API_WindowInfo* window)
 {
     if (const GSErrCode err = EnterCall ("ACAPI_Window_ChangeWindow"); err != NoError)
