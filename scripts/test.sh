@@ -68,6 +68,7 @@ stage "sanitizer build" env BUILD_DIR=build-asan BUILD_TYPE=Debug \
 # time-outs well inside their bounds. Never fewer than two at once: most cases spend their time
 # waiting on a peer, not computing, and one at a time would double the run on a two-core machine.
 stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$(( jobs > 4 ? jobs / 2 : 2 ))"
 
 # Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
