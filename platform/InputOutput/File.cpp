@@ -12,6 +12,20 @@
 
 namespace IO {
 
+namespace {
+
+// The open file's information, or the location's when it is not open; WrongEntryType unless it is
+// a regular file.
+GSErrCode StatRegularFile (int fd, const Location& location, struct stat& info)
+{
+    const int rc = fd >= 0 ? fstat (fd, &info) : stat (location.ToNativePath ().c_str (), &info);
+    if (rc != 0)
+        return Internal::ErrorFromErrno (errno);
+    return S_ISREG (info.st_mode) ? NoError : WrongEntryType;
+}
+
+}  // namespace
+
 File::File (const Location& where, OnNotFound onNotFound) : location (where)
 {
     FileSystem::Type type = FileSystem::OtherEntry;
@@ -81,11 +95,8 @@ GSErrCode File::GetDataLength (GS::UInt64* length) const
     if (length == nullptr)
         return ErrParam;
     struct stat info {};
-    const int rc = IsOpen () ? fstat (fd, &info) : stat (location.ToNativePath ().c_str (), &info);
-    if (rc != 0)
-        return Internal::ErrorFromErrno (errno);
-    if (!S_ISREG (info.st_mode))
-        return WrongEntryType;
+    if (const GSErrCode err = StatRegularFile (fd, location, info); err != NoError)
+        return err;
     *length = static_cast<GS::UInt64> (info.st_size);
     return NoError;
 }
@@ -109,11 +120,8 @@ GSErrCode File::GetModificationTime (GSTime* time, GS::UInt32* nanoseconds) cons
     if (time == nullptr)
         return ErrParam;
     struct stat info {};
-    const int rc = IsOpen () ? fstat (fd, &info) : stat (location.ToNativePath ().c_str (), &info);
-    if (rc != 0)
-        return Internal::ErrorFromErrno (errno);
-    if (!S_ISREG (info.st_mode))
-        return WrongEntryType;
+    if (const GSErrCode err = StatRegularFile (fd, location, info); err != NoError)
+        return err;
     // Counted from the host's epoch, like every other host time.
     const GS::Int64 unixSeconds = static_cast<GS::Int64> (info.st_mtim.tv_sec);
     const GS::Int64 hostSeconds = unixSeconds - StandIn::TimeEpoch ();

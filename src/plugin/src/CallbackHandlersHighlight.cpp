@@ -1,5 +1,6 @@
 // KQ03 to KQ06: select elements given by GUID or by element type and zoom to them.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,19 @@ bool ElementsOfType (int type, GS::Array<API_Guid>* elements)
                                       APIFilt_OnActiveStory, APINULLGuid) == NoError;
 }
 
-// The call's "result" object (false without one) and its "parameterJson" text (null without one).
-bool ReadEntries (GSHandle params, ArchicadExecutionResult** result, const std::string** text)
+// Reads the call's "result" object and its "parameterJson" text. Returns the answer already given
+// when one is missing (the host's error without a result object; `missingText` through the result
+// without a text), nothing when both are there.
+std::optional<GSErrCode> ReadEntries (GSHandle params, const char* missingText, ArchicadExecutionResult** result,
+                                      const std::string** text)
 {
     *result = ExtractParameter<ArchicadExecutionResult> ("result", params);
     *text = ExtractParameter<std::string> ("parameterJson", params);
-    return *result != nullptr;
+    if (*result == nullptr)
+        return kNoResultEntry;
+    if (*text == nullptr)
+        return Answer (*result, false, missingText);
+    return std::nullopt;
 }
 
 GSErrCode ZoomAndAnswer (ArchicadExecutionResult* result, bool lastFailed)
@@ -74,9 +82,9 @@ GSErrCode HighlightElement (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
     const std::string* text = nullptr;
-    if (!ReadEntries (params, &result, &text))
-        return kNoResultEntry;
-    if (text == nullptr || text->empty ())
+    if (const std::optional<GSErrCode> answered = ReadEntries (params, kInvalidId, &result, &text))
+        return *answered;
+    if (text->empty ())
         return Answer (result, false, kInvalidId);
     ACAPI_Selection_DeselectAll ();
     API_Element element;
@@ -92,10 +100,8 @@ GSErrCode HighlightElements (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
     const std::string* text = nullptr;
-    if (!ReadEntries (params, &result, &text))
-        return kNoResultEntry;
-    if (text == nullptr)
-        return Answer (result, false, kNoElement);
+    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, &result, &text))
+        return *answered;
     rapidjson::Document document;
     if (!ParseArray (*text, &document))
         return Answer (result, false, kInvalidParameter);
@@ -127,10 +133,8 @@ GSErrCode HighlightType (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
     const std::string* text = nullptr;
-    if (!ReadEntries (params, &result, &text))
-        return kNoResultEntry;
-    if (text == nullptr)
-        return Answer (result, false, kNoElement);
+    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, &result, &text))
+        return *answered;
     int type = 0;
     try {
         type = std::stoi (*text, nullptr, 10);
@@ -158,10 +162,8 @@ GSErrCode HighlightTypes (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
     const std::string* text = nullptr;
-    if (!ReadEntries (params, &result, &text))
-        return kNoResultEntry;
-    if (text == nullptr)
-        return Answer (result, false, kNoElement);
+    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, &result, &text))
+        return *answered;
     rapidjson::Document document;
     if (!ParseArray (*text, &document))
         return Answer (result, false, kInvalidParameter);
