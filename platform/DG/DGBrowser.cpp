@@ -1,6 +1,7 @@
 #include "DGBrowser.hpp"
 
 #include "BrowserEngine.hpp"
+#include "StandIn/Host.hpp"
 
 namespace DG {
 
@@ -11,6 +12,11 @@ BrowserBase::BrowserBase (const Panel& panel, short itemId) : Item (panel, itemI
 
 bool BrowserBase::Reload ()
 {
+    // The page belongs to the main thread, as every window does.
+    if (!StandIn::IsMainThread ()) {
+        JavascriptEngine::Journal ("Reload -> refused");
+        return false;
+    }
     JavascriptEngine::Journal ("Reload");
     GetEngine ().Reload ();
     return true;
@@ -18,6 +24,11 @@ bool BrowserBase::Reload ()
 
 bool BrowserBase::DeleteAllCookies ()
 {
+    // The page belongs to the main thread, as every window does.
+    if (!StandIn::IsMainThread ()) {
+        JavascriptEngine::Journal ("DeleteAllCookies -> refused");
+        return false;
+    }
     JavascriptEngine::Journal ("DeleteAllCookies");
     GetEngine ().DeleteAllCookies ();
     return true;

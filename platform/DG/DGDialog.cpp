@@ -17,7 +17,8 @@ bool ModalDialog::Invoke ()
 {
     if (invoking)
         return false;  // the host runs one loop per dialog
-    Journal ("Invoke");
+    if (!JournalOnMainThread ("Invoke"))
+        return false;
     invoking = true;
     closeRequested = false;
     response = Cancel;
@@ -41,7 +42,8 @@ bool ModalDialog::Invoke ()
 
 void ModalDialog::PostCloseRequest (ModalResponse closeResponse)
 {
-    Journal ("PostCloseRequest " + std::to_string (closeResponse));
+    if (!JournalOnMainThread ("PostCloseRequest " + std::to_string (closeResponse)))
+        return;
     if (!invoking || closeRequested)
         return;
     closeRequested = true;
@@ -57,31 +59,31 @@ ModelessBase::~ModelessBase () = default;
 
 void ModelessBase::Show (short /*refDialog*/)
 {
-    Journal ("Show");
-    panelVisible = true;
+    if (JournalOnMainThread ("Show"))
+        panelVisible = true;
 }
 
 void ModelessBase::Hide ()
 {
-    Journal ("Hide");
-    panelVisible = false;
+    if (JournalOnMainThread ("Hide"))
+        panelVisible = false;
 }
 
 void ModelessBase::BeginEventProcessing ()
 {
-    Journal ("BeginEventProcessing");
-    processingEvents = true;
+    if (JournalOnMainThread ("BeginEventProcessing"))
+        processingEvents = true;
 }
 
 void ModelessBase::EndEventProcessing ()
 {
-    Journal ("EndEventProcessing");
-    processingEvents = false;
+    if (JournalOnMainThread ("EndEventProcessing"))
+        processingEvents = false;
 }
 
 void ModelessBase::Activate ()
 {
-    Journal ("Activate");
+    JournalOnMainThread ("Activate");
 }
 
 void ModelessBase::CloseBoxAccepted ()

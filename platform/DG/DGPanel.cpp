@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DGItem.hpp"
+#include "StandIn/Host.hpp"
 #include "StandInWindowsRegistry.hpp"
 #include "Windows.hpp"
 
@@ -28,6 +29,16 @@ void Panel::Journal (const std::string& entry) const
     StandIn::JournalWindowCall (panelKind + " " + std::to_string (panelResourceId) + ": " + entry);
 }
 
+bool Panel::JournalOnMainThread (const std::string& entry) const
+{
+    if (!StandIn::IsMainThread ()) {
+        Journal (entry + " -> refused");
+        return false;
+    }
+    Journal (entry);
+    return true;
+}
+
 void Panel::Attach (PanelObserver& observer)
 {
     if (std::find (observers.begin (), observers.end (), &observer) == observers.end ())
@@ -41,21 +52,24 @@ void Panel::Detach (PanelObserver& observer)
 
 void Panel::SetTitle (const GS::UniString& newTitle)
 {
-    Journal ("SetTitle " + newTitle.ToUtf8 ());
+    if (!JournalOnMainThread ("SetTitle " + newTitle.ToUtf8 ()))
+        return;
     panelTitle = newTitle;
 }
 
 void Panel::SetClientSize (short width, short height, short fixPoint, bool keepOld)
 {
-    Journal ("SetClientSize " + std::to_string (width) + "x" + std::to_string (height) + " fix " +
-             std::to_string (fixPoint) + (keepOld ? " keep" : ""));
+    if (!JournalOnMainThread ("SetClientSize " + std::to_string (width) + "x" + std::to_string (height) + " fix " +
+                              std::to_string (fixPoint) + (keepOld ? " keep" : "")))
+        return;
     clientWidth = std::max (width, minWidth);
     clientHeight = std::max (height, minHeight);
 }
 
 void Panel::SetMinClientSize (short width, short height)
 {
-    Journal ("SetMinClientSize " + std::to_string (width) + "x" + std::to_string (height));
+    if (!JournalOnMainThread ("SetMinClientSize " + std::to_string (width) + "x" + std::to_string (height)))
+        return;
     minWidth = width;
     minHeight = height;
 }

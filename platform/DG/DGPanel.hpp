@@ -99,6 +99,9 @@ protected:
     Panel (const char* kindName, GSResModule resModule, GSResID resId);
     void NotifyOpened ();
     void Journal (const std::string& entry) const;
+    // Windows belong to the main thread: journals the call, and from another thread journals it
+    // as refused and answers false, so the caller leaves the panel as it was.
+    bool JournalOnMainThread (const std::string& entry) const;
     virtual bool CloseBoxDefault () const { return false; }
     virtual void CloseBoxAccepted () {}  // what the host does with an accepted close request
 

@@ -208,4 +208,34 @@ TEST_F (DGTest, ItemsBelongToTheirPanelAndFindTheirPage)
     EXPECT_EQ (StandIn::PageOf (*palette), nullptr);
 }
 
+TEST_F (DGTest, WindowCallsFromAnotherThreadAreRefusedAndLeaveThePanelAsItWas)
+{
+    DG::Palette palette (1, 201, 1, GS::Guid ());
+    palette.SetTitle ("Issues");
+    DG::ModalDialog dialog (1, 102, 1);
+    StandIn::ClearWindowJournal ();
+    bool invoked = true;
+    std::thread other ([&] {
+        palette.Show ();
+        palette.SetTitle ("Changed");
+        palette.SetClientSize (400, 300);
+        palette.BeginEventProcessing ();
+        invoked = dialog.Invoke ();
+    });
+    other.join ();
+
+    EXPECT_FALSE (palette.IsVisible ());
+    EXPECT_EQ (palette.GetTitle (), GS::UniString ("Issues"));
+    EXPECT_EQ (palette.GetClientWidth (), 0);
+    EXPECT_FALSE (invoked);
+    EXPECT_EQ (StandIn::WindowJournal (),
+               (std::vector<std::string> {"Palette 201: Show -> refused", "Palette 201: SetTitle Changed -> refused",
+                                          "Palette 201: SetClientSize 400x300 fix 1 -> refused",
+                                          "Palette 201: BeginEventProcessing -> refused",
+                                          "ModalDialog 102: Invoke -> refused"}));
+
+    palette.Show ();  // the main thread may
+    EXPECT_TRUE (palette.IsVisible ());
+}
+
 }  // namespace
