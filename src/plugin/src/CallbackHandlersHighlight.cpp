@@ -68,6 +68,18 @@ std::optional<GSErrCode> ReadEntries (GSHandle params, const char* missingText, 
     return std::nullopt;
 }
 
+// As ReadEntries, with the text parsed as a JSON array ("invalid parameter specified" otherwise).
+std::optional<GSErrCode> ReadArrayEntries (GSHandle params, ArchicadExecutionResult** result,
+                                           rapidjson::Document* document)
+{
+    const std::string* text = nullptr;
+    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, result, &text))
+        return answered;
+    if (!ParseArray (*text, document))
+        return Answer (*result, false, kInvalidParameter);
+    return std::nullopt;
+}
+
 GSErrCode ZoomAndAnswer (ArchicadExecutionResult* result, bool lastFailed)
 {
     if (lastFailed)
@@ -99,12 +111,9 @@ GSErrCode HighlightElement (GSHandle params, GSPtr, bool)
 GSErrCode HighlightElements (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
-    const std::string* text = nullptr;
-    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, &result, &text))
-        return *answered;
     rapidjson::Document document;
-    if (!ParseArray (*text, &document))
-        return Answer (result, false, kInvalidParameter);
+    if (const std::optional<GSErrCode> answered = ReadArrayEntries (params, &result, &document))
+        return *answered;
     std::vector<std::string> ids;
     for (const rapidjson::Value& member : document.GetArray ())
         if (member.IsString ())
@@ -161,12 +170,9 @@ GSErrCode HighlightType (GSHandle params, GSPtr, bool)
 GSErrCode HighlightTypes (GSHandle params, GSPtr, bool)
 {
     ArchicadExecutionResult* result = nullptr;
-    const std::string* text = nullptr;
-    if (const std::optional<GSErrCode> answered = ReadEntries (params, kNoElement, &result, &text))
-        return *answered;
     rapidjson::Document document;
-    if (!ParseArray (*text, &document))
-        return Answer (result, false, kInvalidParameter);
+    if (const std::optional<GSErrCode> answered = ReadArrayEntries (params, &result, &document))
+        return *answered;
     std::vector<int> types;
     for (const rapidjson::Value& member : document.GetArray ()) {
         if (member.IsInt ()) {
