@@ -125,6 +125,9 @@ TEST_F (EditDialogsTest, PublishingOneIssueSendsItAndItsEditedPicturesAndSaysWhe
         state->SaveVpImage (30001, handle, "png");
         if (c.failMethod != nullptr)
             peer->Fail (c.failMethod, c.failPath, 500);
+        corvanta::models::Issue asked;  // the availability questions' copy of the issue
+        asked.Id.Set (5001);
+        state->setCurrentIssue (asked);
 
         // The form leaves out the default viewpoint: the issue keeps its own.
         EXPECT_TRUE (Call ("editDialogPublish", Text (R"({"Title":"Sleeve missing","CustomAttributes":[)"
@@ -150,6 +153,7 @@ TEST_F (EditDialogsTest, PublishingOneIssueSendsItAndItsEditedPicturesAndSaysWhe
         EXPECT_EQ (log, std::vector<std::string> {"hide 3"}) << c.name;
         EXPECT_EQ (ScriptsOf (1), std::vector<std::string> {"ApplyFilter();"}) << c.name;
         EXPECT_EQ (state->getAlteredVpImageKeys ().GetSize (), 0u) << c.name;
+        EXPECT_FALSE (state->getCurrentIssueX ().HasValue ()) << c.name << ": a copy of the issue as it was";
     }
 }
 
@@ -161,7 +165,11 @@ TEST_F (EditDialogsTest, PublishingSeveralIssuesPatchesAllOfThemAndSendsNoPictur
     state->setIsInMultiEditMode (true);
     state->setCurrentIssueIds (GS::Array<GS::Int64> {5001, 5002, 5003});
     state->SaveVpImage (30001, BMAllocateHandle (4, 0, 0), "png");
+    corvanta::models::Issue asked;  // the availability questions' copy of one of them
+    asked.Id.Set (5002);
+    state->setCurrentIssue (asked);
     EXPECT_TRUE (Call ("editDialogPublish", Text (R"({"Title":"ignored","StatusId":1302})")).IsBool (true));
+    EXPECT_FALSE (state->getCurrentIssueX ().HasValue ());
     const std::vector<RecordedRequest> patches = Sent ("PATCH", kEditIssuePath.substr (0, kEditIssuePath.size () - 1));
     ASSERT_EQ (patches.size (), 1u);
     EXPECT_EQ (patches[0].body,

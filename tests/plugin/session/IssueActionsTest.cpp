@@ -336,11 +336,24 @@ TEST_F (IssueActionsTest, AvailabilityQuestionsAboutOneIssueFetchItOnceAndAnothe
     EXPECT_THAT (Call ("getIssueActions", Text (first)).Text (), ::testing::HasSubstr ("\"CanEditIssue\":true"));
     EXPECT_EQ (ServiceRequests ().size (), afterFirst) << "the cached issue was fetched again";
 
-    // An update does not renew the cached issue.
-    EXPECT_TRUE (Call ("issueQuickUpdate", Text (R"({"IssueId":5001,"StatusId":1302})")).IsBool (true));
+    // Changing the issue here drops the kept copy: the next question reads the issue again, and
+    // an archived issue is one the service no longer gives.
+    struct Change {
+        const char* function;
+        GS::Ref<JS::Base> argument;
+        const char* answerHolds;
+    };
+    for (const Change& change :
+         {Change {"issueQuickUpdate", Text (R"({"IssueId":5001,"StatusId":1302})"), "\"CanEditIssue\":true"},
+          Change {"archiveIssue", Integer (5001), "{}"}}) {
+        EXPECT_TRUE (Call (change.function, change.argument).IsBool (true)) << change.function;
+        EXPECT_FALSE (AppState::getInstance ()->getCurrentIssueX ().HasValue ()) << change.function;
+        const std::size_t afterChange = ServiceRequests ().size ();
+        EXPECT_THAT (Call ("getIssueActions", Text (first)).Text (), ::testing::HasSubstr (change.answerHolds))
+            << change.function;
+        EXPECT_GT (ServiceRequests ().size (), afterChange) << change.function;
+    }
     const std::size_t afterUpdate = ServiceRequests ().size ();
-    EXPECT_THAT (Call ("getIssueActions", Text (first)).Text (), ::testing::HasSubstr ("\"CanEditIssue\":true"));
-    EXPECT_EQ (ServiceRequests ().size (), afterUpdate);
 
     // Another issue is fetched and replaces it.
     EXPECT_THAT (Call ("getIssueActions", Text (R"({"IssueId":5002})")).Text (),

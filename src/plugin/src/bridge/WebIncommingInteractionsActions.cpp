@@ -116,7 +116,10 @@ bool WebIncommingInteractions::QuickUpdateIssue (const GS::UniString& json)
         return false;
     corvanta::models::requests::put::Issue body (issue.Get ());
     request.ApplyTo (body);
-    return client->UpdateIssue (scope->hub, scope->project, issue->Id.Get (), body).HasValue ();
+    const bool updated = client->UpdateIssue (scope->hub, scope->project, issue->Id.Get (), body).HasValue ();
+    // The kept copy no longer says what the issue is; the next question reads it again.
+    AppState::getInstance ()->ForgetCurrentIssue (issue->Id.Get ());
+    return updated;
 }
 
 bool WebIncommingInteractions::ArchiveIssue (long issueId)
@@ -125,6 +128,7 @@ bool WebIncommingInteractions::ArchiveIssue (long issueId)
     if (!scope)
         return false;
     const bool archived = CorvantaClient::getInstance ()->ArchiveIssue (scope->hub, scope->project, issueId);
+    AppState::getInstance ()->ForgetCurrentIssue (issueId);
     // The list drops the archived issue, and shows it again when the service kept it.
     controllers::PaletteController::getInstance ()->ExecuteJs (qvWebEngine::PaletteIdentifiers::Issues,
                                                                "ApplyFilter();");

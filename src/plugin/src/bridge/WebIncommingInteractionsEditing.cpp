@@ -104,17 +104,23 @@ bool PublishOne (const GS::Optional<Scope>& scope, const webmodels::requests::Up
         body.DefaultViewpointId.Set (issue->DefaultViewpointId.Get ());
     const GS::Optional<corvanta::models::Issue> updated =
         CorvantaClient::getInstance ()->UpdateIssue (scope->hub, scope->project, issue->Id.Get (), body);
-    if (!updated.HasValue ())
-        return false;
-    return UploadEditedImages (scope.Get (), issue->Id.Get ());
+    const bool published = updated.HasValue () && UploadEditedImages (scope.Get (), issue->Id.Get ());
+    // The availability questions' copy of this issue no longer says what it is.
+    AppState::getInstance ()->ForgetCurrentIssue (issue->Id.Get ());
+    return published;
 }
 
 bool PublishSeveral (const GS::Optional<Scope>& scope, const webmodels::requests::UpdateIssue& form)
 {
     if (!scope.HasValue ())
         return false;
-    return CorvantaClient::getInstance ()->UpdateIssues (
-        scope->hub, scope->project, bridge::MultiEditPatch (form, AppState::getInstance ()->getCurrentIssueIds ()));
+    const auto state = AppState::getInstance ();
+    const GS::Array<GS::Int64> ids = state->getCurrentIssueIds ();
+    const bool published =
+        CorvantaClient::getInstance ()->UpdateIssues (scope->hub, scope->project, bridge::MultiEditPatch (form, ids));
+    for (const GS::Int64 id : ids)
+        state->ForgetCurrentIssue (id);
+    return published;
 }
 
 }  // namespace
