@@ -42,6 +42,21 @@ TEST (AppStateTest, PageSizeAcceptsOneToHundredOnly)
     }
 }
 
+// The null GUID is what the host gives when no marker was made: it must not replace or become
+// the pending marker that a cancelled creation deletes.
+TEST (AppStateTest, TheNullGuidIsNeverThePendingMarker)
+{
+    AppState state (25);
+    state.SetSphereObject (APINULLGuid);
+    EXPECT_FALSE (state.get_sphereObject ().HasValue ());
+    const API_Guid marker = APIGuidFromString ("6A1C0D2E-0000-4000-8000-00000000A001");
+    state.SetSphereObject (marker);
+    ASSERT_TRUE (state.get_sphereObject ().HasValue ());
+    EXPECT_EQ (state.get_sphereObject ().Get (), marker);
+    state.SetSphereObject (APINULLGuid);
+    EXPECT_FALSE (state.get_sphereObject ().HasValue ());
+}
+
 TEST (AppStateTest, ImageLockIsHeldOncePerViewpointAndReleasedWithTheTable)
 {
     AppState state (25);

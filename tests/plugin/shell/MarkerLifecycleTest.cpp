@@ -142,5 +142,29 @@ TEST_F (MarkerLifecycleTest, FetchHideShowAllOffOnDeletedByHandReopenedAndProjec
     Model::CloseProject ();
 }
 
+// A new project (blank, or from the host's reset) holds none of the old project's markers: the
+// table forgets them, so the next fetch places every marker in the new model.
+TEST_F (MarkerLifecycleTest, ANewProjectStartsWithAnEmptyTableAndGetsItsOwnMarkers)
+{
+    const auto one = MakeIssue (1, {{11, Geometry::Coord3D {0, 0, 0}}, {12, Geometry::Coord3D {1, 0, 0}}});
+    const GS::Array<corvanta::models::Issue> page ({one});
+    for (const API_NotifyEventID event : {APINotify_New, APINotify_NewAndReset}) {
+        SCOPED_TRACE (event);
+        tracker->ProcessIssuesList (page);
+        ASSERT_TRUE (tracker->GetSphereStateForIssue (one));
+        Model::Reset ();
+        Model::SetEmbeddedLibrary (library);  // a new project has one of its own
+        ASSERT_EQ (NoError, StandIn::FireProjectEvent (event));
+        EXPECT_FALSE (tracker->GetSphereStateForIssue (one));
+        Mark ();
+        tracker->ProcessIssuesList (page);
+        ExpectStep ("fetch in the new project", {Create, Create}, 2, 0);
+        EXPECT_TRUE (tracker->GetSphereStateForIssue (one));
+        Model::Reset ();
+        Model::SetEmbeddedLibrary (library);
+        ASSERT_EQ (NoError, StandIn::FireProjectEvent (event));
+    }
+}
+
 }  // namespace
 }  // namespace modelviews_test
