@@ -39,6 +39,10 @@ TEST (FileSystemTest, ReportsTypesAndCreatesEntriesOnlyWhereTheyCanBe)
 
     EXPECT_EQ (IO::FileSystem::CreateFile (file), IO::AlreadyExists);
     EXPECT_EQ (IO::FileSystem::CreateFolder (file), IO::AlreadyExists);
+    // A link planted at the name is not followed: its target is not made.
+    std::filesystem::create_symlink (scratch / "target.txt", scratch / "planted.txt");
+    EXPECT_EQ (IO::FileSystem::CreateFile (At (scratch / "planted.txt")), IO::AlreadyExists);
+    EXPECT_FALSE (std::filesystem::exists (scratch / "target.txt"));
     EXPECT_EQ (IO::FileSystem::CreateFile (At (scratch / "missing" / "y.txt")), IO::LocationNotFound);
     EXPECT_EQ (IO::FileSystem::CreateFolder (At (scratch / "x.txt" / "sub")), IO::LocationNotFound);
 
