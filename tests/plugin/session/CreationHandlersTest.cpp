@@ -132,6 +132,23 @@ TEST_F (CreationHandlersTest, FromAPickedPointTheMarkerBecomesTheNewIssuesAndIts
     EXPECT_THAT (ViewpointPart (later[1]), Not (HasSubstr ("ManualLocation")));
 }
 
+// The issue is stored but the new issue cannot be read back: its marker could carry no tag, so
+// no fetch would ever find it again; it goes rather than stay in the model untracked.
+TEST_F (CreationHandlersTest, AStoredIssueWhoseMarkerCannotBeTiedTakesTheMarkerAway)
+{
+    AnswerPoint (API_Coord3D {1, 2, 3});
+    peer->Fail ("GET", ".*/Issues/[0-9]+$", 500);
+    EXPECT_TRUE (Palette ("createIssueFromLocation").IsBool (true));
+    ASSERT_TRUE (RunTasks ([&] (StandIn::ScriptedEngine& page) {
+        page.Call ("ACAPI", "extractViewpoint");
+        EXPECT_TRUE (page.Call ("ACAPI", "confirmCreateIssueDialog", Text (kForm)).IsBool (true));
+    }));
+    EXPECT_EQ (Created ().size (), 1u);
+    EXPECT_EQ (UndoSteps (), (std::vector<std::string> {"creating clashpinpoint", "removing temp sphere"}));
+    EXPECT_TRUE (ObjectElements ().empty ());
+    EXPECT_FALSE (AppState::getInstance ()->get_sphereObject ().HasValue ());
+}
+
 TEST_F (CreationHandlersTest, ACancelledPointRequestOpensNothingAndPlacesNothing)
 {
     AnswerPoint (std::nullopt);
