@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,20 +250,37 @@ TEST_F (EditorHeldOpen, ASecondRequestWhileTheEditorIsOpenStartsNoSecondEditor)
 
 TEST_F (EditorHeldOpen, TheEndOfTheDialogEndsRunningEditsAndDropsTheirResults)
 {
-    const GS::Int64 handles = StandIn::LiveHandleCount ();
-    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
-    ASSERT_TRUE (WaitForRuns (1));
-    // What the end of the dialog and the add-on's unload do; returns though the editor is open.
-    workers->CancelAll ();
-    EXPECT_EQ (workers->Running (), 0u);
-    StandIn::RunPending ();
+    struct Case {
+        const char* name;
+        std::function<void ()> end;
+    };
+    const Case cases[] = {
+        // What the add-on's unload does.
+        {"cancel all", [this] { workers->CancelAll (); }},
+        // The edit dialog of another issue was shown and has closed (the recording window's show
+        // returns at once); the dialog's end cancels the edits. Last: it makes 5002 the active issue.
+        {"dialog ends",
+         [this] {
+             EXPECT_TRUE (Call ("editIssue", new JS::Value (5002)).IsBool (true));
+             StandIn::RunPending ();
+         }},
+    };
     const auto state = AppState::getInstance ();
-    EXPECT_EQ (state->GetAlteredVpImage (30001).first, nullptr);
-    EXPECT_TRUE (windows[3]->scripts.empty ());
-    EXPECT_TRUE (state->SetImageLock (30001));
-    state->ReleaseImageLock (30001);
-    EXPECT_TRUE (TempEntries ().empty ());
-    EXPECT_EQ (StandIn::LiveHandleCount (), handles);
+    for (const Case& c : cases) {
+        const GS::Int64 handles = StandIn::LiveHandleCount ();
+        const std::size_t runsBefore = Runs ().size ();
+        EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText ("")) << c.name;
+        ASSERT_TRUE (WaitForRuns (runsBefore + 1)) << c.name;
+        c.end ();  // returns though the editor is still open
+        EXPECT_EQ (workers->Running (), 0u) << c.name;
+        StandIn::RunPending ();
+        EXPECT_EQ (state->GetAlteredVpImage (30001).first, nullptr) << c.name;
+        EXPECT_TRUE (windows[3]->scripts.empty ()) << c.name;
+        EXPECT_TRUE (state->SetImageLock (30001)) << c.name;
+        state->ReleaseImageLock (30001);
+        EXPECT_TRUE (TempEntries ().empty ()) << c.name;
+        EXPECT_EQ (StandIn::LiveHandleCount (), handles) << c.name;
+    }
 }
 
 TEST_F (ImageEditingTest, AFailureOnTheWorkerReleasesTheLockAndIsReported)
