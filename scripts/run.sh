@@ -25,6 +25,14 @@ usage: scripts/run.sh [--no-setup] [--script FILE] [--help]
   --no-setup     use what is built already (no package check, no build)
   --script FILE  play this user script (apps/standin-host/UserScript.hpp) instead of the default
   --help         this text
+The default session in Chromium, each step with its picture: sign in (1-issue-page); pick the
+sample hub and project (2-issues-listed); issues from two saved views; a quick status change
+(3-status-changed); an issue at a point picked in the model (4-create-at-point,
+5-created-at-point, 6-marker-in-3d: the 3D window with the red marker); the test module asks for
+the selection (KQ02, answer printed); edit that issue: a comment (7-comment-added) and its
+viewpoint's picture edited by the run's image edit script (8-picture-edited); publish the sample
+project (9-export-page, 10-export-overview, 11-published: the issue page after the publication);
+sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
