@@ -6,9 +6,12 @@
 # tests/peers/browser-driver.js plays the system browser for the sign-in, and
 # apps/standin-host/corvanta_standin signs in, shows the issue palette with its page in headless
 # Chromium, picks the sample hub and project in the page, lists the first page of issues, makes
-# issues from two saved views in the create-from-views dialog and signs out, saving a picture of each page it showed into a folder it names at the end. Without
-# /usr/bin/chromium the host lists the service itself in its scripted engine. Exits with the
-# stand-in's code (0 on success).
+# issues from two saved views in the create-from-views dialog, changes an issue's status, creates
+# an issue at a point picked in the model, lets the test module ask for the selection, edits an
+# issue (a comment, a viewpoint picture edited by this script's image editor), publishes the sample
+# project and signs out, saving a picture of each page it showed (and of the 3D window with the new
+# issue's marker) into a folder it names at the end. Without /usr/bin/chromium the host lists the
+# service itself in its scripted engine. Exits with the stand-in's code (0 on success).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -22,6 +25,14 @@ usage: scripts/run.sh [--no-setup] [--script FILE] [--help]
   --no-setup     use what is built already (no package check, no build)
   --script FILE  play this user script (apps/standin-host/UserScript.hpp) instead of the default
   --help         this text
+The default session in Chromium, each step with its picture: sign in (1-issue-page); pick the
+sample hub and project (2-issues-listed); issues from two saved views; a quick status change
+(3-status-changed); an issue at a point picked in the model (4-create-at-point,
+5-created-at-point, 6-marker-in-3d: the 3D window with the red marker); the test module asks for
+the selection (KQ02, answer printed); edit that issue: a comment (7-comment-added) and its
+viewpoint's picture edited by the run's image edit script (8-picture-edited); publish the sample
+project (9-export-page, 10-export-overview, 11-published: the issue page after the publication);
+sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
@@ -30,11 +41,17 @@ Settings (environment):
   ENGINE            the browser engine: chromium (default when /usr/bin/chromium is there) or
                     scripted (in process, shows nothing; the host then calls the page's script
                     object itself)
+  PEER_UPLOADS      a file that gets, at the end, the uploads the cloud peer received (JSON:
+                    viewpoint pictures, models, sheets), for tests
 What the run uses and keeps:
   BUILD_DIR/apps/standin-host/corvanta_standin   the stand-in host program
   BUILD_DIR/src/plugin/src/CorvantaConnector.so  the add-on module (its resource file next to it)
-  BUILD_DIR/standin-settings/                    the host's settings folder (XDG_CONFIG_HOME of the run)
-  BUILD_DIR/session-<UTC time>/                  the pictures of the pages shown (with /usr/bin/chromium)
+  BUILD_DIR/tests/plugin/commands/CommandCaller.so  the test module beside the add-on (built with the tests)
+  BUILD_DIR/standin-settings/                    the host's settings folder (XDG_CONFIG_HOME of the run),
+                                                 with the add-on's image edit script written by the run
+                                                 (it runs tests/peers/picture-editor.js)
+  BUILD_DIR/session-<UTC time>/                  the pictures of the pages shown and of the 3D window
+                                                 (with /usr/bin/chromium)
   /usr/bin/chromium                              the real browser engine
   apps/standin-host/samples/harbour-office.json  the sample project the host opens
   tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
@@ -62,6 +79,7 @@ done
 build_dir="${BUILD_DIR:-build}"
 [[ "$build_dir" == /* ]] || build_dir="$root/$build_dir"
 if ((setup)); then
+  # corvanta_standin brings the test module (command_caller) along when the tests are built.
   BUILD_DIR="$build_dir" BUILD_TARGETS="corvanta_standin corvanta_addon" scripts/setup.sh
 fi
 source scripts/node-env.sh
@@ -73,6 +91,19 @@ fi
 # The host's settings (special folder 5) stay with the build, not in the user's home.
 settings="$build_dir/standin-settings"
 mkdir -p -m 700 "$settings"
+
+# The add-on's image edit script (an outside component the add-on only runs): this run's own,
+# which marks the picture up with tests/peers/picture-editor.js. Its folder and file are the
+# user's own and only the user's to write, as the add-on requires.
+mkdir -p -m 700 "$settings/com.corvanta.connector"
+# Written aside and renamed into place: a run beside this one may be running the script.
+editor="$settings/com.corvanta.connector/runEditImg.sh"
+cat >"$editor.$$" <<EDITOR
+#!/bin/sh
+exec "$(command -v node)" "$root/tests/peers/picture-editor.js" "\$1"
+EDITOR
+chmod 700 "$editor.$$"
+mv -f "$editor.$$" "$editor"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -119,11 +150,14 @@ if [[ "$engine" == chromium ]]; then
 elif [[ -z "${ENGINE:-}" ]]; then
   echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
 fi
-# The sample project the host opens before the add-on's session starts.
-project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json")
+# The sample project the host opens before the add-on's session starts, with an embedded library
+# of this run's own (the add-on makes its marker part there).
+mkdir -p -m 700 "$work/embedded-library"
+project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json"
+              --embedded-library "$work/embedded-library")
 
 export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
-export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings"
+export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}"
 status=0
 tests/support/netns-run bash -c '
   set -u
@@ -150,6 +184,12 @@ tests/support/netns-run bash -c '
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
     tail -n 20 "$WORK/peer.err" >&2
+  fi
+  if [ -n "$PEER_UPLOADS" ]; then
+    node -e "require(\"node:https\").get(\"https://127.0.0.1/__control/uploads\",
+      { ca: require(\"node:fs\").readFileSync(process.argv[1]) },
+      (res) => res.pipe(process.stdout)).on(\"error\", (e) => { console.error(e.message); process.exit(1); });" \
+      "$WORK/ca.pem" >"$PEER_UPLOADS" || echo "run: the cloud peer gave no uploads" >&2
   fi
   exit "$code"
 ' || status=$?

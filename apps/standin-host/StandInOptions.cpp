@@ -11,6 +11,7 @@ const char* const kUsage =
     "usage: corvanta_standin [--module PATH] [--script FILE] [--debug-echo] [--timeout SECONDS]\n"
     "                        [--hub ID] [--project ID] [--project-file FILE]\n"
     "                        [--engine scripted|chromium] [--trust-certificates FILE] [--screenshots FOLDER]\n"
+    "                        [--caller-module PATH] [--embedded-library FOLDER]\n"
     "  Loads the add-on module, starts it, opens the project FILE (e.g. samples/harbour-office.json)\n"
     "  when given, and plays the user from the script, only through what a user touches: the add-on's\n"
     "  menu, its pages and their script object. By default it chooses the add-on's menu item 1 (the\n"
@@ -19,7 +20,10 @@ const char* const kUsage =
     "  first page of a project's issues, and signs out there. With --engine chromium the browser\n"
     "  controls show real pages in headless Chromium (trusting the certificates' keys given with\n"
     "  --trust-certificates) and the default script works in the issue page instead, saving a\n"
-    "  picture of each page into the --screenshots folder.\n"
+    "  picture of each page into the --screenshots folder and the 3D window's picture where the\n"
+    "  script asks for it. --caller-module names the test module that asks the add-on's commands\n"
+    "  as another add-on would (the one built with the tests by default). --embedded-library gives\n"
+    "  the opened project its embedded library folder (the add-on's marker part is made there).\n"
     "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST, CORVANTA_WEB_HOST,\n"
     "  CORVANTA_CA_FILE (the add-on's own HTTPS) and SSL_CERT_FILE (the host's HTTP client); the\n"
     "  host's settings folder from XDG_CONFIG_HOME.\n";
@@ -40,6 +44,9 @@ long Number (const std::string& name, const std::string& text)
 Options ParseOptions (int argc, char** argv)
 {
     Options options;
+#ifdef CORVANTA_CALLER_MODULE
+    options.callerModule = CORVANTA_CALLER_MODULE;
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help") {
@@ -78,6 +85,10 @@ Options ParseOptions (int argc, char** argv)
             options.trustCertificates = value;
         } else if (name == "--screenshots") {
             options.screenshots = value;
+        } else if (name == "--caller-module") {
+            options.callerModule = value;
+        } else if (name == "--embedded-library") {
+            options.embeddedLibrary = value;
         } else {
             throw std::invalid_argument ("unknown argument " + name);
         }

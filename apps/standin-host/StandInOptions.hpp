@@ -29,6 +29,11 @@ struct Options {
     std::string screenshots;
     // The project file the host opens once the add-on has started (and closes before it stops).
     std::string projectFile;
+    // The test module that asks the add-on's commands as another add-on (ask-selection).
+    std::string callerModule;
+    // The opened project's embedded library folder, where the add-on keeps the library parts it
+    // makes (as every project has one); the project file's own when empty.
+    std::string embeddedLibrary;
 };
 
 // Reads --module PATH, --script FILE, --debug-echo, --timeout SECONDS, --hub ID,

@@ -24,6 +24,53 @@ const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
                                        "page-run quickStatus('In progress')\n"
                                        "wait-for-page updated 60\n"
                                        "screenshot 3-status-changed\n"
+                                       // An issue at a point picked in the model, in front of the entrance.
+                                       "click-point 6 -0.6 1.5\n"
+                                       "dialog 120\n"
+                                       "wait-for-page ready 60\n"
+                                       "screenshot 4-create-at-point\n"
+                                       "page-run fillInAndCreate('Sleeve missing at the entrance', "
+                                       "'Picked in the model.')\n"
+                                       "end-dialog\n"
+                                       "page-run document.getElementById('new-at-point').click()\n"
+                                       "wait-for dialogs-done 120\n"
+                                       "wait-for-page listed 60\n"
+                                       "screenshot 5-created-at-point\n"
+                                       "screenshot-3d 6-marker-in-3d\n"
+                                       // The test module asks the add-on for the selection.
+                                       "select-shown 3\n"
+                                       "ask-selection\n"
+                                       // Editing the new issue: a comment and its viewpoint's picture.
+                                       "dialog 120\n"
+                                       "wait-for-page ready 60\n"
+                                       "page-run addComment('Checked on site: the sleeve is still missing.')\n"
+                                       "wait-for-page commented 60\n"
+                                       "screenshot 7-comment-added\n"
+                                       "page-run editPicture()\n"
+                                       "wait-for-page picture-edited 60\n"
+                                       "screenshot 8-picture-edited\n"
+                                       "page-run save()\n"
+                                       "end-dialog\n"
+                                       "page-run editIssueTitled('Sleeve missing at the entrance')\n"
+                                       "wait-for dialogs-done 120\n"
+                                       "wait-for-page listed 60\n"
+                                       // Publishing the sample project: the export page, then its overview.
+                                       "update-drawings\n"
+                                       "dialog 120\n"
+                                       "wait-for-page ready 60\n"
+                                       "screenshot 9-export-page\n"
+                                       "page-run publish()\n"
+                                       "end-dialog\n"
+                                       "choose-menu-item 32500 2\n"
+                                       "wait-for dialogs-done 120\n"
+                                       "dialog 300\n"
+                                       "wait-for-page ready 60\n"
+                                       "screenshot 10-export-overview\n"
+                                       "page-run closeOverview()\n"
+                                       "end-dialog\n"
+                                       "wait-for dialogs-done 300\n"
+                                       "wait-for-page published 60\n"
+                                       "screenshot 11-published\n"
                                        "sign-out\n";
 
 namespace {
@@ -37,11 +84,20 @@ long Whole (const std::string& text, int line, long low, long high)
                                  std::to_string (low) + " to " + std::to_string (high));
 }
 
+const std::string& PictureName (const std::string& name, int line)
+{
+    if (name.size () > 64 ||
+        name.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") != std::string::npos)
+        throw std::invalid_argument ("line " + std::to_string (line) + ": a picture's name is letters, digits and -");
+    return name;
+}
+
 }  // namespace
 
 std::vector<Action> ParseUserScript (std::istream& in)
 {
     std::vector<Action> actions;
+    Action* block = nullptr;  // the open dialog block (the last action) while its actions are read
     std::string text;
     int line = 0;
     while (std::getline (in, text)) {
@@ -67,7 +123,7 @@ std::vector<Action> ParseUserScript (std::istream& in)
             action.item = static_cast<short> (Whole (w[2], line, 1, 32767));
         } else if (w[0] == "wait-for") {
             expect (3);
-            if (w[1] != "signed-in" && w[1] != "idle")
+            if (w[1] != "signed-in" && w[1] != "idle" && w[1] != "dialogs-done")
                 throw std::invalid_argument ("line " + std::to_string (line) + ": unknown condition " + w[1]);
             action.kind = Action::Kind::WaitFor;
             action.condition = w[1];
@@ -91,13 +147,8 @@ std::vector<Action> ParseUserScript (std::istream& in)
             action.condition = action.condition.substr (action.condition.find_first_not_of (" \t"));
         } else if (w[0] == "screenshot") {
             expect (2);
-            if (w[1].size () > 64 ||
-                w[1].find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") !=
-                    std::string::npos)
-                throw std::invalid_argument ("line " + std::to_string (line) +
-                                             ": a picture's name is letters, digits and -");
             action.kind = Action::Kind::Screenshot;
-            action.condition = w[1];
+            action.condition = PictureName (w[1], line);
         } else if (w[0] == "issues-from-views") {
             expect (2);
             action.kind = Action::Kind::IssuesFromViews;
@@ -124,11 +175,41 @@ std::vector<Action> ParseUserScript (std::istream& in)
         } else if (w[0] == "cancel-point") {
             expect (1);
             action.kind = Action::Kind::CancelPoint;
+        } else if (w[0] == "screenshot-3d") {
+            expect (2);
+            action.kind = Action::Kind::Screenshot3D;
+            action.condition = PictureName (w[1], line);
+        } else if (w[0] == "select-shown") {
+            expect (2);
+            action.kind = Action::Kind::SelectShown;
+            action.item = static_cast<short> (Whole (w[1], line, 1, 10000));
+        } else if (w[0] == "ask-selection") {
+            expect (1);
+            action.kind = Action::Kind::AskSelection;
+        } else if (w[0] == "dialog") {
+            expect (2);
+            if (block != nullptr)
+                throw std::invalid_argument ("line " + std::to_string (line) + ": dialog blocks do not nest");
+            action.kind = Action::Kind::Dialog;
+            action.bound = std::chrono::seconds (Whole (w[1], line, 1, 3600));
+            actions.push_back (action);
+            block = &actions.back ();
+            continue;
+        } else if (w[0] == "end-dialog") {
+            expect (1);
+            if (block == nullptr)
+                throw std::invalid_argument ("line " + std::to_string (line) + ": end-dialog without dialog");
+            if (block->inside.empty ())
+                throw std::invalid_argument ("line " + std::to_string (line) + ": the dialog block is empty");
+            block = nullptr;
+            continue;
         } else {
             throw std::invalid_argument ("line " + std::to_string (line) + ": unknown action " + w[0]);
         }
-        actions.push_back (action);
+        (block != nullptr ? block->inside : actions).push_back (action);
     }
+    if (block != nullptr)
+        throw std::invalid_argument ("line " + std::to_string (block->line) + ": dialog without end-dialog");
     return actions;
 }
 

@@ -14,8 +14,19 @@
 //   click-point X Y Z             answers the host's next request for a point with this point
 //                                 (host coordinates, metres)
 //   cancel-point                  answers the host's next request for a point with a cancel
+//   screenshot-3d NAME            saves the 3D window's picture, as the host draws it, as NAME.png
+//   select-shown COUNT            selects the first COUNT elements shown in 3D, as clicks would
+//   ask-selection                 the test module beside the add-on (a second add-on) asks the
+//                                 add-on for the selection (its command KQ02) and shows the answer
+//   dialog SECONDS                the actions up to end-dialog are played inside the next modal
+//   ...                           dialog that opens (its page is then the shown page), then the
+//   end-dialog                    user waits up to SECONDS for the dialog to close; the script
+//                                 goes on at once after end-dialog, so the action that opens the
+//                                 dialog comes after the block; blocks do not nest
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
-// completed sign-in), "idle" (no event pending). '#' starts a comment.
+// completed sign-in), "idle" (no event pending), "dialogs-done" (every dialog block given so far
+// was played and its dialog closed; a block whose dialog did not open fails here). '#' starts a
+// comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
 #define APPS_STANDIN_HOST_USERSCRIPT_HPP
 
@@ -38,14 +49,19 @@ struct Action {
         IssuesFromViews,
         UpdateDrawings,
         ClickPoint,
-        CancelPoint
+        CancelPoint,
+        Screenshot3D,
+        SelectShown,
+        AskSelection,
+        Dialog
     };
     Kind kind;
     short menu = 0;
-    short item = 0;         // a menu item; issues-from-views' count
+    short item = 0;         // a menu item; issues-from-views' and select-shown's count
     std::string condition;  // wait-for's condition, wait-for-page's state, page-run's script, the picture's name
     std::chrono::seconds bound {0};
     double point[3] = {0.0, 0.0, 0.0};  // click-point's point
+    std::vector<Action> inside;         // a dialog block's actions
     int line = 0;
 };
 
@@ -59,7 +75,10 @@ extern const char* const kDefaultUserScript;
 // The same session in the real browser: sign in, the issue page lists the hubs and projects, the
 // user picks the sample hub and project in the page and sees the first page of issues, makes issues
 // from two saved views, changes the status of the first issue listed in one step and sees it
-// changed, sign out.
+// changed; creates an issue at a point picked in the model (its marker in the 3D window's
+// picture); lets the test module ask for the selection; edits the first issue listed (a comment,
+// one viewpoint picture edited in the image editor); publishes the sample project from the export
+// page and sees the publication end in the issue page; signs out.
 extern const char* const kBrowserUserScript;
 
 }  // namespace standin

@@ -7,6 +7,7 @@
 
 #include "IssuesFromViews.hpp"
 #include "PageCalls.hpp"
+#include "SelectionQuestion.hpp"
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
@@ -41,14 +42,31 @@ std::string PageText (StandIn::ChromiumEngine& page, const std::string& expressi
     return json.substr (1, json.size () - 2);
 }
 
+bool SavePicture (const std::string& path, const std::vector<unsigned char>& png)
+{
+    std::ofstream file (path, std::ios::binary | std::ios::trunc);
+    file.write (reinterpret_cast<const char*> (png.data ()), static_cast<std::streamsize> (png.size ()));
+    return static_cast<bool> (file.flush ());
+}
+
 }  // namespace
 
-UserSession::UserSession (const Options& settings) : options (settings) {}
+UserSession::UserSession (const Options& settings)
+    : options (settings), dialogs ([this] (const std::vector<Action>& actions, std::ostream& errors) {
+          return Play (actions, *played, errors);
+      })
+{}
 
 bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream& errors)
 {
     if (action.condition == "idle") {
         StandIn::RunPending ();
+        return true;
+    }
+    if (action.condition == "dialogs-done") {
+        if (!dialogs.WaitUntilDone (action.bound, errors))
+            return false;
+        out << "Every dialog the user acted in has closed.\n";
         return true;
     }
     const std::size_t before = SignInHandOvers ();
@@ -114,9 +132,7 @@ bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostr
         return false;
     }
     const std::string path = options.screenshots + "/" + action.condition + ".png";
-    std::ofstream file (path, std::ios::binary | std::ios::trunc);
-    file.write (reinterpret_cast<const char*> (png.data ()), static_cast<std::streamsize> (png.size ()));
-    if (!file.flush ()) {
+    if (!SavePicture (path, png)) {
         errors << "line " << action.line << ": cannot write " << path << "\n";
         return false;
     }
@@ -124,8 +140,30 @@ bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostr
     return true;
 }
 
+bool UserSession::Screenshot3D (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    if (options.screenshots.empty ()) {
+        out << "(no --screenshots folder: the 3D window's picture " << action.condition << " was not saved)\n";
+        return true;
+    }
+    // The 3D window as the host draws it, whichever window is in front.
+    const API_WindowTypeID front = StandIn::Model::CurrentWindow ();
+    StandIn::Model::SetCurrentWindow (APIWind_3DModelID);
+    const StandIn::Model::Picture picture = StandIn::Model::Render ();
+    StandIn::Model::SetCurrentWindow (front);
+    const std::string path = options.screenshots + "/" + action.condition + ".png";
+    if (!SavePicture (path, StandIn::Model::EncodePng (picture))) {
+        errors << "line " << action.line << ": cannot write " << path << "\n";
+        return false;
+    }
+    out << "Saved the 3D window's picture (" << picture.width << " x " << picture.height << ") as " << action.condition
+        << ".png\n";
+    return true;
+}
+
 bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors)
 {
+    played = &out;
     for (const Action& action : actions) {
         switch (action.kind) {
         case Action::Kind::ChooseMenuItem:
@@ -179,6 +217,29 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
             StandIn::AnswerPointInput (API_Coord3D {action.point[0], action.point[1], action.point[2]});
             out << "Will click the point (" << action.point[0] << ", " << action.point[1] << ", " << action.point[2]
                 << ") when the host asks for one.\n";
+            break;
+        case Action::Kind::Screenshot3D:
+            if (!Screenshot3D (action, out, errors))
+                return false;
+            break;
+        case Action::Kind::SelectShown: {
+            std::vector<API_Guid> shown = StandIn::Model::ShownIn3D ();
+            shown.resize (std::min (shown.size (), static_cast<std::size_t> (action.item)));
+            StandIn::Model::Select (shown);
+            out << "Selected " << shown.size () << " elements shown in 3D.\n";
+            break;
+        }
+        case Action::Kind::AskSelection: {
+            std::string error;
+            if (!AskForSelection (options, out, error)) {
+                errors << "line " << action.line << ": " << error << "\n";
+                return false;
+            }
+            break;
+        }
+        case Action::Kind::Dialog:
+            dialogs.Post (action);
+            out << "Will act in the next dialog that opens (" << action.inside.size () << " actions).\n";
             break;
         case Action::Kind::CancelPoint:
             StandIn::CancelPointInput ();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "DialogBlocks.hpp"
 #include "StandInOptions.hpp"
 #include "UserScript.hpp"
 
@@ -23,8 +24,11 @@ private:
     bool WaitForPage (const Action& action, std::ostream& out, std::ostream& errors);
     bool PageRun (const Action& action, std::ostream& out, std::ostream& errors);
     bool Screenshot (const Action& action, std::ostream& out, std::ostream& errors);
+    bool Screenshot3D (const Action& action, std::ostream& out, std::ostream& errors);
 
     const Options& options;
+    std::ostream* played = nullptr;  // where the session tells its steps, for the dialog blocks
+    DialogBlocks dialogs;
 };
 
 }  // namespace standin

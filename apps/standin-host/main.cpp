@@ -84,6 +84,8 @@ int main (int argc, char** argv)
                 std::cerr << "corvanta_standin: " << error << "\n";
                 return 2;
             }
+            if (!options.embeddedLibrary.empty ())
+                StandIn::Model::SetEmbeddedLibrary (options.embeddedLibrary);
             std::cout << "Opened " << options.projectFile << " (" << StandIn::Model::ElementCount () << " elements)\n";
             StandIn::RunPending ();
         }

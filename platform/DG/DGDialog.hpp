@@ -20,6 +20,8 @@ public:
     // Ends the loop once the current event has been handled.
     void PostCloseRequest (ModalResponse response);
     bool IsInvoking () const { return invoking; }
+    // A close request was posted while the loop runs; the loop ends once the running event returns.
+    bool IsCloseRequested () const { return invoking && closeRequested; }
     ModalResponse GetResponse () const { return response; }
 
 protected:

@@ -1,17 +1,14 @@
 'use strict';
 // The service's web pages under the web host: pages/ (the issue list, the create-issue form, the
-// shared script and style) and the other page addresses, which for now only greet the add-on
-// through "ACAPI" and show its version. They are test pages, not the service's own.
+// edit-issue dialog, the export dialog and its overview, the shared script and style) and the
+// other page addresses, which for now only greet the add-on through "ACAPI" and show its version. They are test pages, not the service's own.
 const path = require('node:path');
 const express = require('express');
 
 const GREETING_PAGES = {
-  'editIssue.html': ['Edit issue', 'The issue being edited appears here.'],
   'multiEditIssue.html': ['Edit issues', 'The issues chosen for editing together appear here.'],
   'viewpoint.html': ['Viewpoints', 'The viewpoints of the chosen issue appear here.'],
   'createIssueView.html': ['Create issues from views', 'The views to make issues from appear here.'],
-  'exportWindow.html': ['Export', 'The export choices appear here.'],
-  'exportStatus.html': ['Export overview', 'The state of running exports appears here.'],
 };
 
 function greetingPage(title, note) {

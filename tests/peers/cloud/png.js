@@ -1,6 +1,7 @@
 'use strict';
 // A small PNG encoder for the images the fake service hands out (hub, project and viewpoint
-// snapshots, avatars), so that downloads carry real PNG bytes without an image library.
+// snapshots, avatars), so that downloads carry real PNG bytes without an image library, and a
+// decoder of the 8-bit RGB and RGBA pictures that the stand-in host writes.
 const zlib = require('node:zlib');
 
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -58,11 +59,16 @@ function makePng(color, width = 160, height = 120) {
       raw[o + 2] = Math.round(b * f);
     }
   }
+  return encodeRows(width, height, 2, raw);
+}
+
+// Filtered rows (each starting with its filter byte) as a PNG of colour type 2 (RGB) or 6 (RGBA).
+function encodeRows(width, height, colourType, raw) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8; // bit depth
-  header[9] = 2; // colour type: RGB
+  header[9] = colourType;
   header[10] = 0;
   header[11] = 0;
   header[12] = 0;
@@ -74,8 +80,65 @@ function makePng(color, width = 160, height = 120) {
   ]);
 }
 
+// { width, height, channels (3 or 4), pixels: row by row }.
+function encodePng({ width, height, channels, pixels }) {
+  const rowLength = width * channels;
+  const raw = Buffer.alloc((rowLength + 1) * height);
+  for (let y = 0; y < height; y += 1) pixels.copy(raw, y * (rowLength + 1) + 1, y * rowLength, (y + 1) * rowLength);
+  return encodeRows(width, height, channels === 4 ? 6 : 2, raw);
+}
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a);
+  const pb = Math.abs(p - b);
+  const pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+}
+
+// The pixels of an 8-bit, non-interlaced RGB or RGBA PNG; throws on anything else.
+function decodePng(bytes) {
+  if (!isPng(bytes)) throw new Error('not a PNG');
+  let offset = 8;
+  let header;
+  const data = [];
+  while (offset + 8 <= bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('ascii', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') header = body;
+    else if (type === 'IDAT') data.push(body);
+    else if (type === 'IEND') break;
+    offset += 12 + length;
+  }
+  if (!header || header[8] !== 8 || (header[9] !== 2 && header[9] !== 6) || header[12] !== 0) {
+    throw new Error('only 8-bit, non-interlaced RGB or RGBA pictures are read');
+  }
+  const width = header.readUInt32BE(0);
+  const height = header.readUInt32BE(4);
+  const channels = header[9] === 6 ? 4 : 3;
+  const rowLength = width * channels;
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  if (raw.length < (rowLength + 1) * height) throw new Error('the picture data is short');
+  const pixels = Buffer.alloc(rowLength * height);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (rowLength + 1)];
+    const row = y * rowLength;
+    for (let x = 0; x < rowLength; x += 1) {
+      const value = raw[y * (rowLength + 1) + 1 + x];
+      const a = x >= channels ? pixels[row + x - channels] : 0;
+      const b = y > 0 ? pixels[row - rowLength + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[row - rowLength + x - channels] : 0;
+      const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      if (predictor === undefined) throw new Error(`unknown row filter ${filter}`);
+      pixels[row + x] = (value + predictor) & 0xff;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
 function isPng(bytes) {
   return Buffer.isBuffer(bytes) && bytes.length >= 8 && bytes.subarray(0, 8).equals(SIGNATURE);
 }
 
-module.exports = { makePng, isPng };
+module.exports = { makePng, isPng, decodePng, encodePng };

@@ -1,0 +1,40 @@
+// The user script's dialog blocks: actions the user plays inside a modal dialog that opens later
+// (the host runs them in the dialog's own loop), and the wait for every such dialog to be done.
+#ifndef APPS_STANDIN_HOST_DIALOGBLOCKS_HPP
+#define APPS_STANDIN_HOST_DIALOGBLOCKS_HPP
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "UserScript.hpp"
+
+namespace standin {
+
+class DialogBlocks {
+public:
+    // Plays a block's actions; false (with the reason written to errors) when one failed.
+    using Player = std::function<bool (const std::vector<Action>&, std::ostream& errors)>;
+
+    explicit DialogBlocks (Player player);
+
+    // Gives the block to the host as the user's next action inside a modal dialog. It plays there,
+    // then waits up to the block's bound for the dialog to be closed by its page; a failed block
+    // closes the dialog itself, so that the session can end.
+    void Post (const Action& block);
+    // Runs the host's loop until every posted block has played and no modal dialog is open, at
+    // most bound. False, with the reasons, when a block failed or its dialog never opened.
+    bool WaitUntilDone (std::chrono::seconds bound, std::ostream& errors);
+
+private:
+    struct Run;
+    Player player;
+    std::vector<std::shared_ptr<Run>> runs;
+};
+
+}  // namespace standin
+
+#endif

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# ctest's run of the host program's own browser session (scripts/run.sh without --script, headless
+# Chromium): passes when the host ends with 0, every step's picture was saved, the 3D window's
+# picture after the create-at-a-point shows the red marker, the test module got the selection, the
+# edit dialog took a comment and an edited picture, which reached the service marked up by the
+# run's image editor, and the publication uploaded a model and its sheets, none failed.
+#   browser-session-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
+set -uo pipefail
+root="$1"
+uploads="$(mktemp)"
+trap 'rm -f "$uploads"' EXIT
+output="$(ENGINE=chromium PEER_UPLOADS="$uploads" "$root/scripts/run.sh" --no-setup 2>&1)"
+code=$?
+printf '%s\n' "$output"
+fail () { echo "browser-session-test: $*" >&2; exit 1; }
+[[ $code -eq 0 ]] || fail "the run ended with code $code"
+shots="$(sed -n 's/^Pictures of the pages shown: //p' <<<"$output")"
+[[ -d "$shots" ]] || fail "the run named no folder of pictures"
+for name in 1-issue-page 2-issues-listed 3-status-changed 4-create-at-point 5-created-at-point 6-marker-in-3d \
+            7-comment-added 8-picture-edited 9-export-page 10-export-overview 11-published; do
+  [[ -s "$shots/$name.png" ]] || fail "no picture $name.png"
+done
+for expected in '^The test module asked the add-on for the selection \(KQ02\) and got: true, \[\{"id":"[0-9A-F-]{36}".*\}\]$' \
+                '^The page "Edit issue" .* is commented\. It shows: 1 comments, ' \
+                '^The page "Edit issue" .* is picture-edited\.' \
+                '^The page "Export overview" .* is ready\. It shows: [1-9][0-9]* files, 0 failed\.$' \
+                '^The page "Issues" .* is published\.' '^Signed out\.$'; do
+  grep -qE "$expected" <<<"$output" || fail "no line matches $expected"
+done
+# The marker: a red sphere in the 3D window's picture (nothing else in the sample is that red).
+cd "$root" && source scripts/node-env.sh
+node -e '
+  const { decodePng } = require(process.argv[1]);
+  const picture = decodePng(require("node:fs").readFileSync(process.argv[2]));
+  let red = 0;
+  for (let i = 0; i < picture.width * picture.height; i += 1) {
+    const [r, g, b] = picture.pixels.subarray(i * picture.channels, i * picture.channels + 3);
+    if (r > 120 && g < r / 3 && b < r / 3) red += 1;
+  }
+  console.log(`red pixels of the marker: ${red}`);
+  process.exit(red >= 100 ? 0 : 1);
+' "$root/tests/peers/cloud/png.js" "$shots/6-marker-in-3d.png" || fail "the 3D window's picture shows no marker"
+# What the service received: the edited viewpoint picture (the editor's red frame in its corners),
+# the IFC model and the layouts' sheets.
+node -e '
+  const { decodePng } = require(process.argv[1]);
+  const uploads = JSON.parse(require("node:fs").readFileSync(process.argv[2], "utf8"));
+  const edited = uploads.filter((u) => u.kind === "viewpoint" && u.method === "PUT").flatMap((u) => u.parts)
+    .filter((part) => part.contentType === "image/png").map((part) => decodePng(Buffer.from(part.dataBase64, "base64")));
+  const red = (p, x, y) => { const o = (y * p.width + x) * p.channels; return p.pixels[o] === 220 && p.pixels[o + 1] === 20; };
+  const marked = edited.filter((p) => red(p, 0, 0) && red(p, p.width - 1, p.height - 1));
+  const models = uploads.filter((u) => u.kind === "model" && u.parts.some((part) => /\.ifc$/.test(part.name)));
+  const sheets = uploads.filter((u) => u.kind === "sheet" && u.parts.some((part) => part.contentType === "application/pdf"));
+  console.log(`edited pictures uploaded: ${edited.length} (${marked.length} marked up), models: ${models.length}, sheets: ${sheets.length}`);
+  process.exit(marked.length === 1 && models.length === 1 && sheets.length === 2 ? 0 : 1);
+' "$root/tests/peers/cloud/png.js" "$uploads" || fail "the service did not receive the edited picture, the model and both sheets"
