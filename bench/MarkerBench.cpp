@@ -197,23 +197,23 @@ double ThreadSeconds ()
 }
 
 // The reference of turning all markers off: every object element through the host's element list,
-// each read as the marker test reads it (header, then the element).
-void ObjectPass ()
+// each read as the marker test reads it (header, then the element), or only its record.
+void ObjectPass (bool readHeader = true)
 {
     GS::Array<API_Guid> objects;
     ACAPI_Element_GetElemList (API_ElemType (API_ObjectID), &objects, APIFilt_None, APINULLGuid);
-    std::int64_t parts = 0;
+    std::int64_t read = 0;
     for (const API_Guid& guid : objects) {
         API_Elem_Head header;
         header.guid = guid;
-        if (ACAPI_Element_GetHeader (&header, 0) != NoError)
+        if (readHeader && ACAPI_Element_GetHeader (&header, 0) != NoError)
             continue;
         API_Element element;
         element.header.guid = guid;
         if (ACAPI_Element_Get (&element, 0) == NoError)
-            parts += element.object.libInd + header.layer;
+            read += element.object.libInd + header.layer;
     }
-    benchmark::DoNotOptimize (parts);
+    benchmark::DoNotOptimize (read);
 }
 
 // A page of n new issues: every iteration makes its 2n markers (its undoable commands, tags and
@@ -292,40 +292,38 @@ void BM_ObjectPass (benchmark::State& state)
 }
 BENCHMARK (BM_ObjectPass)->Unit (benchmark::kMillisecond);
 
-// All off against the object pass, both timed within each iteration so that a change of the
-// machine's load moves both alike, in turns first and second (whichever runs second finds the
-// objects in the cache): counter off_over_pass is their ratio (thread CPU time).
+// All off against the object pass, timed in turns within one run so that a change of the
+// machine's load moves both alike: each right after the 1,000 markers were made afresh, so both find
+// the model, the cache and the heap in the same state (measured back to back, the pass would find
+// the objects in the cache and all off never does). Counter off_over_pass is their ratio (thread
+// CPU time). Argument 1: the pass reads header and element, as the marker test does; 0: only the
+// element.
 void BM_AllMarkersOffOverPass (benchmark::State& state)
 {
     MarkerModel model;
     if (!CheckAllOff (state, model))
         return;
-    double seconds[2][2] = {};  // [off?][second?]
-    bool passFirst = true;
+    double seconds[2] = {};  // pass, all off
+    double turns[2] = {};
+    int measureOff = 0;
     for (auto _ : state) {
-        double start = ThreadSeconds ();
-        if (passFirst) {
-            ObjectPass ();
-            seconds[0][0] += ThreadSeconds () - start;
-        }
-        start = ThreadSeconds ();
         model.tracker->SetGlobalCreateSphereState (false);
-        seconds[1][passFirst ? 1 : 0] += ThreadSeconds () - start;
-        if (!passFirst) {
-            start = ThreadSeconds ();
-            ObjectPass ();
-            seconds[0][1] += ThreadSeconds () - start;
-        }
         model.RestoreMarkers ();
-        passFirst = !passFirst;
+        const double start = ThreadSeconds ();
+        if (measureOff != 0)
+            model.tracker->SetGlobalCreateSphereState (false);
+        else
+            ObjectPass (state.range (0) != 0);
+        seconds[measureOff] += ThreadSeconds () - start;
+        turns[measureOff] += 1.0;
+        measureOff = 1 - measureOff;
     }
-    const double turns = static_cast<double> (state.iterations ()) / 2.0;
-    state.counters["pass_first_ms"] = seconds[0][0] / turns * 1e3;
-    state.counters["pass_second_ms"] = seconds[0][1] / turns * 1e3;
-    state.counters["off_first_ms"] = seconds[1][0] / turns * 1e3;
-    state.counters["off_second_ms"] = seconds[1][1] / turns * 1e3;
-    state.counters["off_over_pass"] = (seconds[1][0] + seconds[1][1]) / (seconds[0][0] + seconds[0][1]);
+    const double passMs = seconds[0] / turns[0] * 1e3;
+    const double offMs = turns[1] > 0.0 ? seconds[1] / turns[1] * 1e3 : 0.0;
+    state.counters["pass_ms"] = passMs;
+    state.counters["off_ms"] = offMs;
+    state.counters["off_over_pass"] = offMs / passMs;
 }
-BENCHMARK (BM_AllMarkersOffOverPass)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AllMarkersOffOverPass)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 
 }  // namespace
