@@ -10,9 +10,9 @@
 
 #include "ACAPinc.h"
 #include "FileSystem.hpp"
+#include "GeneratedModel.hpp"
 #include "StandIn/SpecialFolders.hpp"
 #include "StandIn/Model.hpp"
-#include "modelviews/CategoriesSingleton.hpp"
 #include "modelviews/PngImageGenerator.hpp"
 #include "modelviews/lgx_ViewpointLoader.hpp"
 
@@ -21,30 +21,7 @@ namespace {
 namespace Model = StandIn::Model;
 using velmora::logic::ViewpointLoader;
 
-// A model of n elements over the element-type table's types, a third of them hidden in 3D and a
-// tenth selected, seen in perspective from a surveyed frame.
-void BuildModel (std::int64_t n)
-{
-    Model::Reset ();
-    Model::SetGeoLocation (1.2, {12.0, -7.0, 2.5});
-    const GS::Array<API_ElemTypeID> types = CategoriesSingleton::Instance ()->GetAllTypes ();
-    std::vector<API_Guid> selected;
-    for (std::int64_t i = 0; i < n; ++i) {
-        Model::ElementSpec spec;
-        spec.type = types[static_cast<GS::UIndex> (i % types.GetSize ())];
-        const double x = static_cast<double> (i % 100) * 2.0;
-        const double y = static_cast<double> ((i / 100) % 100) * 2.0;
-        const double z = static_cast<double> (i / 10000) * 3.0;
-        spec.boxMin = {x, y, z};
-        spec.boxMax = {x + 1.5, y + 1.5, z + 2.8};
-        spec.shownIn3D = i % 3 != 0;
-        const API_Guid guid = Model::AddElement (spec);
-        if (i % 10 == 0)
-            selected.push_back (guid);
-    }
-    Model::Select (selected);
-    Model::SetCuttingPlanes ({true, {{0, 0, 1, -10}, {1, 0, 0, -150}}});
-}
+using bench::BuildModel;
 
 // The pass the capture is measured against: every element through the host's element list, with
 // the IFC identifier and IFC GUID the host gives for it.

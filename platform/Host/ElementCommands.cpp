@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include "ACAPinc.h"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
@@ -70,23 +72,36 @@ GSErrCode ACAPI_CallUndoableCommand (const GS::UniString& undoString, const std:
     return result;
 }
 
-void RemoveElement (ModelState& model, const API_Guid& guid, const std::string& command)
+namespace {
+
+// What the deletion of the element changes besides the element list: its object record and user
+// data go, the change is noted under the command, and an observed element's deletion is reported.
+// False when no element has the GUID.
+bool NoteRemoval (ModelState& model, const API_Guid& guid, const std::string& command)
 {
     const ModelElement* element = model.elements.Get (guid);
     if (element == nullptr)
-        return;
+        return false;
     API_NotifyElementType event;
     event.notifID = APINotifyElement_Delete;
     event.elemHead.type = API_ElemType (element->type);
     event.elemHead.guid = guid;
     event.elemHead.layer = element->layer;
     const bool observed = model.observed.erase (guid) != 0;
-    model.elements.Remove (guid);
     model.objects.erase (guid);
     model.userData.erase (guid);
     model.changes.push_back ({StandIn::Model::ElementChange::Kind::Deleted, guid, command});
     if (observed)
         model.pendingEvents.push_back (event);
+    return true;
+}
+
+}  // namespace
+
+void RemoveElement (ModelState& model, const API_Guid& guid, const std::string& command)
+{
+    if (NoteRemoval (model, guid, command))
+        model.elements.Remove (guid);
 }
 
 GSErrCode ACAPI_Element_Delete (const GS::Array<API_Guid>& elemGuids)
@@ -99,8 +114,16 @@ GSErrCode ACAPI_Element_Delete (const GS::Array<API_Guid>& elemGuids)
     for (const API_Guid& guid : elemGuids)
         if (model.elements.Find (guid) == NoSlot)
             return APIERR_BADID;
+    // One deletion of many elements, as the host deletes them: the element lists are compacted
+    // once for the whole call.
+    boost::unordered_flat_set<API_Guid, GuidHash> named;
+    std::vector<API_Guid> deleted;
+    deleted.reserve (elemGuids.GetSize ());
     for (const API_Guid& guid : elemGuids)
-        RemoveElement (model, guid, model.command);  // a GUID named twice is deleted once
+        if (named.insert (guid).second &&
+            NoteRemoval (model, guid, model.command))  // a GUID named twice is deleted once
+            deleted.push_back (guid);
+    model.elements.Remove (deleted);
     return NoError;
 }
 

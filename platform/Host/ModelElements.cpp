@@ -46,20 +46,48 @@ void ModelElements::Append (const API_Guid& ifcId, Slot slot)
 
 bool ModelElements::Remove (const API_Guid& guid)
 {
+    const std::optional<API_ElemTypeID> type = Detach (guid);
+    if (!type.has_value ())
+        return false;
+    CompactTypeList (*type);
+    return true;
+}
+
+void ModelElements::Remove (const std::vector<API_Guid>& guids)
+{
+    std::vector<API_ElemTypeID> touched;
+    for (const API_Guid& guid : guids) {
+        const std::optional<API_ElemTypeID> type = Detach (guid);
+        if (type.has_value () && std::find (touched.begin (), touched.end (), *type) == touched.end ())
+            touched.push_back (*type);
+    }
+    for (const API_ElemTypeID type : touched)
+        CompactTypeList (type);
+}
+
+void ModelElements::CompactTypeList (API_ElemTypeID type)
+{
+    const auto list = byType.find (type);
+    if (list == byType.end ())
+        return;
+    auto& ofType = list->second;
+    ofType.erase (
+        std::remove_if (ofType.begin (), ofType.end (), [this] (const TypeEntry& e) { return !slots[e.slot].live; }),
+        ofType.end ());
+    if (ofType.empty ())
+        byType.erase (list);
+}
+
+std::optional<API_ElemTypeID> ModelElements::Detach (const API_Guid& guid)
+{
     const auto found = index.find (guid);
     if (found == index.end ())
-        return false;
+        return std::nullopt;
     const Slot slot = found->second & SlotBits;
     const bool inChain = (found->second & SoleOwnIfcId) == 0;
     index.erase (found);
     ModelElement& element = slots[slot];
     Deselect (slot);
-
-    auto& ofType = byType[element.type];
-    ofType.erase (
-        std::find_if (ofType.begin (), ofType.end (), [slot] (const TypeEntry& e) { return e.slot == slot; }));
-    if (ofType.empty ())
-        byType.erase (element.type);
 
     if (inChain) {
         const auto chain = chains.find (element.ifcId);
@@ -80,7 +108,7 @@ bool ModelElements::Remove (const API_Guid& guid)
     }
     element.nextWithIfcId = NoSlot;
     element.live = false;
-    return true;
+    return element.type;
 }
 
 void ModelElements::Reserve (std::size_t count)

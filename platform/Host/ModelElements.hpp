@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // Deletes the element (it leaves its type's list, the IFC index and the selection); false when
     // no element has the GUID.
     bool Remove (const API_Guid& guid);
+    // Deletes the elements as Remove does, each type's list compacted once for the whole batch, so
+    // a batch costs one pass over the lists it touches instead of one per element. The GUIDs are
+    // distinct; unknown ones are skipped.
+    void Remove (const std::vector<API_Guid>& guids);
     void Reserve (std::size_t count);
 
     std::size_t Size () const { return index.size (); }
@@ -129,6 +134,11 @@ private:
     };
 
     void Append (const API_Guid& ifcId, Slot slot);
+    // Deletes the element from everything but its type's list; its type, or none when no element
+    // has the GUID.
+    std::optional<API_ElemTypeID> Detach (const API_Guid& guid);
+    // Drops the deleted elements from the type's list.
+    void CompactTypeList (API_ElemTypeID type);
 
     std::vector<ModelElement> slots;
     std::vector<std::uint8_t> selected;  // by slot; apart from the slots, so it stays in the cache

@@ -232,9 +232,11 @@ void SphereTracker::ResetOnCorvantaProjectChange ()
     GS::Array<API_Guid> markers;
     if (!FindMarkerElements (&markers))
         return;
+    // Emptied before the deletion, whose end reports every deleted marker to the element handler:
+    // each report then finds an empty table instead of searching (and shrinking) a full one.
+    spheresByViewpoint.Clear ();
     if (!markers.IsEmpty ())
         ACAPI_CallUndoableCommand ("deleting clashpinpoint", [&] () { return ACAPI_Element_Delete (markers); });
-    spheresByViewpoint.Clear ();
 }
 
 void SphereTracker::RemoveSphereAsSphereElementIsDeleted (API_Guid element)
