@@ -1,10 +1,12 @@
 // The host side of the window and view functions (Functions/Views.def).
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "ACAPinc.h"
+#include "Guid.hpp"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
 #include "LayoutElements.hpp"
@@ -45,8 +47,13 @@ std::string ZoomDetails (const API_Box* box, const API_Rect* rect, const API_Tra
     std::string details = box != nullptr ? "box" : rect != nullptr ? "rect" : "fit";
     if (tranmat != nullptr)
         details += " turned";
-    if (model.currentWindow == APIWind_LayoutID)
-        return details + " layout " + APIGuidToString (model.currentDatabase).ToUtf8 ();
+    if (model.currentWindow == APIWind_LayoutID) {
+        std::array<std::uint8_t, 16> bytes {};
+        std::memcpy (bytes.data (), &model.currentDatabase, bytes.size ());
+        GS::Guid layout;
+        layout.SetBytes (bytes);
+        return details + " layout " + layout.ToUniString ().ToUtf8 ();
+    }
     return details + " window " + std::to_string (static_cast<int> (model.currentWindow));
 }
 
