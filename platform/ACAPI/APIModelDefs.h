@@ -111,6 +111,14 @@ struct API_Box {
     double yMax = 0.0;
 };
 
+// A part of a window's drawing area, pixels from its top left corner.
+struct API_Rect {
+    GS::Int32 left = 0;
+    GS::Int32 top = 0;
+    GS::Int32 right = 0;
+    GS::Int32 bottom = 0;
+};
+
 struct API_StoryType {
     short index = 0;
     double level = 0.0;

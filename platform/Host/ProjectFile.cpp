@@ -446,7 +446,9 @@ bool ParseProject (const std::string& text, ModelState* model, std::string* erro
         // bytes without looking for the end, which a NUL-ended stream would read past.
         rapidjson::MemoryStream bytes (text.data (), text.size ());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
-        parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag> (in, builder);
+        // Full precision: a number reads back as the very double that was written.
+        parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseFullPrecisionFlag> (in, builder);
         return !parsed.IsError ();
     };
     doc.Populate (parse);

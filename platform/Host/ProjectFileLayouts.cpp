@@ -1,9 +1,12 @@
 #include "ProjectFileLayouts.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ProjectFileRead.hpp"
+#include "ProjectFileWrite.hpp"
 
 namespace Host {
 
@@ -13,6 +16,30 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr std::size_t MaxDrawingNameBytes = 255;  // what a drawing's name holds
+
+// The file gives a drawing's angle in degrees, the model keeps radians.
+double Radians (double degrees)
+{
+    return degrees * Pi / 180.0;
+}
+
+// The degrees that read back as exactly these radians: the nearest value's neighbours are tried,
+// as the two conversions each round once.
+double Degrees (double radians)
+{
+    const double nearest = radians * 180.0 / Pi;
+    double below = nearest;
+    double above = nearest;
+    for (int step = 0; step < 4; ++step) {
+        if (Radians (below) == radians)
+            return below;
+        if (Radians (above) == radians)
+            return above;
+        below = std::nextafter (below, -INFINITY);
+        above = std::nextafter (above, INFINITY);
+    }
+    return nearest;
+}
 
 const NavigatorEntry& NavigatorItem (const Value& value, const std::string& where, const ModelState& model)
 {
@@ -30,17 +57,18 @@ API_Coord PlanPoint (const Value& value, const std::string& where)
             Number (value[1], Item (where, 1), -MaxCoordinate, MaxCoordinate)};
 }
 
+const std::pair<const char*, GS::Int32> ViewTypeNames[] = {{"FloorPlan", APIDrawingLink_FloorPlan},
+                                                           {"Section", APIDrawingLink_Section},
+                                                           {"Elevation", APIDrawingLink_Elevation}};
+
 GS::Int32 ViewType (const Value& value, const std::string& where)
 {
     if (value.IsInt ())
         return Whole (value, where, 0, 63);
     const std::string name = Text (value, where, 32);
-    if (name == "FloorPlan")
-        return APIDrawingLink_FloorPlan;
-    if (name == "Section")
-        return APIDrawingLink_Section;
-    if (name == "Elevation")
-        return APIDrawingLink_Elevation;
+    for (const auto& entry : ViewTypeNames)
+        if (name == entry.first)
+            return entry.second;
     Fail (where, "unknown view type \"" + name + "\"");
 }
 
@@ -67,7 +95,7 @@ void ReadDrawing (const Value& value, const std::string& at, const API_Guid& lay
     std::memcpy (drawing.drawing.name, name.c_str (), name.size ());
     drawing.drawing.pos = PlanPoint (Required (value, at, "position"), Member (at, "position"));
     if (const Value* angle = Find (value, "angle"))
-        drawing.drawing.angle = Number (*angle, Member (at, "angle"), -360.0, 360.0) * Pi / 180.0;
+        drawing.drawing.angle = Radians (Number (*angle, Member (at, "angle"), -360.0, 360.0));
     if (const Value* scale = Find (value, "scale"))
         drawing.drawing.ratio = Number (*scale, Member (at, "scale"), 1e-6, 1e3);
     drawing.drawing.drawingGuid = drawing.guid;
@@ -160,6 +188,108 @@ void ReadSectionElements (const Value& list, std::size_t maxElements, ModelState
         section.view.viewGuid = view.item.guid;
         model->sections.push_back (section);
     }
+}
+
+namespace {
+
+void WritePlanPoint (ProjectWriter& writer, const API_Coord& point)
+{
+    writer.StartArray ();
+    writer.Double (point.x);
+    writer.Double (point.y);
+    writer.EndArray ();
+}
+
+void WriteViewType (ProjectWriter& writer, GS::Int32 type)
+{
+    for (const auto& entry : ViewTypeNames) {
+        if (entry.second == type) {
+            writer.String (entry.first);
+            return;
+        }
+    }
+    writer.Int (type);
+}
+
+void WriteDrawing (ProjectWriter& writer, const DrawingRecord& drawing)
+{
+    writer.StartObject ();
+    writer.Key ("guid");
+    WriteGuid (writer, drawing.guid);
+    writer.Key ("name");
+    writer.String (drawing.drawing.name,
+                   static_cast<rapidjson::SizeType> (strnlen (drawing.drawing.name, sizeof drawing.drawing.name)));
+    const bool outside = drawing.link.linkTypeID != 1 || drawing.link.viewLink != 1;
+    if (outside) {
+        writer.Key ("outside");
+        writer.Bool (true);
+    } else {
+        writer.Key ("view");
+        WriteGuid (writer, drawing.link.viewGuid);
+    }
+    writer.Key ("viewType");
+    WriteViewType (writer, drawing.link.viewType);
+    writer.Key ("position");
+    WritePlanPoint (writer, drawing.drawing.pos);
+    writer.Key ("angle");
+    writer.Double (Degrees (drawing.drawing.angle));
+    writer.Key ("scale");
+    writer.Double (drawing.drawing.ratio);
+    writer.Key ("upToDate");
+    writer.Bool (drawing.status == APIDrawingStatus_UpToDate);
+    writer.EndObject ();
+}
+
+}  // namespace
+
+void WriteLayouts (ProjectWriter& writer, const ModelState& model)
+{
+    writer.Key ("layouts");
+    writer.StartArray ();
+    for (const LayoutRecord& layout : model.layouts) {
+        // A layout is read back through its item of the layout map; one without is no user's.
+        const NavigatorEntry* item = model.navigator.Find (layout.database);
+        if (item == nullptr || item->item.itemType != API_LayoutNavItem)
+            continue;
+        writer.StartObject ();
+        writer.Key ("layout");
+        WriteGuid (writer, layout.database);
+        writer.Key ("size");
+        WritePlanPoint (writer, {layout.width, layout.height});
+        writer.Key ("drawings");
+        writer.StartArray ();
+        for (const DrawingRecord& drawing : model.drawings) {
+            if (drawing.layout == layout.database)
+                WriteDrawing (writer, drawing);
+        }
+        writer.EndArray ();
+        writer.EndObject ();
+    }
+    writer.EndArray ();
+}
+
+void WriteSectionElements (ProjectWriter& writer, const ModelState& model)
+{
+    writer.Key ("sectionElements");
+    writer.StartArray ();
+    for (const SectionRecord& section : model.sections) {
+        writer.StartObject ();
+        writer.Key ("guid");
+        WriteGuid (writer, section.guid);
+        writer.Key ("type");
+        writer.String (section.type == API_CutPlaneID ? "Section" : "Elevation");
+        writer.Key ("view");
+        WriteGuid (writer, section.view.viewGuid);
+        writer.Key ("line");
+        writer.StartArray ();
+        WritePlanPoint (writer, section.lineStart);
+        WritePlanPoint (writer, section.lineEnd);
+        writer.EndArray ();
+        writer.Key ("towards");
+        WritePlanPoint (writer, section.viewDirection);
+        writer.EndObject ();
+    }
+    writer.EndArray ();
 }
 
 }  // namespace Host

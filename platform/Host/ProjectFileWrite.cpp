@@ -145,6 +145,8 @@ std::string WriteProject (const ModelState& model)
         WriteCamera (writer, model.projection);
     }
     WriteNavigator (writer, model.navigator);
+    WriteLayouts (writer, model);
+    WriteSectionElements (writer, model);
     WriteAttributes (writer, model);
     WriteLibParts (writer, model);
     WriteElements (writer, model);

@@ -1,6 +1,6 @@
 // Writing the model as a project file that reads back to the same model: stories, the geolocation,
-// the 3D window's camera, the elements with their IFC identifiers, the navigator, attributes,
-// library parts, objects and user data.
+// the 3D window's camera, the elements with their IFC identifiers, the navigator, its layouts with
+// their drawings, sections and elevations, attributes, library parts, objects and user data.
 #ifndef HOST_PROJECTFILEWRITE_HPP
 #define HOST_PROJECTFILEWRITE_HPP
 
@@ -34,6 +34,11 @@ void WriteElementData (ProjectWriter& writer, const ModelState& model, const Mod
 
 // The navigator's maps, each item after its parent (ProjectFileNavigator.cpp).
 void WriteNavigator (ProjectWriter& writer, const Navigator& navigator);
+
+// The layouts of the layout map with their drawings, and the section and elevation elements
+// (ProjectFileLayouts.cpp); written after the navigator, whose items they name.
+void WriteLayouts (ProjectWriter& writer, const ModelState& model);
+void WriteSectionElements (ProjectWriter& writer, const ModelState& model);
 
 }  // namespace Host
 

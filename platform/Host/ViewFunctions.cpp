@@ -1,9 +1,12 @@
 // The host side of the window and view functions (Functions/Views.def).
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "Guid.hpp"
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
 #include "LayoutElements.hpp"
@@ -12,6 +15,47 @@
 using Host::Model;
 
 namespace {
+
+// What fits the current window: a layout's sheet (metres from its corner), else the extent of the
+// model's elements; false when there is nothing to fit.
+bool WindowExtent (API_Box* box)
+{
+    const auto& model = Model ();
+    if (model.currentWindow == APIWind_LayoutID) {
+        const Host::LayoutRecord* layout = model.FindLayout (model.currentDatabase);
+        if (layout == nullptr)
+            return false;
+        *box = {0.0, 0.0, layout->width / 1000.0, layout->height / 1000.0};
+        return true;
+    }
+    bool first = true;
+    for (const Host::ModelElement& element : model.elements.Slots ()) {
+        if (!element.live)
+            continue;
+        box->xMin = first ? element.boxMin.x : std::min (box->xMin, element.boxMin.x);
+        box->yMin = first ? element.boxMin.y : std::min (box->yMin, element.boxMin.y);
+        box->xMax = first ? element.boxMax.x : std::max (box->xMax, element.boxMax.x);
+        box->yMax = first ? element.boxMax.y : std::max (box->yMax, element.boxMax.y);
+        first = false;
+    }
+    return !first;
+}
+
+std::string ZoomDetails (const API_Box* box, const API_Rect* rect, const API_Tranmat* tranmat)
+{
+    const auto& model = Model ();
+    std::string details = box != nullptr ? "box" : rect != nullptr ? "rect" : "fit";
+    if (tranmat != nullptr)
+        details += " turned";
+    if (model.currentWindow == APIWind_LayoutID) {
+        std::array<std::uint8_t, 16> bytes {};
+        std::memcpy (bytes.data (), &model.currentDatabase, bytes.size ());
+        GS::Guid layout;
+        layout.SetBytes (bytes);
+        return details + " layout " + layout.ToUniString ().ToUtf8 ();
+    }
+    return details + " window " + std::to_string (static_cast<int> (model.currentWindow));
+}
 
 class CurrentWindowSight : public Modeler::Sight {
 public:
@@ -201,6 +245,35 @@ GSErrCode ACAPI_View_ZoomToSelected ()
         }
         model.zoom = box;
     }
+    return NoError;
+}
+
+GSErrCode ACAPI_View_Zoom (API_Box* zoomBox, API_Rect* zoomRect, API_Tranmat* tranmat)
+{
+    if (const GSErrCode err = EnterCall ("ACAPI_View_Zoom", ZoomDetails (zoomBox, zoomRect, tranmat)); err != NoError)
+        return err;
+    auto& model = Model ();
+    if (zoomBox != nullptr && !(zoomBox->xMin < zoomBox->xMax && zoomBox->yMin < zoomBox->yMax))
+        return APIERR_BADPARS;
+    if (zoomRect != nullptr && !(zoomRect->left < zoomRect->right && zoomRect->top < zoomRect->bottom))
+        return APIERR_BADPARS;
+    if (model.currentWindow == APIWind_3DModelID)
+        return NoError;
+    API_Box box = model.zoom;
+    if (zoomBox != nullptr) {
+        box = *zoomBox;
+    } else if (zoomRect != nullptr) {
+        // Pixels of the drawing area, y downwards, onto the area shown now.
+        const double sx = (model.zoom.xMax - model.zoom.xMin) / model.drawWidth;
+        const double sy = (model.zoom.yMax - model.zoom.yMin) / model.drawHeight;
+        box = {model.zoom.xMin + zoomRect->left * sx, model.zoom.yMax - zoomRect->bottom * sy,
+               model.zoom.xMin + zoomRect->right * sx, model.zoom.yMax - zoomRect->top * sy};
+    } else {
+        WindowExtent (&box);
+    }
+    model.zoom = box;
+    if (tranmat != nullptr)
+        model.zoomAngle = std::atan2 (tranmat->tmx[4], tranmat->tmx[0]);
     return NoError;
 }
 

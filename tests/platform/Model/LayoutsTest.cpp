@@ -136,6 +136,67 @@ TEST_F (LayoutsTest, RecordsLinksStatusesAndMemosAsTheHostGivesThem)
     EXPECT_EQ (APIERR_BADID, ACAPI_Element_GetMemo (plan, &memo, APIMemoMask_All));
 }
 
+TEST_F (LayoutsTest, AZoomWithoutBoxOrPartFitsTheWindowAndIsJournalled)
+{
+    struct Case {
+        const char* name;
+        API_WindowTypeID window;
+        API_Guid layout;
+        const API_Box* box;
+        const API_Rect* rect;
+        API_Box shown;
+        const char* journal;
+    };
+    const API_Box part {1.0, 2.0, 3.0, 5.0};
+    const API_Rect quarter {0, 0, 320, 240};  // the top left quarter of the 640 x 480 area
+    const std::string sheetId = APIGuidToString (sheet).ToUtf8 ();
+    const Case cases[] = {
+        {"a layout: its sheet", APIWind_LayoutID, sheet, nullptr, nullptr, {0, 0, 0.594, 0.42}, "fit layout "},
+        {"the plan without elements keeps its area",
+         APIWind_FloorPlanID,
+         {},
+         nullptr,
+         nullptr,
+         {0, 0, 0.594, 0.42},
+         "fit window 1"},
+        {"a box", APIWind_LayoutID, sheet, &part, nullptr, part, "box layout "},
+        {"a part of the area shown",
+         APIWind_LayoutID,
+         sheet,
+         nullptr,
+         &quarter,
+         {0, 0.21, 0.297, 0.42},
+         "rect layout "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        API_DatabaseInfo db {};
+        db.typeID = c.window;
+        db.databaseUnId = c.layout;
+        ASSERT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&db));
+        if (c.box == nullptr && c.rect != nullptr)
+            ACAPI_View_Zoom (nullptr, nullptr, nullptr);
+        ASSERT_EQ (NoError, ACAPI_View_Zoom (const_cast<API_Box*> (c.box), const_cast<API_Rect*> (c.rect), nullptr));
+        const std::string expected =
+            std::string ("ACAPI_View_Zoom ") + c.journal + (c.window == APIWind_LayoutID ? sheetId : "");
+        EXPECT_EQ (expected, StandIn::Journal ().back ());
+        API_Box shown {};
+        ASSERT_EQ (NoError, ACAPI_View_GetZoom (&shown, nullptr));
+        EXPECT_DOUBLE_EQ (c.shown.xMin, shown.xMin);
+        EXPECT_DOUBLE_EQ (c.shown.yMin, shown.yMin);
+        EXPECT_DOUBLE_EQ (c.shown.xMax, shown.xMax);
+        EXPECT_DOUBLE_EQ (c.shown.yMax, shown.yMax);
+    }
+    // An empty box is refused; the 3D window keeps its camera.
+    API_Box empty {1.0, 1.0, 1.0, 2.0};
+    EXPECT_EQ (APIERR_BADPARS, ACAPI_View_Zoom (&empty, nullptr, nullptr));
+    Model::SetCurrentWindow (APIWind_3DModelID);
+    const API_3DProjectionInfo camera = Model::Projection ();
+    EXPECT_EQ (NoError, ACAPI_View_Zoom (nullptr, nullptr, nullptr));
+    EXPECT_EQ (camera.persp.cameraX, Model::Projection ().persp.cameraX);
+    EXPECT_EQ (camera.persp.targetY, Model::Projection ().persp.targetY);
+}
+
 TEST_F (LayoutsTest, ALayoutSavedAsPdfIsOnePageOfItsSizeShowingItsDrawings)
 {
     testsupport::TempDir dir;

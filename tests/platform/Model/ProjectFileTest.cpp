@@ -1,5 +1,6 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -282,12 +283,12 @@ TEST_F (ProjectFileTest, TheSampleProjectGivesTheHostItsModel)
     EXPECT_GT (drawn, static_cast<std::size_t> (picture.width * picture.height) / 10);
 }
 
-// The view map's items as "<user identifier>|<name>", walked as the host hands out children.
-std::vector<std::string> ViewMap ()
+// A map's items below its root, walked as the host hands out children.
+std::vector<API_NavigatorItem> MapItems (API_NavigatorMapID map)
 {
-    std::vector<std::string> walked;
+    std::vector<API_NavigatorItem> walked;
     std::vector<API_NavigatorItem> stack (1);
-    stack[0].guid = Model::NavigatorRoot (API_PublicViewMap);
+    stack[0].guid = Model::NavigatorRoot (map);
     while (!stack.empty ()) {
         API_NavigatorItem item = stack.back ();
         stack.pop_back ();
@@ -296,8 +297,17 @@ std::vector<std::string> ViewMap ()
         for (GS::UIndex i = children.GetSize (); i > 0; --i)
             stack.push_back (children[i - 1]);
         if (item.itemType != API_UndefinedNavItem)
-            walked.push_back (std::string (item.uiId) + "|" + GS::UniString (item.uName).ToUtf8 ());
+            walked.push_back (item);
     }
+    return walked;
+}
+
+// The view map's items as "<user identifier>|<name>".
+std::vector<std::string> ViewMap ()
+{
+    std::vector<std::string> walked;
+    for (const API_NavigatorItem& item : MapItems (API_PublicViewMap))
+        walked.push_back (std::string (item.uiId) + "|" + GS::UniString (item.uName).ToUtf8 ());
     return walked;
 }
 
@@ -429,6 +439,124 @@ TEST_F (ProjectFileTest, TheSampleProjectsLayoutsHoldPlanSectionAndElevationDraw
     ASSERT_EQ (NoError, ACAPI_Element_GetMemo (sections[0], &memo, APIMemoMask_All));
     EXPECT_EQ (22.0, (*memo.lineEndCoords)[0].x);
     ACAPI_DisposeElemMemoHdls (&memo);
+}
+
+// Everything the host tells of its layouts, drawings, sections and elevations, one line each,
+// numbers in hexadecimal so that a value that moved by its last bit shows.
+std::vector<std::string> LayoutsAsTheHostTellsThem ()
+{
+    std::vector<std::string> lines;
+    char text[512];
+    std::vector<API_NavigatorItem> layouts;
+    for (const API_NavigatorItem& item : MapItems (API_LayoutMap))
+        if (item.itemType == API_LayoutNavItem)
+            layouts.push_back (item);
+    for (const API_NavigatorItem& layout : layouts) {
+        API_LayoutInfo info {};
+        EXPECT_EQ (NoError, ACAPI_Navigator_GetLayoutSets (&info, &layout.guid));
+        std::snprintf (text, sizeof text, "layout %s %s %a x %a", APIGuidToString (layout.guid).ToCStr ().Get (),
+                       info.layoutName, info.sizeX, info.sizeY);
+        lines.emplace_back (text);
+        API_DatabaseInfo database = layout.db;
+        EXPECT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&database));
+        GS::Array<API_Guid> drawings;
+        EXPECT_EQ (NoError, ACAPI_Element_GetElemList (API_DrawingID, &drawings, APIFilt_None, APINULLGuid));
+        for (const API_Guid& guid : drawings) {
+            API_Element element {};
+            element.header.guid = guid;
+            EXPECT_EQ (NoError, ACAPI_Element_Get (&element, 0));
+            const API_DrawingType& d = element.drawing;
+            API_DrawingLinkInfo link {};
+            EXPECT_EQ (NoError, ACAPI_Drawing_GetDrawingLink (&guid, &link));
+            GS::Int32 status = -1;
+            EXPECT_EQ (NoError, ACAPI_Drawing_CheckDrawingStatus (&guid, &status));
+            std::snprintf (text, sizeof text,
+                           " drawing %s \"%s\" at %a %a turned %a scale %a link %d %d %s type %d status %d",
+                           APIGuidToString (guid).ToCStr ().Get (), d.name, d.pos.x, d.pos.y, d.angle, d.ratio,
+                           static_cast<int> (link.linkTypeID), static_cast<int> (link.viewLink),
+                           APIGuidToString (link.viewGuid).ToCStr ().Get (), static_cast<int> (link.viewType),
+                           static_cast<int> (status));
+            lines.emplace_back (text);
+        }
+    }
+    API_DatabaseInfo model {};
+    model.typeID = APIWind_FloorPlanID;
+    EXPECT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&model));
+    for (const API_ElemTypeID type : {API_CutPlaneID, API_ElevationID}) {
+        GS::Array<API_Guid> sections;
+        EXPECT_EQ (NoError, ACAPI_Element_GetElemList (type, &sections, APIFilt_None, APINULLGuid));
+        for (const API_Guid& guid : sections) {
+            API_Element element {};
+            element.header.guid = guid;
+            EXPECT_EQ (NoError, ACAPI_Element_Get (&element, 0));
+            const API_SectionViewType& view = type == API_CutPlaneID ? element.cutPlane : element.elevation;
+            API_ElementMemo memo {};
+            EXPECT_EQ (NoError, ACAPI_Element_GetMemo (guid, &memo, APIMemoMask_All));
+            const API_Coord start = **memo.lineStartCoords;
+            const API_Coord end = **memo.lineEndCoords;
+            const API_Coord towards = **memo.viewDirectionCoords;
+            std::snprintf (text, sizeof text, "section %d %s view %s item %s line %a %a %a %a towards %a %a",
+                           static_cast<int> (type), APIGuidToString (guid).ToCStr ().Get (),
+                           APIGuidToString (view.viewGuid).ToCStr ().Get (),
+                           APIGuidToString (view.navItemGuid).ToCStr ().Get (), start.x, start.y, end.x, end.y,
+                           towards.x, towards.y);
+            lines.emplace_back (text);
+            ACAPI_DisposeElemMemoHdls (&memo);
+        }
+    }
+    return lines;
+}
+
+TEST_F (ProjectFileTest, ASavedProjectKeepsItsLayoutsDrawingsSectionsAndElevations)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // Beside the sample's drawings: one turned by an odd angle at awkward coordinates, one of an
+    // outside file, one of a view type the file gives by number, a resized layout, a drawing whose
+    // status changed, and a section with coordinates that decimal text does not hold exactly.
+    const API_Guid plans = APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF");
+    Model::AddLayout ({plans, "Ground Floor Plan", 841.0, 594.0});
+    Model::DrawingSpec turned;
+    turned.layout = plans;
+    turned.name = "Stair core, turned";
+    turned.pos = {0.1 + 0.2, 1.0 / 3.0};
+    turned.angle = 33.3 * 3.14159265358979323846 / 180.0;
+    turned.ratio = 1.0 / 75.0;
+    turned.view = APIGuidFromString ("D9AB9D4A-9908-441C-83FB-8DAA77093429");
+    turned.drawingGuid = APIGuidFromString ("33333333-0000-4000-8000-000000000001");
+    turned.guid = turned.drawingGuid;
+    ASSERT_NE (APINULLGuid, Model::AddDrawing (turned));
+    Model::DrawingSpec outside;
+    outside.guid = APIGuidFromString ("33333333-0000-4000-8000-000000000002");
+    outside.drawingGuid = outside.guid;
+    outside.layout = plans;
+    outside.name = "Site survey (PDF)";
+    outside.pos = {0.5, 0.25};
+    outside.angle = -3.14159265358979323846 / 2.0;
+    outside.linkType = 2;
+    outside.viewLink = 0;
+    outside.viewType = 4;
+    outside.status = APIDrawingStatus_NotUpToDate;
+    ASSERT_NE (APINULLGuid, Model::AddDrawing (outside));
+    Model::SetDrawingStatus (APIGuidFromString ("1C2D3E4F-5A6B-4C7D-8E9F-0A1B2C3D4E5F"), APIDrawingStatus_NotUpToDate);
+    Model::SetDrawingStatus (APIGuidFromString ("2D3E4F5A-6B7C-4D8E-9F0A-1B2C3D4E5F60"), APIDrawingStatus_UpToDate);
+    Model::SectionSpec section;
+    section.guid = APIGuidFromString ("33333333-0000-4000-8000-000000000003");
+    section.view.viewGuid = APIGuidFromString ("C5CCE5D8-943E-4F8B-862A-9EEE8E49FD33");
+    section.view.navItemGuid = section.guid;
+    section.lineStart = {0.1, -1.0 / 7.0};
+    section.lineEnd = {22.000000000000004, 7.3};
+    section.viewDirection = {1e-9, 17.5};
+    ASSERT_NE (APINULLGuid, Model::AddSectionElement (section));
+    const std::vector<std::string> before = LayoutsAsTheHostTellsThem ();
+    ASSERT_EQ (10u, before.size ());
+
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    Model::CloseProject ();
+    ASSERT_TRUE (LayoutsAsTheHostTellsThem ().empty ());
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    EXPECT_EQ (before, LayoutsAsTheHostTellsThem ());
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)

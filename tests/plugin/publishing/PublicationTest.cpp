@@ -11,34 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientPeerFixture.hpp"
 #include "PdfReader.hpp"
-#include "PeerDeployment.hpp"
 #include "ScratchFiles.hpp"
-#include "SignedInSession.hpp"
-#include "StandIn/Host.hpp"
-#include "StandIn/Model.hpp"
+#include "SignedInPublishing.hpp"
 #include "modelviews/srv_RawExporter.hpp"
-#include "srv_AppState.hpp"
 
 namespace {
 
 namespace Model = StandIn::Model;
-using clienttest::ParseRecordedRequests;
 using clienttest::RecordedRequest;
-using velmora::services::AppState;
 using velmora::services::RawExporter;
 using velmora::services::RawExporterns::WorkItem;
-
-constexpr const char* kNordbau = "4f1c2b7e-9a35-4d8e-b6a1-2c7e5f903d18";
-
-// The configuration reads its hosts once per process: the cloud peer on 127.0.0.1.
-class Deployment : public ::testing::Environment {
-public:
-    void SetUp () override { testsupport::DeployAgainstCloudPeer ("com.corvanta.connector.archicad.27.cnf"); }
-};
-
-const ::testing::Environment* const deployment = ::testing::AddGlobalTestEnvironment (new Deployment);
 
 API_Guid NewGuid ()
 {
@@ -54,29 +37,16 @@ bool HasReport (const std::string& text, bool alert)
     return false;
 }
 
-class PublicationTest : public ::testing::Test {
+class PublicationTest : public publishtest::SignedInPublishing {
 protected:
     void SetUp () override
     {
-        Model::Reset ();
-        StandIn::ClearFailures ();
-        StandIn::ClearReports ();
-        AppState::getInstance ()->ClearState ();
-        peer = std::make_unique<testsupport::CloudPeer> ();
-        session = std::make_unique<authtest::SignedInSession> (*peer);
-        ASSERT_TRUE (session->SignIn ()) << session->LastBrowser ().output;
-        ASSERT_TRUE (AppState::getInstance ()->SetActiveHub (kNordbau));
-        ASSERT_TRUE (AppState::getInstance ()->SetActiveProject (kNordbau, 101));
-
+        SignedInPublishing::SetUp ();
+        if (HasFatalFailure ())
+            return;
         Model::AddStory (0, 0.0, "Ground");
         good = AddLayout ("A-101", "Ground floor", "Plan ground floor");
         failing = AddLayout ("A-201", "Sections", "Plan again");
-    }
-
-    void TearDown () override
-    {
-        StandIn::ClearFailures ();
-        Model::Reset ();
     }
 
     // A layout of the layout map with one plan drawing of the ground floor's story view.
@@ -105,8 +75,6 @@ protected:
         return item.guid;
     }
 
-    std::unique_ptr<testsupport::CloudPeer> peer;
-    std::unique_ptr<authtest::SignedInSession> session;
     API_Guid good {};
     API_Guid failing {};
 };
@@ -134,8 +102,12 @@ TEST_F (PublicationTest, AFailingLayoutEndsWithItsWordAndAlertWhileTheGoodOneIsU
         auto exporter = RawExporter::getInstance ();
         // The failing layout comes first, so a failure forced for the next save or sheet is its.
         ASSERT_TRUE (exporter->PrepareNewWorkOrder (APINULLGuid, {}, {failing, good}, "Riverside", nullptr, -1));
+        StandIn::ClearJournal ();
         EXPECT_TRUE (exporter->MakeReady ());
         EXPECT_TRUE (exporter->IsReady ());
+        // Layouts already up to date are not zoomed to make the host redraw them.
+        for (const std::string& call : StandIn::Journal ())
+            EXPECT_NE (0u, call.rfind ("ACAPI_View_Zoom", 0)) << call;
         if (c.saveFails)
             StandIn::FailCall ("ACAPI_ProjectOperation_Save", APIERR_GENERAL, 1);
         else
@@ -169,12 +141,7 @@ TEST_F (PublicationTest, AFailingLayoutEndsWithItsWordAndAlertWhileTheGoodOneIsU
         EXPECT_FALSE (Model::ProcessWindowOpen ());
 
         // The one sheet the service kept is the good layout's: its record and its PDF.
-        std::vector<RecordedRequest> sheets;
-        for (const RecordedRequest& request : ParseRecordedRequests (peer->Requests ())) {
-            if (request.path.size () > 7 && request.path.substr (request.path.size () - 7) == "/sheets" &&
-                request.status == 201)
-                sheets.push_back (request);
-        }
+        const std::vector<RecordedRequest> sheets = Accepted ("/sheets");
         ASSERT_EQ (1u, sheets.size ());
         ASSERT_EQ (2u, sheets[0].parts.size ());
         const std::string& record = sheets[0].parts[0].bytes;

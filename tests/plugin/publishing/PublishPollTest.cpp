@@ -1,6 +1,7 @@
 // The polls of a publication as the issue palette's page makes them: none awaited before the first
 // publication, the next poll asked for only once the interval has passed, the second stage started
 // once, and a publication whose palette is gone given up with its process window closed.
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -120,8 +121,13 @@ TEST_F (PublishPollTest, APollBeforeAnyPublicationAnswersTrueAndPostsNothing)
 
 TEST_F (PublishPollTest, PollsAreSpacedUntilTheDrawingsAreReadyAndTheSecondStageRunsOnce)
 {
+    StandIn::ClearJournal ();
     ASSERT_TRUE (WebInteractions::Publish (Request ()));
     EXPECT_TRUE (Model::ProcessWindowOpen ());
+    // The layout whose drawing is not up to date was shown whole, once, while it was current.
+    const std::vector<std::string> journal = StandIn::Journal ();
+    EXPECT_EQ (1, std::count (journal.begin (), journal.end (),
+                              "ACAPI_View_Zoom fit layout " + APIGuidToString (layout).ToUtf8 ()));
     StandIn::RunPending ();
     ASSERT_EQ (1u, Count (kPoll));  // the page is asked to poll
 

@@ -53,6 +53,7 @@ bool RawExporter::MakeReady ()
         API_DatabaseInfo database = item.db;
         ACAPI_Database_ChangeCurrentDatabase (&database);
         bool listed = false;
+        bool upToDate = true;
         for (const API_Guid& drawing : DrawingsOfCurrentDatabase (&listed)) {
             if (!Readable (drawing))
                 continue;
@@ -61,7 +62,12 @@ bool RawExporter::MakeReady ()
             if (status == APIDrawingStatus_UpToDate)
                 RecordReady (drawing);
             else
-                someNotUpToDate = true;
+                upToDate = false;
+        }
+        // Showing the whole layout makes the host redraw, and so update, its drawings.
+        if (!upToDate) {
+            ACAPI_View_Zoom (nullptr, nullptr, nullptr);
+            someNotUpToDate = true;
         }
     }
     // The host brings drawings up to date while it is in front; once per order, not at every poll.

@@ -30,7 +30,7 @@ void NameIdFields (Record& r, Visit&& visit)
 template <typename Record, typename Visit>
 void NameIdDateFields (Record& r, Visit&& visit)
 {
-    visit (r.Id, r.Name, r.LastUpdated);
+    visit (r.Id, r.Name, AsDateTime (r.LastUpdated));
 }
 template <typename Record, typename Visit>
 void ExportFields (Record& r, Visit&& visit)
