@@ -193,10 +193,18 @@ TEST_F (IssuesFromViewsTest, OneIssuePerViewTitledByItsFullNameWithItsOwnCapture
     const std::string form = R"({"Title":"not used","Description":"Check the clearance","DefaultViewpointId":7,)"
                              R"("Views":[")" +
                              GuidText (ViewGuid (2)) + R"(","7E0000FF-0000-4000-0000-000000000000",")" +
-                             GuidText (ViewGuid (1)) + R"(","not a GUID",")" + GuidText (ViewGuid (3)) + R"("]})";
-    // Two views made it; the unknown GUID, the folder (no view) and the text were skipped.
+                             GuidText (ViewGuid (1)) + R"(","not a GUID",")" + GuidText (ViewGuid (3)) + R"(",")" +
+                             GuidText (ViewGuid (5)) + R"("]})";
+    // A view with neither identifier nor name would make an issue without a title.
+    Model::NavigatorItemSpec unnamed;
+    unnamed.guid = ViewGuid (5);
+    unnamed.type = API_AxonometryNavItem;
+    unnamed.hasCamera = true;
+    ASSERT_TRUE (Model::AddNavigatorItem (Model::NavigatorRoot (API_PublicViewMap), unnamed));
+    // Two views made it; the unknown GUID, the folder (no view), the text and the unnamed view
+    // were skipped.
     EXPECT_TRUE (Call ("crt_views_Publish", form).IsBool (false));
-    EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains ("crt_views_Publish: 2 of 5 issues created\n"));
+    EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains ("crt_views_Publish: 2 of 6 issues created\n"));
 
     const std::vector<RecordedRequest> posts = Posts ();
     ASSERT_EQ (4u, posts.size ());

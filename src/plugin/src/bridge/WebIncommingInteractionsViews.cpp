@@ -101,8 +101,14 @@ bool WebIncommingInteractions::ConfirmCreateIssueFromViewsDialog (const GS::UniS
                           viewId.ToCStr (CC_UTF8).Get ());
                 continue;
             }
+            const GS::UniString title = extensions::NavigatorAccess::GetFullName (item);
+            if (title.IsEmpty ()) {
+                DBPrintf ("crt_views_Publish: view %s skipped: it has no name to title an issue\n",
+                          viewId.ToCStr (CC_UTF8).Get ());
+                continue;
+            }
             corvanta::models::requests::put::Issue body = webmodels::requests::CreateIssue::ToPutModel (form);
-            body.Title.Set (extensions::NavigatorAccess::GetFullName (item));
+            body.Title.Set (title);
             const auto created = CorvantaClient::getInstance ()->CreateIssue (
                 hub->Id.Get (), project->Id.Get (), body, state->getExtractedViewpoint (), state->getViewpointImage ());
             made += created.HasValue () ? 1 : 0;
