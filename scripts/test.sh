@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, checks the code style, builds and runs every test twice: a normal build, then an
-# AddressSanitizer + UndefinedBehaviorSanitizer build (the tests and what they link only), so
-# memory faults fail the run; then a build and a short run of every fuzz target. Prints the CPU
-# minutes of each stage at the end (also when a stage fails).
+# CI's run (.ci/run): sets up, checks the code style, builds one clang tree with AddressSanitizer +
+# UndefinedBehaviorSanitizer (the tests, the stand-in host program they run and every libFuzzer
+# target) and runs the whole test suite once in it, so memory faults fail the run; then a short run
+# of every fuzz target from that same tree. Prints the CPU minutes of each stage at the end (also
+# when a stage fails). Developers' normal gcc build is scripts/setup.sh's (build/), not made here.
 # JOBS (default one per core) bounds the parallel jobs; FUZZ_SECONDS (default 10) each target's run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,27 +53,29 @@ report () {
 }
 trap report EXIT
 
-# Nobody reads a debugger in these builds, and debug information is a large share of their
-# compile and link time: the normal build has none, the sanitizer build line tables only (for the
-# file and line of a report).
+# One clang tree (build-ci/, apart from a developer's gcc build-asan/) serves the whole run, so
+# each library is compiled once: every target carries AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage hooks (CORVANTA_FUZZ); the tests and the stand-in host program link no libFuzzer and run as usual, the
+# fuzz targets get its main. No benchmarks; line tables only (the file and line of a report);
+# -O0, which compiles fastest. The normal gcc build (scripts/setup.sh, scripts/run.sh) is the
+# developers' and is not built here: the suite runs once, sanitized.
 stage "setup" env SETUP_ONLY=1 scripts/setup.sh
+clang="$(command -v clang++-14 || command -v clang++ || true)"
+[[ -n "$clang" ]] || { echo "test: clang++ is missing (scripts/setup.sh installs clang-14)" >&2; exit 1; }
 stage "style" scripts/check-style.sh
-stage "build" env BUILD_DIR=build CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=none" scripts/setup.sh
-stage "tests" ctest --test-dir build --output-on-failure -j"$jobs"
-
-# The sanitizer build makes the tests and what they link: no benchmarks, no programs.
-stage "sanitizer build" env BUILD_DIR=build-asan BUILD_TYPE=Debug \
-  CMAKE_EXTRA_ARGS="-DCORVANTA_SANITIZE=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF -DCORVANTA_BUILD_APPS=OFF" \
+stage "build" env BUILD_DIR=build-ci BUILD_TYPE=Debug \
+  CMAKE_EXTRA_ARGS="-DCMAKE_CXX_COMPILER=$clang -DCORVANTA_FUZZ=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF" \
   scripts/setup.sh
 # Sanitized code runs several times slower; half the parallelism keeps the peers' start-up and
-# time-outs well inside their bounds. Never fewer than two at once: most cases spend their time
-# waiting on a peer, not computing, and one at a time would double the run on a two-core machine.
-stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# time-outs (Chromium's included) well inside their bounds. Never fewer than two at once: most
+# cases spend their time waiting on a peer, not computing, and one at a time would double the run
+# on a two-core machine. Fontconfig's process-long caches are not reported as leaks.
+stage "tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
-  ctest --test-dir build-asan --output-on-failure -j"$(( jobs > 4 ? jobs / 2 : 2 ))"
+  ctest --test-dir build-ci --output-on-failure -j"$(( jobs > 4 ? jobs / 2 : 2 ))"
 
-# Each fuzz target runs briefly from its committed corpus (regression inputs included), so a
-# reader that crashes again, or a new crash near the seeds, fails the run. Nothing else runs by
-# then, so on two cores both run targets.
-stage "fuzz build" env FUZZ_BUILD_ONLY=1 scripts/fuzz.sh
-stage "fuzz run" env FUZZ_NO_BUILD=1 FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
+# Each fuzz target, built above, runs briefly from its committed corpus (regression inputs
+# included), so a reader that crashes again, or a new crash near the seeds, fails the run. Nothing
+# else runs by then, so on two cores both run targets.
+stage "fuzz run" env FUZZ_NO_BUILD=1 FUZZ_BUILD_DIR=build-ci FUZZ_JOBS="$(( jobs > 2 ? jobs / 2 : jobs ))" \
+  scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
