@@ -10,7 +10,9 @@ namespace HTTP {
 namespace MessageHeader {
 
 namespace Method {
-enum Id {
+// A fixed underlying type: any int is a value of Id, so a code from outside names "UNKNOWN"
+// instead of being undefined behaviour.
+enum Id : int {
     Delete = 0,
     Get = 1,
     Head = 2,

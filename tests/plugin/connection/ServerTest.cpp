@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/error.hpp>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -37,6 +39,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 using velmora::riVuzode::IRoutedHttpRequest;
 using velmora::riVuzode::qVserverImpl;
@@ -715,6 +718,9 @@ TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
     // One whole exchange first: the undefined-behaviour checker verifies each dynamic type once,
     // through a pipe, which it could not open while the descriptors are all taken.
     ASSERT_THAT (RawRequest ("GET /first HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
+    // The same for the error category that names the accept failure in the listener's message.
+    EXPECT_THAT (boost::system::error_code (EMFILE, boost::asio::error::get_system_category ()).message (),
+                 Not (IsEmpty ()));
     // The client's socket exists before the descriptors run out; connecting needs no new one.
     const int pending = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE (pending, 0);
