@@ -120,6 +120,9 @@ std::string MakeProfileFolder (int& lock, std::string& error)
 
 ChromiumHost& ChromiumHost::Get ()
 {
+    // The browser's reader thread posts to the event loop until this host stops it: the loop is
+    // made first so that, at the program's exit, it is destroyed after this host.
+    Host::EventLoop::Get ();
     static ChromiumHost host;
     return host;
 }

@@ -9,10 +9,11 @@
 #include "ext_Shell.hpp"
 
 // glibc keeps the LOCPATH it splits for each locale it loads from there (a few bytes per load,
-// never freed); only this test sets LOCPATH.
+// never freed); only this test sets LOCPATH. The pattern matches within a name, so it holds for
+// glibc's __argz_add_sep as well as its argz_add_sep alias, which clang's reports name.
 extern "C" const char* __lsan_default_suppressions ()
 {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 
 namespace {
