@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         used += n;
     }
     if (!ec && !parser.is_done ()) {
+        // As Beast's own read: a connection that ends before its first byte ends the stream and is
+        // no request (put_eof requires that some bytes came).
+        if (!parser.got_some ()) {
+            return 0;
+        }
         parser.put_eof (ec);
     }
     if (ec || !parser.is_done ()) {
