@@ -5,6 +5,7 @@
 # of every fuzz target from that same tree. Prints the CPU minutes of each stage at the end (also
 # when a stage fails). Developers' normal gcc build is scripts/setup.sh's (build/), not made here.
 # JOBS (default one per core) bounds the parallel jobs; FUZZ_SECONDS (default 10) each target's run.
+# Its cost, under CI's bound of 70 CPU minutes, and how it was measured: README.md ("CI's cost").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
