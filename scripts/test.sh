@@ -30,13 +30,16 @@ stage () {
   local cpu_before="$cpu_now" wall_before
   wall_before="$(date +%s)"
   echo "== $name =="
-  "$@"
+  # A failing stage still gets its line in the table before the run stops.
+  local status=0
+  "$@" || status=$?
   measure_cpu
   local cpu wall
   cpu="$(minutes "$cpu_before" "$cpu_now")"
   wall="$(minutes "$wall_before" "$(date +%s)")"
   stages+=("$name|$cpu|$wall")
   echo "== $name: $cpu CPU-min, $wall min =="
+  return "$status"
 }
 report () {
   local code=$?
