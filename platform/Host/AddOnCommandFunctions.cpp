@@ -15,6 +15,13 @@ bool SameModule (const API_ModulID& a, const API_ModulID& b)
     return a.developerID == b.developerID && a.localID == b.localID;
 }
 
+// The entries of a list the host made and has not freed; null for any other handle.
+std::vector<ParameterEntry>* LiveEntries (State& state, GSHandle params)
+{
+    const auto list = state.liveParameterLists.find (params);
+    return list == state.liveParameterLists.end () ? nullptr : &list->second;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_AddOnAddOnCommunication_RegisterSupportedService (GSType cmdID, GS::Int32 cmdVersion)
@@ -91,10 +98,10 @@ GSErrCode ACAPI_AddOnAddOnCommunication_GetMDCLParameterNum (GSHandle params, GS
         return APIERR_BADPARS;
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    const auto list = state.liveParameterLists.find (params);
-    if (list == state.liveParameterLists.end ())
+    std::vector<ParameterEntry>* const entries = LiveEntries (state, params);
+    if (entries == nullptr)
         return APIERR_BADPARS;
-    *nPars = static_cast<GS::Int32> (list->second.size ());
+    *nPars = static_cast<GS::Int32> (entries->size ());
     return NoError;
 }
 
@@ -108,8 +115,8 @@ GSErrCode ACAPI_AddOnAddOnCommunication_AddMDCLParameter (GSHandle params, API_M
         JournalCall (state, "ACAPI_AddOnAddOnCommunication_AddMDCLParameter", par->name, CallThread::Any);
     if (err != NoError)
         return err;
-    const auto list = state.liveParameterLists.find (params);
-    if (list == state.liveParameterLists.end ())
+    std::vector<ParameterEntry>* const entries = LiveEntries (state, params);
+    if (entries == nullptr)
         return APIERR_BADPARS;
     ParameterEntry entry;
     entry.name = par->name;
@@ -135,8 +142,8 @@ GSErrCode ACAPI_AddOnAddOnCommunication_AddMDCLParameter (GSHandle params, API_M
     default:
         return APIERR_BADPARS;
     }
-    list->second.push_back (std::move (entry));
-    par->index = static_cast<GS::Int32> (list->second.size ());
+    entries->push_back (std::move (entry));
+    par->index = static_cast<GS::Int32> (entries->size ());
     return NoError;
 }
 
@@ -146,12 +153,12 @@ GSErrCode ACAPI_AddOnAddOnCommunication_GetMDCLParameter (GSHandle params, API_M
         return APIERR_BADPARS;
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
-    const auto list = state.liveParameterLists.find (params);
-    if (list == state.liveParameterLists.end ())
+    std::vector<ParameterEntry>* const entries = LiveEntries (state, params);
+    if (entries == nullptr)
         return APIERR_BADPARS;
-    if (par->index < 1 || static_cast<std::size_t> (par->index) > list->second.size ())
+    if (par->index < 1 || static_cast<std::size_t> (par->index) > entries->size ())
         return APIERR_BADINDEX;
-    const ParameterEntry& entry = list->second[static_cast<std::size_t> (par->index - 1)];
+    const ParameterEntry& entry = (*entries)[static_cast<std::size_t> (par->index - 1)];
     par->name = entry.name.c_str ();
     par->type = entry.type;
     par->int_par = entry.intValue;
