@@ -1,6 +1,19 @@
 #include "DGDialog.hpp"
 
+#include <string>
+
+#include "DG.h"
 #include "StandInWindowsRegistry.hpp"
+#include "Windows.hpp"
+
+short DGGetDialogId (short dialId, short which, short dialogType)
+{
+    // None of the host's own dialogs exists here, so no query names one.
+    const short answer = 0;
+    StandIn::JournalWindowCall ("DG: DGGetDialogId " + std::to_string (dialId) + " " + std::to_string (which) + " " +
+                                std::to_string (dialogType) + " -> " + std::to_string (answer));
+    return answer;
+}
 
 namespace DG {
 
@@ -84,6 +97,11 @@ void ModelessBase::EndEventProcessing ()
 void ModelessBase::Activate ()
 {
     JournalOnMainThread ("Activate");
+}
+
+void ModelessBase::BringToFront ()
+{
+    JournalOnMainThread ("BringToFront");
 }
 
 void ModelessBase::CloseBoxAccepted ()

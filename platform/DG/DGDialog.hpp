@@ -44,6 +44,7 @@ public:
     void BeginEventProcessing ();
     void EndEventProcessing ();
     void Activate ();
+    void BringToFront ();
     bool IsProcessingEvents () const { return processingEvents; }
 
 protected:

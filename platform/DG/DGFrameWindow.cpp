@@ -1,6 +1,7 @@
 #include "DGFrameWindow.hpp"
 
 #include "../Host/ModelState.hpp"
+#include "Windows.hpp"
 
 namespace DG {
 
@@ -19,6 +20,7 @@ NativeRect FrameWindow::GetWorkAreaRect (bool logicalUnits) const
 void FrameWindow::BringToForeground ()
 {
     ++Host::Model ().foregroundCount;
+    StandIn::JournalWindowCall ("FrameWindow: BringToForeground");
 }
 
 FrameWindow& Application::GetFrameWindow ()

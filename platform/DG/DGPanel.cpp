@@ -1,6 +1,8 @@
 #include "DGPanel.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "DGItem.hpp"
 #include "StandIn/Host.hpp"
@@ -105,6 +107,34 @@ bool Panel::NotifyCloseRequest ()
     if (accepted)
         CloseBoxAccepted ();
     return accepted;
+}
+
+namespace {
+// Dialogs are made on the main thread; ids wrap past the largest short back to 1, never 0.
+short NextDialogId ()
+{
+    static short last = 0;
+    last = last == std::numeric_limits<short>::max () ? 1 : static_cast<short> (last + 1);
+    return last;
+}
+}  // namespace
+
+Dialog::Dialog (const char* kindName, GSResModule resModule, GSResID resId)
+    : Panel (kindName, resModule, resId), dialogId (NextDialogId ())
+{}
+
+Dialog* GetDialogFromId (short dialogId)
+{
+    Dialog* found = nullptr;
+    for (Panel* panel : StandIn::LivePanels ()) {
+        auto* dialog = dynamic_cast<Dialog*> (panel);
+        if (dialogId != 0 && dialog != nullptr && dialog->GetId () == dialogId)
+            found = dialog;
+    }
+    StandIn::JournalWindowCall ("DG: GetDialogFromId " + std::to_string (dialogId) + " -> " +
+                                (found != nullptr ? found->GetKindName () + " " + std::to_string (found->GetResourceId ())
+                                                  : std::string ("none")));
+    return found;
 }
 
 void Dialog::BeginMoveResizeItems ()

@@ -126,13 +126,19 @@ public:
     void BeginMoveResizeItems ();
     void EndMoveResizeItems ();
     bool IsInMoveResize () const { return moveResizeDepth > 0; }
+    // The dialog's id: given when it is made, from 1 up, never 0 (the id of no dialog).
+    short GetId () const { return dialogId; }
 
 protected:
-    using Panel::Panel;
+    Dialog (const char* kindName, GSResModule resModule, GSResID resId);
 
 private:
     int moveResizeDepth = 0;
+    short dialogId;
 };
+
+// The live dialog with the id; null for 0 or an id no live dialog has.
+Dialog* GetDialogFromId (short dialogId);
 
 }  // namespace DG
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "DG.h"
 #include "DGModule.hpp"
 #include "MessageLoopExecutor.hpp"
 #include "StandIn/Host.hpp"
@@ -236,6 +237,36 @@ TEST_F (DGTest, WindowCallsFromAnotherThreadAreRefusedAndLeaveThePanelAsItWas)
 
     palette.Show ();  // the main thread may
     EXPECT_TRUE (palette.IsVisible ());
+}
+
+TEST_F (DGTest, DialogsAreFoundByTheirIdsAndTheHostsOwnQueryNamesNone)
+{
+    const short gone = [] {
+        DG::Palette shortLived (1, 205, 1, GS::Guid ());
+        return shortLived.GetId ();
+    }();
+    DG::Palette palette (1, 203, 1, GS::Guid ());
+    DG::ModalDialog dialog (1, 104, 1);
+    EXPECT_NE (0, palette.GetId ());
+    EXPECT_NE (palette.GetId (), dialog.GetId ());
+    StandIn::ClearWindowJournal ();
+
+    EXPECT_EQ (&palette, DG::GetDialogFromId (palette.GetId ()));
+    EXPECT_EQ (&dialog, DG::GetDialogFromId (dialog.GetId ()));
+    EXPECT_EQ (nullptr, DG::GetDialogFromId (gone));
+    // The stand-in has none of the host's own dialogs: the query answers 0, which names no dialog.
+    const short hostDialog = DGGetDialogId (0, -32767, 8);
+    EXPECT_EQ (0, hostDialog);
+    EXPECT_EQ (nullptr, DG::GetDialogFromId (hostDialog));
+    palette.Activate ();
+    palette.BringToFront ();
+    const auto id = [] (const DG::Dialog& d) { return std::to_string (d.GetId ()); };
+    EXPECT_EQ (StandIn::WindowJournal (),
+               (std::vector<std::string> {"DG: GetDialogFromId " + id (palette) + " -> Palette 203",
+                                          "DG: GetDialogFromId " + id (dialog) + " -> ModalDialog 104",
+                                          "DG: GetDialogFromId " + std::to_string (gone) + " -> none",
+                                          "DG: DGGetDialogId 0 -32767 8 -> 0", "DG: GetDialogFromId 0 -> none",
+                                          "Palette 203: Activate", "Palette 203: BringToFront"}));
 }
 
 }  // namespace
