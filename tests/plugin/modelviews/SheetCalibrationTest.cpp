@@ -112,6 +112,30 @@ TEST (SheetCalibrationTest, SectionsAndElevationsFromTheirLines)
     }
 }
 
+TEST (SheetCalibrationTest, ALineOfOnePointStillPlacesItsDrawing)
+{
+    // The host's geometry: the distance to a sector of one point is the distance to that point, and
+    // a zero direction turns by nothing. The layout's centre (10, 10) is not turned (angle 0).
+    const double root2 = std::sqrt (2.0);
+    struct Case {
+        const char* name;
+        SectionLine line;
+        Geometry::Coord3D position;
+        Geometry::Coord3D rotation;
+    };
+    const Case cases[] = {
+        // D = |(1, 1)| and Q = 45 - 90 degrees: R(-pi/4) (10, D).
+        {"start on end", {{1, 1}, {1, 1}, {4, 4}}, {5 * root2 + 1, 1 - 5 * root2, 10}, {0, 0, -Pi / 4}},
+        // The sector runs from (1, 1) up to (1, 3): D = |(1, 1)|; no direction: Q = -pi/2.
+        {"looking towards its start", {{1, 1}, {3, 1}, {1, 1}}, {root2, -10, 10}, {0, 0, -Pi / 2}},
+        {"all three on one point", {{1, 1}, {1, 1}, {1, 1}}, {root2, -10, 10}, {0, 0, -Pi / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        ExpectPlacement (SectionPlacement (Drawing (0.0), Frame (), c.line), c.position, c.rotation, 30.0);
+    }
+}
+
 TEST (SheetCalibrationTest, DrawingsWhoseNumbersWouldNotBeFiniteAreLeftOut)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN ();
@@ -120,8 +144,6 @@ TEST (SheetCalibrationTest, DrawingsWhoseNumbersWouldNotBeFiniteAreLeftOut)
     EXPECT_FALSE (SectionPlacement (Drawing (0.0, 0.0), Frame (), {}).HasValue ());
     EXPECT_FALSE (PlanPlacement (Drawing (nan), Frame (), 0.0).HasValue ());
     EXPECT_FALSE (PlanPlacement (Drawing (0.0), Frame (nan), 0.0).HasValue ());
-    EXPECT_FALSE (SectionPlacement (Drawing (0.0), Frame (), SectionLine {{1, 1}, {1, 1}, {4, 4}}).HasValue ());
-    EXPECT_FALSE (SectionPlacement (Drawing (0.0), Frame (), SectionLine {{1, 1}, {3, 1}, {1, 1}}).HasValue ());
     EXPECT_FALSE (SectionPlacement (Drawing (0.0), Frame (), SectionLine {{nan, 1}, {3, 1}, {1, 4}}).HasValue ());
 }
 

@@ -37,11 +37,6 @@ double SheetScale (const SheetDrawing& drawing)
     return (1.0 / drawing.magnification / drawing.ratio) * drawing.layoutHeight / 1000.0;
 }
 
-bool SamePoint (const API_Coord& a, const API_Coord& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 }  // namespace
 
 GS::Optional<Placement> PlanPlacement (const SheetDrawing& drawing, const SurveyFrame& frame,
@@ -72,8 +67,6 @@ GS::Optional<Placement> SectionPlacement (const SheetDrawing& drawing, const Sur
     double distance = 1.0;
     double viewTurn = 0.0;
     if (line.HasValue ()) {
-        if (SamePoint (line->lineStart, line->lineEnd) || SamePoint (line->lineStart, line->viewDirection))
-            return {};
         const Geometry::Coord m0 {line->lineStart.x, line->lineStart.y};
         const Geometry::Coord m1 {line->lineEnd.x, line->lineEnd.y};
         const Geometry::Coord across = Geometry::RotCoord (m0, m1, 1.0, 0.0);

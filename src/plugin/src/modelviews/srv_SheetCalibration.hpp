@@ -46,8 +46,9 @@ GS::Optional<Placement> PlanPlacement (const SheetDrawing& drawing, const Survey
                                        const GS::Optional<double>& storyLevel);
 
 // A section or elevation drawing; line is empty when no section or elevation element matched the
-// drawing (the view is then taken as one metre from the origin, not turned). Empty, as above, and
-// also when the line's start coincides with its end or with the point it looks towards.
+// drawing (the view is then taken as one metre from the origin, not turned). A line of one point
+// (its start on its end, or on the point it looks towards) still places the drawing: the host's
+// geometry gives the distance to that point and no turn for a zero direction. Empty, as above.
 GS::Optional<Placement> SectionPlacement (const SheetDrawing& drawing, const SurveyFrame& frame,
                                           const GS::Optional<SectionLine>& line);
 

@@ -26,7 +26,7 @@ using LinkedViewReader = std::function<LinkedView (const API_Guid& view)>;
 // current while the drawings are read and the model's (type 4) while they are described; the
 // database current before is current again afterwards. A drawing that cannot be read, whose link
 // cannot be read or names no view of this project, whose view is of another kind, or whose numbers
-// would not be finite (a zero scale, a section line of one point) is left out.
+// would not be finite (a zero scale, a position or turn that is not a number) is left out.
 GS::Array<corvanta::models::requests::post::SectionDefinition> SheetPlacements (const API_DatabaseInfo& layoutDatabase,
                                                                                 const LinkedViewReader& readView);
 
