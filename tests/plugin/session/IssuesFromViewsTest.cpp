@@ -282,17 +282,49 @@ TEST_F (IssuesFromViewsTest, AnswersTrueOnlyWhenEveryViewBecameAnIssue)
     EXPECT_THAT (posts[3].body, HasSubstr (R"("Title":"3D-01 Entrance")"));
     EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains ("crt_views_Publish: 1 of 2 issues created\n"));
 
-    // A view whose capture gives no picture makes no issue.
     StandIn::ClearFailures ();
-    Model::SetSaveBehaviour (Model::SaveBehaviour::WriteNothing);
-    EXPECT_TRUE (Call ("crt_views_Publish", oneView).IsBool (false));
-    EXPECT_EQ (5u, Posts ().size ());
-    Model::SetSaveBehaviour (Model::SaveBehaviour::Normal);
 
     // Nothing asked, nothing failed.
     EXPECT_TRUE (Call ("crt_views_Publish", R"({"Views":[]})").IsBool (true));
     EXPECT_TRUE (Call ("crt_views_Publish", "not json").IsBool (true));
     EXPECT_EQ (5u, Posts ().size ());
+}
+
+TEST_F (IssuesFromViewsTest, AViewWhosePictureFailsGetsItsIssueWithItsOwnViewpointAndNoPicture)
+{
+    struct Case {
+        const char* name;
+        std::function<void ()> failPicture;
+    };
+    const Case cases[] = {
+        {"the picture is not saved",
+         [] { StandIn::FailCall ("ACAPI_ProjectOperation_Save", APIERR_GENERAL, StandIn::EveryCall); }},
+        {"the saved picture cannot be read", [] { Model::SetSaveBehaviour (Model::SaveBehaviour::WriteNothing); }},
+    };
+    const auto form = [] (int view) { return R"({"Views":[")" + GuidText (ViewGuid (view)) + R"("]})"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        peer->Reset ();
+        // The roof with its picture, then the entrance whose picture fails, then the entrance as it
+        // is captured when nothing fails.
+        ASSERT_TRUE (Call ("crt_views_Publish", form (4)).IsBool (true));
+        c.failPicture ();
+        EXPECT_TRUE (Call ("crt_views_Publish", form (2)).IsBool (true));
+        StandIn::ClearFailures ();
+        Model::SetSaveBehaviour (Model::SaveBehaviour::Normal);
+        ASSERT_TRUE (Call ("crt_views_Publish", form (2)).IsBool (true));
+
+        const std::vector<RecordedRequest> posts = Posts ();
+        ASSERT_EQ (6u, posts.size ());
+        EXPECT_THAT (posts[2].body, HasSubstr (R"("Title":"3D-01 Entrance")"));
+        const RecordedRequest& failed = posts[3];
+        const RecordedRequest& whole = posts[5];
+        EXPECT_THAT (failed.path, ::testing::EndsWith ("/Viewpoints"));
+        ASSERT_EQ (1u, failed.parts.size ()) << "no picture, neither its own nor the roof's";
+        ASSERT_EQ (2u, whole.parts.size ());
+        EXPECT_EQ (whole.parts[0].bytes, failed.parts[0].bytes) << "the entrance's own viewpoint";
+        EXPECT_NE (posts[1].parts[0].bytes, failed.parts[0].bytes);
+    }
 }
 
 }  // namespace

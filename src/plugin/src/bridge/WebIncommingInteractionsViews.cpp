@@ -1,5 +1,6 @@
 // The page functions of issues from views: the create-from-views dialog, the views it offers (the
-// 3D views of the view map), and one issue per chosen view, each with the capture of its own view.
+// 3D views of the view map), and one issue per chosen view, each with the capture of its own view
+// (its picture left out when none could be taken, never another view's).
 #include "ACAPinc.h"
 #include "GSDebug.hpp"
 #include "GSException.hpp"
@@ -12,6 +13,7 @@
 #include "models/IssueForms.hpp"
 #include "modelviews/ext_NavigatorAccess.hpp"
 #include "modelviews/ext_NavigatorView.hpp"
+#include "modelviews/lgx_ViewpointLoader.hpp"
 #include "srv_AppState.hpp"
 #include "srv_MessageLoop.hpp"
 
@@ -22,27 +24,38 @@ namespace {
 
 using qvWebEngine::PaletteIdentifiers;
 
-// Opens the view that the text names and captures it. False, with nothing made, when the text
-// names no navigator item, the host cannot go to its view, or the capture gives no viewpoint or no
-// picture: an issue made then would carry another view's capture.
-bool OpenAndCapture (const GS::UniString& viewId, API_NavigatorItem* item)
+// Opens the view that the text names. False when the text names no navigator item or the host
+// cannot go to its view: an issue made then would carry the capture of another view.
+bool OpenView (const GS::UniString& viewId, API_NavigatorItem* item)
 {
     const API_Guid guid = APIGuidFromString (viewId.ToCStr (CC_UTF8));
     *item = API_NavigatorItem {};
     if (guid == APINULLGuid || ACAPI_Navigator_GetNavigatorItem (&guid, item) != NoError)
         return false;
-    if (!extensions::NavigatorView::LoadView (*item))
-        return false;
+    return extensions::NavigatorView::LoadView (*item);
+}
+
+// What goes with an issue: the viewpoint of the view just opened and its picture (held by the
+// state; null when the picture could not be taken).
+struct ViewCapture {
+    GS::Optional<corvanta::models::requests::put::Viewpoint> viewpoint;
+    GSHandle image = nullptr;
+};
+
+// Captures the view now current afresh: the state's capture of the view before is dropped first,
+// so a picture that cannot be taken leaves none rather than the last one. A picture that fails by
+// raising does so before the viewpoint is read; the viewpoint is then read alone.
+ViewCapture CaptureCurrentView ()
+{
     const auto state = AppState::getInstance ();
+    state->ForgetCapture ();
     try {
         state->extractViewpoint ();
+        return {state->getExtractedViewpoint (), state->getViewpointImage ()};
     } catch (const GS::GSException& e) {
-        // A snapshot that fails raises before the state's capture is replaced: what it holds is the
-        // previous view's.
-        DBPrintf ("crt_views_Publish: the capture failed: %s\n", e.GetMessage ());
-        return false;
+        DBPrintf ("crt_views_Publish: the picture failed: %s\n", e.GetMessage ());
+        return {logic::ViewpointLoader::ExtractViewpoint (), nullptr};
     }
-    return state->getExtractedViewpoint ().HasValue () && state->getViewpointImage () != nullptr;
 }
 
 }  // namespace
@@ -96,8 +109,8 @@ bool WebIncommingInteractions::ConfirmCreateIssueFromViewsDialog (const GS::UniS
     if (scoped) {
         for (const GS::UniString& viewId : viewIds) {
             API_NavigatorItem item {};
-            if (!OpenAndCapture (viewId, &item)) {
-                DBPrintf ("crt_views_Publish: view %s skipped: not found, not opened or not captured\n",
+            if (!OpenView (viewId, &item)) {
+                DBPrintf ("crt_views_Publish: view %s skipped: not found or not opened\n",
                           viewId.ToCStr (CC_UTF8).Get ());
                 continue;
             }
@@ -107,10 +120,11 @@ bool WebIncommingInteractions::ConfirmCreateIssueFromViewsDialog (const GS::UniS
                           viewId.ToCStr (CC_UTF8).Get ());
                 continue;
             }
+            const ViewCapture capture = CaptureCurrentView ();
             corvanta::models::requests::put::Issue body = webmodels::requests::CreateIssue::ToPutModel (form);
             body.Title.Set (title);
-            const auto created = CorvantaClient::getInstance ()->CreateIssue (
-                hub->Id.Get (), project->Id.Get (), body, state->getExtractedViewpoint (), state->getViewpointImage ());
+            const auto created = CorvantaClient::getInstance ()->CreateIssue (hub->Id.Get (), project->Id.Get (), body,
+                                                                              capture.viewpoint, capture.image);
             made += created.HasValue () ? 1 : 0;
         }
     }
