@@ -6,10 +6,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "PdfReader.hpp"
 #include "ScratchFiles.hpp"
@@ -161,6 +163,55 @@ TEST_F (PublicationTest, AFailingLayoutEndsWithItsWordAndAlertWhileTheGoodOneIsU
         EXPECT_FALSE (
             std::filesystem::exists (std::filesystem::path (items[1].get_location ()->ToNativePath ()).parent_path ()));
     }
+}
+
+TEST_F (PublicationTest, LayoutsWhoseFileNamesCleanUpAlikeEachSendTheirOwnPdf)
+{
+    // (the layout's name, its one drawing): the first two lose their difference with the "/", the
+    // last two share their first 80 units.
+    const std::string shared (80, 'L');
+    const std::vector<std::pair<std::string, std::string>> layouts = {{"Level 1/A", "North stair"},
+                                                                      {"Level 1A", "South stair"},
+                                                                      {shared + " east", "East wing"},
+                                                                      {shared + " west", "West wing"}};
+    GS::Array<API_Guid> guids;
+    for (const auto& layout : layouts)
+        guids.Push (AddLayout ("", layout.first.c_str (), layout.second.c_str ()));
+    auto exporter = RawExporter::getInstance ();
+    ASSERT_TRUE (exporter->PrepareNewWorkOrder (APINULLGuid, {}, guids, "Riverside", nullptr, -1));
+    EXPECT_TRUE (exporter->MakeReady ());
+    EXPECT_TRUE (exporter->IsReady ());
+    exporter->ExportPdf ();
+    for (const WorkItem& item : exporter->GetProgress ())
+        EXPECT_EQ (GS::UniString ("Synchronised"), *item.get_progress ()) << item.get_name ()->ToUtf8 ();
+
+    const std::vector<RecordedRequest> sheets = Accepted ("/sheets");
+    ASSERT_EQ (layouts.size (), sheets.size ());
+    std::set<std::string> names;
+    std::set<std::string> files;
+    testsupport::ScratchFolder scratch;
+    for (const RecordedRequest& sheet : sheets) {
+        ASSERT_EQ (2u, sheet.parts.size ());
+        rapidjson::Document records;
+        ASSERT_FALSE (records.Parse (sheet.parts[0].bytes.c_str ()).HasParseError ()) << sheet.parts[0].bytes;
+        const rapidjson::Value& record = records.IsArray () ? records[0] : records;
+        const std::string name = record["Name"].GetString ();
+        SCOPED_TRACE (name);
+        names.insert (name);
+        ASSERT_TRUE (sheet.parts[1].fileName.has_value ());
+        files.insert (*sheet.parts[1].fileName);
+        const std::string pdf = (scratch.Path () / "sheet.pdf").string ();
+        std::ofstream (pdf, std::ios::binary | std::ios::trunc) << sheet.parts[1].bytes;
+        const std::string text = testsupport::PdfText (pdf);
+        for (const auto& layout : layouts) {
+            // Its own drawing is on it, no other layout's.
+            EXPECT_EQ (layout.first == name, text.find (layout.second) != std::string::npos) << layout.second;
+        }
+    }
+    // Each sheet keeps its layout's full name, and each went as a file of its own.
+    EXPECT_EQ (std::set<std::string> ({layouts[0].first, layouts[1].first, layouts[2].first, layouts[3].first}),
+               names);
+    EXPECT_EQ (layouts.size (), files.size ());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "srv_PublishNames.hpp"
 
+#include <string>
+#include <vector>
+
 namespace velmora::services::RawExporterns {
 
 namespace {
@@ -42,13 +45,42 @@ GS::UniString FileBaseName (const GS::UniString& displayName)
     return GS::UniString (kept);
 }
 
+bool OrderFileNames::Given (const GS::UniString& fileName) const
+{
+    for (const GS::UniString& taken : given) {
+        if (taken.IsEqual (fileName, GS::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+GS::UniString OrderFileNames::Claim (const GS::UniString& displayName, const char* extension)
+{
+    const GS::UniString base = FileBaseName (displayName);
+    GS::UniString fileName = base + extension;
+    for (int copy = 2; Given (fileName); ++copy)
+        fileName = base + " (" + GS::UniString (std::to_string (copy).c_str ()) + ")" + extension;
+    given.Push (fileName);
+    return fileName;
+}
+
 GS::UniString ModelNameFromPath (const GS::UniString& path)
 {
     const GS::UniString name = LastPart (LastPart (path, u'/'), u'\\');
-    const std::u16string& units = name.ToUtf16 ();
-    const std::size_t dot = units.find_last_of (u'.');
-    const GS::UniString stem = dot == std::u16string::npos || dot == 0 ? name : GS::UniString (units.substr (0, dot));
-    return stem + ".ifc";
+    // The parts between dots, empty ones skipped; all but the last are kept, joined.
+    std::vector<std::u16string> parts (1);
+    for (const char16_t unit : name.ToUtf16 ()) {
+        if (unit != u'.')
+            parts.back () += unit;
+        else if (!parts.back ().empty ())
+            parts.emplace_back ();
+    }
+    if (parts.back ().empty ())
+        parts.pop_back ();
+    std::u16string joined;
+    for (std::size_t i = 0; i + 1 < parts.size (); ++i)
+        joined += parts[i];
+    return (joined.empty () ? name : GS::UniString (joined)) + ".ifc";
 }
 
 }  // namespace velmora::services::RawExporterns

@@ -5,7 +5,6 @@
 #include "ext_FolderExtensions.hpp"
 #include "ext_NavigatorAccess.hpp"
 #include "ext_NavigatorView.hpp"
-#include "srv_PublishNames.hpp"
 
 namespace velmora::services {
 
@@ -42,10 +41,10 @@ void RawExporter::Value (GS::Int32 value) const
     ACAPI_ProcessWindow_SetProcessValue (&value);
 }
 
-IO::Location RawExporter::TargetIn (const GS::UniString& displayName, const char* extension) const
+IO::Location RawExporter::TargetIn (const GS::UniString& displayName, const char* extension)
 {
     IO::Location target = tempFolder;
-    target.AppendToLocal (IO::Name (RawExporterns::FileBaseName (displayName) + extension));
+    target.AppendToLocal (IO::Name (fileNames.Claim (displayName, extension)));
     return target;
 }
 
@@ -65,6 +64,7 @@ bool RawExporter::PrepareNewWorkOrder (API_Guid ifcView_, const GS::Array<long>&
     if (translator_ != nullptr)
         translator = *translator_;
     workItems.Clear ();
+    fileNames.Clear ();
     readyDrawings.Clear ();
     lastReadyCount = 0;
     try {

@@ -17,6 +17,7 @@
 #include "Optional.hpp"
 #include "UniString.hpp"
 #include "models/UploadRequestBodies.hpp"
+#include "modelviews/srv_PublishNames.hpp"
 
 namespace velmora::services {
 
@@ -89,7 +90,7 @@ public:
 private:
     RawExporter () = default;
 
-    IO::Location TargetIn (const GS::UniString& displayName, const char* extension) const;
+    IO::Location TargetIn (const GS::UniString& displayName, const char* extension);
     void RecordReady (const API_Guid& drawing);
     void Phase (const char* title, GS::Int32 maxValue) const;
     void Value (GS::Int32 value) const;
@@ -97,6 +98,7 @@ private:
     GS::HashTable<API_Guid, RawExporterns::WorkItem> workItems;  // enumerates in the order added
     IO::Location tempFolder;
     GS::Array<IO::Location> targets;  // every file a save was asked to write, removed at the end
+    RawExporterns::OrderFileNames fileNames;
     API_Guid ifcView {};
     API_IFCTranslatorIdentifier translator {};
     GS::Array<long> disciplines;
