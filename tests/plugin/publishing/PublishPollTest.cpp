@@ -13,6 +13,7 @@
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
 #include "UI_BrowserWindow.hpp"
+#include "Windows.hpp"
 #include "ctrl_PaletteController.hpp"
 #include "modelviews/srv_RawExporter.hpp"
 #include "modelviews/srv_RawExporter_Web_Interactions.hpp"
@@ -233,6 +234,36 @@ TEST_F (PublishPollTest, WhatTheModelNeedsFailsOnlyTheModelsFile)
         EXPECT_TRUE (Model::ProcessWindowOpen ());  // the publication goes on with its layouts
         StandIn::RunPending ();
     }
+}
+
+// The calls of the host's own windows: its dialogs found by query and its frame window.
+std::vector<std::string> HostWindowCalls ()
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : StandIn::WindowJournal ())
+        if (call.rfind ("DG: ", 0) == 0 || call.rfind ("FrameWindow: ", 0) == 0)
+            calls.push_back (call);
+    return calls;
+}
+
+TEST_F (PublishPollTest, PreparingBringsTheHostsDialogAndFrameForwardAndEveryPollTheFrame)
+{
+    const std::string dialog[] = {"DG: DGGetDialogId 0 -32767 8 -> 0", "DG: GetDialogFromId 0 -> none"};
+    const std::string frame = "FrameWindow: BringToForeground";
+    StandIn::ClearWindowJournal ();
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    // The layout not up to date asks for the host's dialog (the stand-in has none, so nothing is
+    // activated), then the frame window comes to the front.
+    EXPECT_EQ ((std::vector<std::string> {dialog[0], dialog[1], frame}), HostWindowCalls ());
+
+    StandIn::RunPending ();
+    ASSERT_EQ (1u, Count (kPoll));
+    EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+    EXPECT_EQ ((std::vector<std::string> {dialog[0], dialog[1], frame, frame}), HostWindowCalls ());
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return Count (kPoll) == 2; }, 5s));
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    EXPECT_EQ ((std::vector<std::string> {dialog[0], dialog[1], frame, frame, frame}), HostWindowCalls ());
+    StandIn::RunPending ();
 }
 
 TEST_F (PublishPollTest, APublicationWhosePaletteIsGoneIsGivenUp)

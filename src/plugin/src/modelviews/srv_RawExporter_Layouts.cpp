@@ -1,6 +1,8 @@
 // The publish engine's layouts: bringing their drawings up to date, testing them at each poll,
 // saving each layout as PDF, and the placements of its drawings.
 #include "APICommon.h"
+#include "DG.h"
+#include "DGDialog.hpp"
 #include "DGFrameWindow.hpp"
 #include "ext_NavigatorAccess.hpp"
 #include "srv_RawExporter.hpp"
@@ -30,6 +32,22 @@ bool Readable (const API_Guid& drawing)
     API_Element element {};
     element.header.guid = drawing;
     return ACAPI_Element_Get (&element, 0) == NoError;
+}
+
+// The host redraws drawings while it is in front.
+void BringHostForward ()
+{
+    DG::GetApplication ().GetFrameWindow ().BringToForeground ();
+}
+
+// The host's own modeless dialog that goes with the layout being redrawn, activated and in front
+// (the query is the host's: dialog 0, relation -32767, dialog type 8).
+void BringHostDialogForward ()
+{
+    if (auto* modeless = dynamic_cast<DG::ModelessBase*> (DG::GetDialogFromId (DGGetDialogId (0, -32767, 8)))) {
+        modeless->Activate ();
+        modeless->BringToFront ();
+    }
 }
 
 }  // namespace
@@ -67,18 +85,19 @@ bool RawExporter::MakeReady ()
         // Showing the whole layout makes the host redraw, and so update, its drawings.
         if (!upToDate) {
             ACAPI_View_Zoom (nullptr, nullptr, nullptr);
+            BringHostDialogForward ();
             someNotUpToDate = true;
         }
     }
-    // The host brings drawings up to date while it is in front; once per order, not at every poll.
     if (completed && someNotUpToDate)
-        DG::GetApplication ().GetFrameWindow ().BringToForeground ();
+        BringHostForward ();
     ACAPI_Database_ChangeCurrentDatabase (&remembered);
     return completed;
 }
 
 bool RawExporter::IsReady ()
 {
+    BringHostForward ();  // at every poll: the user may have put another program in front
     bool ready = true;
     for (const API_Guid& layout : layouts) {
         API_NavigatorItem item;
