@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "PaletteIdentifiers.hpp"
+#include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "StandIn/Model.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "Windows.hpp"
@@ -264,6 +266,50 @@ TEST_F (PublishPollTest, PreparingBringsTheHostsDialogAndFrameForwardAndEveryPol
     EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
     EXPECT_EQ ((std::vector<std::string> {dialog[0], dialog[1], frame, frame, frame}), HostWindowCalls ());
     StandIn::RunPending ();
+}
+
+TEST_F (PublishPollTest, AnOrderWithoutItsTemporaryFolderFailsEveryFileAndWritesNothing)
+{
+    Model::SetIfcTranslators ({"General Export"});
+    const API_Guid view = AddItem (API_PublicViewMap, API_PerspectiveNavItem, "Entrance", "3D-01");
+    // The application's temporary folder lies below a regular file: no folder can be made there.
+    testsupport::ScratchFolder scratch;
+    testsupport::WriteBytes (scratch / "file", "x");
+    constexpr IO::FileSystem::SpecLocId ApplicationTemporary = 12;
+    struct Restore {
+        ~Restore () { StandIn::SetSpecialFolder (ApplicationTemporary, GS::UniString ()); }
+    } restore;
+    StandIn::SetSpecialFolder (ApplicationTemporary, GS::UniString ((scratch / "file" / "temp").string ()));
+    StandIn::ClearJournal ();
+    ASSERT_TRUE (WebInteractions::Publish (R"({"IfcId":")" + APIGuidToString (view).ToUtf8 () +
+                                           R"(","ModelName":"Riverside.ifc","Pdfs":[")" +
+                                           APIGuidToString (layout).ToUtf8 () + R"("]})"));
+    EXPECT_FALSE (Model::ProcessWindowOpen ());
+
+    // The page is asked once; its first poll ends the wait and the overview shows the files.
+    StandIn::RunPending ();
+    ASSERT_EQ (1u, Count (kPoll));
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    StandIn::RunPending ();
+    EXPECT_EQ (1u, Count ("9 show"));
+    EXPECT_EQ (1u, Count (kPoll));
+
+    const auto lines = WebInteractions::GetStatusReport ();
+    ASSERT_EQ (2u, lines.GetSize ());
+    const char* const expected[][2] = {{".ifc", "3D-01 Entrance"}, {".pdf", "A-101 Ground floor"}};
+    for (GS::UIndex i = 0; i < 2; ++i) {
+        EXPECT_EQ (GS::UniString (expected[i][0]), lines[i].Extension.Get ());
+        EXPECT_EQ (GS::UniString (expected[i][1]), lines[i].Name.Get ());
+        EXPECT_EQ (GS::UniString ("Failed"), lines[i].Progress.Get ());
+    }
+    const std::vector<StandIn::Report> reports = StandIn::Reports ();
+    ASSERT_EQ (1u, reports.size ());
+    EXPECT_EQ ("failed to export: no temporary folder could be made", reports[0].text);
+    EXPECT_TRUE (reports[0].alert);
+    // Nothing was saved, so no file was written anywhere.
+    for (const std::string& call : StandIn::Journal ())
+        EXPECT_NE (0u, call.rfind ("ACAPI_ProjectOperation_Save", 0)) << call;
+    EXPECT_FALSE (Model::ProcessWindowOpen ());
 }
 
 TEST_F (PublishPollTest, APublicationWhosePaletteIsGoneIsGivenUp)

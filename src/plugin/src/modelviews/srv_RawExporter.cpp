@@ -1,6 +1,7 @@
 // The publish engine's order: starting it, the IFC stage, progress, status and clean-up.
 #include "srv_RawExporter.hpp"
 
+#include "APICommon.h"
 #include "FileSystem.hpp"
 #include "ext_FolderExtensions.hpp"
 #include "ext_NavigatorAccess.hpp"
@@ -70,15 +71,40 @@ bool RawExporter::PrepareNewWorkOrder (API_Guid ifcView_, const GS::Array<long>&
     try {
         tempFolder = extensions::FolderExtensions::GenerateTempFolder (false);
     } catch (const GS::GeneralException&) {
+        // Without its folder the order has nowhere to write: every file it would make fails now.
         tempFolder = IO::Location ();
+        FailEveryFile ();
+        WriteReport_Alert ("failed to export: no temporary folder could be made");
         ACAPI_ProcessWindow_CloseProcessWindow ();
         return false;
     }
     return true;
 }
 
+void RawExporter::FailEveryFile ()
+{
+    const auto fail = [this] (const API_Guid& key, API_NavigatorMapID map, const char* extension) {
+        WorkItem work;
+        work.set_extension (extension);
+        API_NavigatorItem item {};
+        item.mapId = map;
+        if (ACAPI_Navigator_GetNavigatorItem (&key, &item) == NoError) {
+            work.set_name (extensions::NavigatorAccess::GetFullName (item));
+            work.set_navItem (item);
+        }
+        work.set_progress (RawExporterns::Failed);
+        workItems.Put (key, work);
+    };
+    if (ifcView != APINULLGuid)
+        fail (ifcView, API_PublicViewMap, ".ifc");
+    for (const API_Guid& layout : layouts)
+        fail (layout, API_LayoutMap, ".pdf");
+}
+
 void RawExporter::ExportIfc ()
 {
+    if (!CanExport ())
+        return;
     Phase ("Exporting IFC", 2);
     if (ifcView == APINULLGuid)
         return;

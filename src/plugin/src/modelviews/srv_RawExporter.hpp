@@ -64,7 +64,9 @@ public:
     static std::shared_ptr<RawExporter> getInstance ();
 
     // Opens the process window and starts a new order (the previous one's folder is removed);
-    // true, or false when no temporary folder could be made (the window is closed again).
+    // true, or false when no temporary folder could be made: then every file of the order is a
+    // "Failed" item at once, one alert says why, the window is closed again and the order
+    // exports nothing.
     bool PrepareNewWorkOrder (API_Guid ifcView, const GS::Array<long>& disciplines, const GS::Array<API_Guid>& layouts,
                               const GS::UniString& modelName, const API_IFCTranslatorIdentifier* translator,
                               long revisionId);
@@ -78,6 +80,9 @@ public:
     // is removed and the process window closed.
     void Abandon ();
     GS::Array<RawExporterns::WorkItem> GetProgress () const;
+    // Whether the order has its temporary folder, and so files left to write; false for an order
+    // without one and after the second stage.
+    bool CanExport () const { return !tempFolder.IsEmpty (); }
 
     void GoUpload (long revisionId);
     bool UploadModel (API_Guid key, const GS::UniString& name, GS::Array<long> disciplines, long revisionId);
@@ -92,6 +97,7 @@ private:
 
     IO::Location TargetIn (const GS::UniString& displayName, const char* extension);
     void RecordReady (const API_Guid& drawing);
+    void FailEveryFile ();
     void Phase (const char* title, GS::Int32 maxValue) const;
     void Value (GS::Int32 value) const;
 

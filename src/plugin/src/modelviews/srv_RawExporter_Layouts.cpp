@@ -170,6 +170,9 @@ bool RawExporter::generatePdf (API_Guid layout)
 
 void RawExporter::ExportPdf ()
 {
+    // An order without its folder failed its files when it started, and one done has none left.
+    if (!CanExport ())
+        return;
     Phase ("Exporting pdfs", static_cast<GS::Int32> (layouts.GetSize ()) + 1);
     GS::Int32 k = 1;
     for (const API_Guid& layout : layouts) {

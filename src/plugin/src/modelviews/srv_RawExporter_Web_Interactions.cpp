@@ -319,8 +319,11 @@ GS::UniString WebInteractions::GetProgress ()
     if (!publication.exists)
         return "true";  // nothing is awaited: no publication was started
     auto exporter = RawExporter::getInstance ();
-    const bool ready = publication.pacing.Poll (
-        PollPacing::Clock::now (), [&] { return exporter->IsReady (); }, [&] { return exporter->HasProgress (); });
+    // An order that cannot export awaits no drawing: its second stage only shows the overview.
+    const bool ready =
+        !exporter->CanExport () ||
+        publication.pacing.Poll (
+            PollPacing::Clock::now (), [&] { return exporter->IsReady (); }, [&] { return exporter->HasProgress (); });
     if (ready) {
         const std::shared_ptr<std::mutex> lock = publication.lock;
         std::lock_guard<std::mutex> guard (*lock);
