@@ -132,8 +132,9 @@ Dialog* GetDialogFromId (short dialogId)
             found = dialog;
     }
     StandIn::JournalWindowCall ("DG: GetDialogFromId " + std::to_string (dialogId) + " -> " +
-                                (found != nullptr ? found->GetKindName () + " " + std::to_string (found->GetResourceId ())
-                                                  : std::string ("none")));
+                                (found != nullptr
+                                     ? found->GetKindName () + " " + std::to_string (found->GetResourceId ())
+                                     : std::string ("none")));
     return found;
 }
 

@@ -209,8 +209,7 @@ TEST_F (PublicationTest, LayoutsWhoseFileNamesCleanUpAlikeEachSendTheirOwnPdf)
         }
     }
     // Each sheet keeps its layout's full name, and each went as a file of its own.
-    EXPECT_EQ (std::set<std::string> ({layouts[0].first, layouts[1].first, layouts[2].first, layouts[3].first}),
-               names);
+    EXPECT_EQ (std::set<std::string> ({layouts[0].first, layouts[1].first, layouts[2].first, layouts[3].first}), names);
     EXPECT_EQ (layouts.size (), files.size ());
 }
 

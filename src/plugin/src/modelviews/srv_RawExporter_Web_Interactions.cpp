@@ -319,11 +319,12 @@ GS::UniString WebInteractions::GetProgress ()
     if (!publication.exists)
         return "true";  // nothing is awaited: no publication was started
     auto exporter = RawExporter::getInstance ();
-    // An order that cannot export awaits no drawing: its second stage only shows the overview.
-    const bool ready =
-        !exporter->CanExport () ||
-        publication.pacing.Poll (
+    const auto drawingsReady = [&] {
+        return publication.pacing.Poll (
             PollPacing::Clock::now (), [&] { return exporter->IsReady (); }, [&] { return exporter->HasProgress (); });
+    };
+    // An order that cannot export awaits no drawing: its second stage only shows the overview.
+    const bool ready = !exporter->CanExport () || drawingsReady ();
     if (ready) {
         const std::shared_ptr<std::mutex> lock = publication.lock;
         std::lock_guard<std::mutex> guard (*lock);
