@@ -1,6 +1,9 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,6 +133,12 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          "elements[0].box.max[0]: must lie between"},
         {"NumberOverflows", OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1e400, 1, 1]})"),
          "is no JSON"},
+        {"NumberOverflowsWhenRounded",
+         OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1.8e308, 1, 1]})"),
+         "holds a number no double holds (byte"},
+        {"NumberUnderflows", Project (R"("stories": [{"index": 0, "level": 1e-400}])"),
+         "holds a number no double holds"},
+        {"ZeroWithLargeExponent", "0E98", "the project: must be an object"},
         {"ShownAsText", OneElement (R"("type": "Wall", "shownIn3D": "yes", )" + Box),
          "elements[0].shownIn3D: must be true or false"},
         {"IfcGuidTooLong", OneElement (R"("type": "Wall", "ifcGuid": "0123456789012345678901X", )" + Box),
@@ -557,6 +566,34 @@ TEST_F (ProjectFileTest, ASavedProjectKeepsItsLayoutsDrawingsSectionsAndElevatio
     ASSERT_TRUE (LayoutsAsTheHostTellsThem ().empty ());
     ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
     EXPECT_EQ (before, LayoutsAsTheHostTellsThem ());
+}
+
+std::uint64_t Bits (double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Numbers read as the nearest double to their text, also where the parser's own readings miss:
+// zeros with large exponents, halfway cases, subnormals, long fractions.
+TEST_F (ProjectFileTest, NumbersAreReadAsTheNearestDouble)
+{
+    for (const char* text : {"0E98", "0e118", "-0E300", "0.000e308", "0.1", "2.2250738585072011e-308", "1e-320",
+                             "1.00000000000000011102230246251565404236316680908203125",
+                             "1.00000000000000011102230246251565404236316680908203126", "123456.789012345678901",
+                             "-999999.99999999999999"}) {
+        SCOPED_TRACE (text);
+        std::string error;
+        ASSERT_TRUE (Model::OpenProject (
+            Write ("level.json", Project (std::string (R"("stories": [{"index": 0, "level": )") + text + "}]")),
+            &error))
+            << error;
+        API_StoryInfo stories;
+        ASSERT_EQ (NoError, ACAPI_ProjectSetting_GetStorySettings (&stories, 0));
+        EXPECT_EQ (Bits (std::strtod (text, nullptr)), Bits ((*stories.data)[0].level));
+        BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
+    }
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
