@@ -294,6 +294,17 @@ put("project_file", '{"format":"addon-host-project","version":1,"navigator":[{"m
     '"type":"Axonometry","name":"x","id":"X1","camera":{"position":[0,0,9],"target":[0,0,0]}},'
     '{"guid":"11111111-0000-4000-8000-000000000003","type":2,"name":"s","story":0}]},{"map":4}]}')
 
+# Resource files: the add-on's own, and small ones at the edges the reader checks.
+put("resource_file", open(os.path.join(ROOT, "src", "plugin", "resources", "CorvantaConnector.rsrc.json"), "rb").read())
+put("resource_file", '{"STR#": {"1": ["a", "\\u00e9"]}, "MENU": {"-32768": []}, "DIALOG": {"2": [[[0.1, -0E98]]]}}')
+put("resource_file", '{"MDID": [4294967295, 0], "PALETTE": {"32768": {}}}')
+
+# User scripts: the host program's sample session, and lines at the edges the parser checks.
+put("user_script", open(os.path.join(ROOT, "apps", "standin-host", "samples", "short-session.txt"), "rb").read())
+put("user_script", "dialog 120\nwait-for-page ready 60\npage-run\tsave() # and close\nend-dialog\n"
+    "click-point 6 -0.6 1.5e0\nscreenshot-3d a-1\nselect-shown 3\nask-selection\nwait-for dialogs-done 3600\n")
+put("user_script", "choose-menu-item 32500 99999\n")
+
 # The "parameterJson" texts of the highlight commands: a GUID, a type number, arrays of them.
 for text in ("00000000-0000-0000-0000-000000000001", " 1abc", "-7", "99999999999", '["x",1,null,{}]',
              '[1,"2",3.5,"47"]', '["00000000-0000-0000-0000-000000000001"]', "[" * 300, "{}"):

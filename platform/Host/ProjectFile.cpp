@@ -10,11 +10,8 @@
 #include <utility>
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/reader.h>
 
+#include "BoundedJson.hpp"
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
 #include "ProjectFileNavigator.hpp"
@@ -28,48 +25,6 @@ namespace {
 constexpr const char* FormatName = "addon-host-project";
 constexpr int FormatVersion = 1;
 using namespace ProjectFileRead;
-
-// Builds the document as the reader goes and stops the parse once it nests deeper than allowed,
-// before a deep file can cost stack or memory.
-class DepthLimitedBuilder {
-public:
-    DepthLimitedBuilder (rapidjson::Document& doc, unsigned maxDepth) : doc_ (doc), maxDepth_ (maxDepth) {}
-
-    bool Null () { return doc_.Null (); }
-    bool Bool (bool b) { return doc_.Bool (b); }
-    bool Int (int i) { return doc_.Int (i); }
-    bool Uint (unsigned u) { return doc_.Uint (u); }
-    bool Int64 (std::int64_t i) { return doc_.Int64 (i); }
-    bool Uint64 (std::uint64_t u) { return doc_.Uint64 (u); }
-    bool Double (double d) { return doc_.Double (d); }
-    bool RawNumber (const char* s, rapidjson::SizeType n, bool copy) { return doc_.RawNumber (s, n, copy); }
-    bool String (const char* s, rapidjson::SizeType n, bool copy) { return doc_.String (s, n, copy); }
-    bool Key (const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key (s, n, copy); }
-    bool StartObject () { return Enter () && doc_.StartObject (); }
-    bool EndObject (rapidjson::SizeType members) { return Leave () && doc_.EndObject (members); }
-    bool StartArray () { return Enter () && doc_.StartArray (); }
-    bool EndArray (rapidjson::SizeType elements) { return Leave () && doc_.EndArray (elements); }
-
-    bool TooDeep () const { return tooDeep_; }
-
-private:
-    bool Enter ()
-    {
-        if (++depth_ > maxDepth_)
-            tooDeep_ = true;
-        return !tooDeep_;
-    }
-    bool Leave ()
-    {
-        --depth_;
-        return true;
-    }
-
-    rapidjson::Document& doc_;
-    unsigned maxDepth_;
-    unsigned depth_ = 0;
-    bool tooDeep_ = false;
-};
 
 API_Guid IfcIdentifier (const Value& value, const std::string& where)
 {
@@ -438,29 +393,8 @@ bool ParseProject (const std::string& text, ModelState* model, std::string* erro
         return false;
     }
     rapidjson::Document doc;
-    DepthLimitedBuilder builder (doc, limits.maxDepth);
-    rapidjson::ParseResult parsed;
-    auto parse = [&] (rapidjson::Document&) {
-        rapidjson::Reader reader;
-        // Bounded by the text's length: checking the encoding reads a character's continuation
-        // bytes without looking for the end, which a NUL-ended stream would read past.
-        rapidjson::MemoryStream bytes (text.data (), text.size ());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
-        // Full precision: a number reads back as the very double that was written.
-        parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                              rapidjson::kParseFullPrecisionFlag> (in, builder);
-        return !parsed.IsError ();
-    };
-    doc.Populate (parse);
-    if (builder.TooDeep ()) {
-        message = "nests deeper than " + std::to_string (limits.maxDepth) + " levels";
+    if (!ParseBoundedJson (text, limits.maxDepth, &doc, &message))
         return false;
-    }
-    if (parsed.IsError ()) {
-        message = "is no JSON (byte " + std::to_string (parsed.Offset ()) +
-                  "): " + rapidjson::GetParseError_En (parsed.Code ());
-        return false;
-    }
     ModelState loaded;
     try {
         ReadDocument (doc, limits, &loaded);

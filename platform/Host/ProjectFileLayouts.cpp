@@ -14,32 +14,7 @@ using namespace ProjectFileRead;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr std::size_t MaxDrawingNameBytes = 255;  // what a drawing's name holds
-
-// The file gives a drawing's angle in degrees, the model keeps radians.
-double Radians (double degrees)
-{
-    return degrees * Pi / 180.0;
-}
-
-// The degrees that read back as exactly these radians: the nearest value's neighbours are tried,
-// as the two conversions each round once.
-double Degrees (double radians)
-{
-    const double nearest = radians * 180.0 / Pi;
-    double below = nearest;
-    double above = nearest;
-    for (int step = 0; step < 4; ++step) {
-        if (Radians (below) == radians)
-            return below;
-        if (Radians (above) == radians)
-            return above;
-        below = std::nextafter (below, -INFINITY);
-        above = std::nextafter (above, INFINITY);
-    }
-    return nearest;
-}
 
 const NavigatorEntry& NavigatorItem (const Value& value, const std::string& where, const ModelState& model)
 {
@@ -85,7 +60,9 @@ bool Flag (const Value& object, const char* name, const std::string& where, bool
 void ReadDrawing (const Value& value, const std::string& at, const API_Guid& layout, ModelState* model)
 {
     Object (value, at);
-    OnlyMembers (value, at, {"guid", "name", "view", "viewType", "position", "angle", "scale", "outside", "upToDate"});
+    OnlyMembers (
+        value, at,
+        {"guid", "name", "view", "viewType", "position", "angle", "scale", "magnification", "outside", "upToDate"});
     DrawingRecord drawing;
     drawing.guid = ElementGuid (Required (value, at, "guid"), Member (at, "guid"));
     if (model->FindDrawing (drawing.guid) != nullptr || model->elements.Get (drawing.guid) != nullptr)
@@ -94,10 +71,13 @@ void ReadDrawing (const Value& value, const std::string& at, const API_Guid& lay
     const std::string name = Text (Required (value, at, "name"), Member (at, "name"), MaxDrawingNameBytes);
     std::memcpy (drawing.drawing.name, name.c_str (), name.size ());
     drawing.drawing.pos = PlanPoint (Required (value, at, "position"), Member (at, "position"));
+    // The model's own numbers, so that each reads back bit for bit (the angle in radians).
     if (const Value* angle = Find (value, "angle"))
-        drawing.drawing.angle = Radians (Number (*angle, Member (at, "angle"), -360.0, 360.0));
+        drawing.drawing.angle = Number (*angle, Member (at, "angle"), -2.0 * M_PI, 2.0 * M_PI);
     if (const Value* scale = Find (value, "scale"))
         drawing.drawing.ratio = Number (*scale, Member (at, "scale"), 1e-6, 1e3);
+    if (const Value* magnification = Find (value, "magnification"))
+        drawing.drawing.magnification = Number (*magnification, Member (at, "magnification"), 1e-6, 1e3);
     drawing.drawing.drawingGuid = drawing.guid;
     const bool outside = Flag (value, "outside", at, false);
     drawing.link.linkTypeID = outside ? 2 : 1;
@@ -232,9 +212,11 @@ void WriteDrawing (ProjectWriter& writer, const DrawingRecord& drawing)
     writer.Key ("position");
     WritePlanPoint (writer, drawing.drawing.pos);
     writer.Key ("angle");
-    writer.Double (Degrees (drawing.drawing.angle));
+    writer.Double (drawing.drawing.angle);
     writer.Key ("scale");
     writer.Double (drawing.drawing.ratio);
+    writer.Key ("magnification");
+    writer.Double (drawing.drawing.magnification);
     writer.Key ("upToDate");
     writer.Bool (drawing.status == APIDrawingStatus_UpToDate);
     writer.EndObject ();

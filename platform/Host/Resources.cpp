@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "BoundedJson.hpp"
+
 namespace Host {
 
 namespace {
@@ -28,7 +30,7 @@ std::map<GSResModule, std::unique_ptr<ResourceFile>>& Modules ()
 
 GSResID IdOf (const rapidjson::Value& name, const std::string& path)
 {
-    const std::string text = name.GetString ();
+    const std::string text (name.GetString (), name.GetStringLength ());
     try {
         std::size_t used = 0;
         const int id = std::stoi (text, &used);
@@ -53,32 +55,29 @@ std::vector<std::string> Texts (const rapidjson::Value& list, const std::string&
 
 }  // namespace
 
-GSResModule OpenResourceFile (const std::string& path)
+ResourceFile ParseResourceFile (const std::string& text, const std::string& path)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error ("cannot read the resource file " + path);
-    std::stringstream content;
-    content << in.rdbuf ();
     rapidjson::Document doc;
-    doc.Parse (content.str ().c_str ());
-    if (doc.HasParseError () || !doc.IsObject ())
+    std::string error;
+    if (!ParseBoundedJson (text, MaxResourceNesting, &doc, &error))
+        throw std::runtime_error (path + ": " + error);
+    if (!doc.IsObject ())
         throw std::runtime_error (path + " is not a resource file (a JSON object)");
 
-    auto file = std::make_unique<ResourceFile> ();
+    ResourceFile file;
     if (doc.HasMember ("MDID")) {
         const auto& mdid = doc["MDID"];
         if (!mdid.IsArray () || mdid.Size () != 2 || !mdid[0].IsUint () || !mdid[1].IsUint ())
             throw std::runtime_error (path + ": MDID must be [developer id, local id]");
-        file->moduleId.developerID = mdid[0].GetUint ();
-        file->moduleId.localID = mdid[1].GetUint ();
+        file.moduleId.developerID = mdid[0].GetUint ();
+        file.moduleId.localID = mdid[1].GetUint ();
     }
     for (const char* kind : {"STR#", "MENU"}) {
         if (!doc.HasMember (kind))
             continue;
         if (!doc[kind].IsObject ())
             throw std::runtime_error (path + ": " + kind + " is not an object");
-        auto& target = std::string (kind) == "STR#" ? file->stringLists : file->menus;
+        auto& target = std::string (kind) == "STR#" ? file.stringLists : file.menus;
         for (const auto& entry : doc[kind].GetObject ())
             target[IdOf (entry.name, path)] = Texts (entry.value, path);
     }
@@ -88,10 +87,21 @@ GSResModule OpenResourceFile (const std::string& path)
         for (const auto& entry : doc[kind].GetObject ()) {
             rapidjson::StringBuffer buffer;
             rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
-            entry.value.Accept (writer);
-            file->frames[kind][IdOf (entry.name, path)] = buffer.GetString ();
+            entry.value.Accept (writer);  // recursive, but the nesting is bounded
+            file.frames[kind][IdOf (entry.name, path)] = buffer.GetString ();
         }
     }
+    return file;
+}
+
+GSResModule OpenResourceFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error ("cannot read the resource file " + path);
+    std::stringstream content;
+    content << in.rdbuf ();
+    auto file = std::make_unique<ResourceFile> (ParseResourceFile (content.str (), path));
 
     std::lock_guard<std::mutex> lock (ModulesMutex ());
     const GSResModule module = static_cast<GSResModule> (Modules ().size () + 1);

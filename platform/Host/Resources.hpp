@@ -17,8 +17,14 @@ struct ResourceFile {
     std::map<std::string, std::map<GSResID, std::string>> frames;  // kind -> id -> JSON text
 };
 
-// Reads a resource file (JSON: "MDID", "STR#", "MENU", "PALETTE", "DIALOG") and opens it as a new
-// resource module. Throws std::runtime_error naming the file when it cannot be read or parsed.
+// How deep a resource file may nest its arrays and objects (window frames nest a few levels).
+constexpr unsigned MaxResourceNesting = 16;
+
+// Reads the text of a resource file (JSON: "MDID", "STR#", "MENU", "PALETTE", "DIALOG"). Throws
+// std::runtime_error "<path>: <what>" when it is no resource file.
+ResourceFile ParseResourceFile (const std::string& text, const std::string& path);
+// Reads a resource file and opens it as a new resource module. Throws std::runtime_error naming the
+// file when it cannot be read or parsed.
 GSResModule OpenResourceFile (const std::string& path);
 // The opened module; null when there is none.
 const ResourceFile* FindResourceModule (GSResModule module);

@@ -6,10 +6,12 @@
 
 namespace IO {
 
-// Host error codes of the file layer. LocationNotFound is the one callers test for by value.
+// Host error codes of the file layer. LocationNotFound and AlreadyExists (what creating an existing
+// folder answers) are the ones callers test for by value; the host gives them these values.
+// AccessDenied's value is this stand-in's own.
 constexpr GSErrCode LocationNotFound = static_cast<GSErrCode> (0x81010303u);
-constexpr GSErrCode AccessDenied = static_cast<GSErrCode> (0x81010304u);
-constexpr GSErrCode AlreadyExists = static_cast<GSErrCode> (0x81010305u);
+constexpr GSErrCode AlreadyExists = static_cast<GSErrCode> (0x81010304u);
+constexpr GSErrCode AccessDenied = static_cast<GSErrCode> (0x8101030Cu);
 constexpr GSErrCode WrongEntryType =
     static_cast<GSErrCode> (0x81010306u);  // a folder where a file is wanted, or the reverse
 constexpr GSErrCode NotOpen = static_cast<GSErrCode> (0x81010307u);

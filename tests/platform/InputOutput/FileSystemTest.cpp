@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "FileSystem.hpp"
+#include "StandIn/FileSystemErrno.hpp"
 #include "StandIn/SpecialFolders.hpp"
 #include "ScratchFiles.hpp"
 
@@ -50,6 +52,25 @@ TEST (FileSystemTest, ReportsTypesAndCreatesEntriesOnlyWhereTheyCanBe)
     EXPECT_EQ (IO::FileSystem::Delete (folder), NoError);
     EXPECT_FALSE (std::filesystem::exists (scratch / "f"));
     EXPECT_EQ (IO::FileSystem::Delete (file), IO::LocationNotFound);
+}
+
+// Callers test these codes by value: creating a folder that is there already must answer what the
+// host answers (an add-on then uses the folder), and access denied must not look like it.
+TEST (FileSystemTest, AnExistingFolderAnswersTheHostsCodeAndAccessDeniedAnotherOne)
+{
+    constexpr GSErrCode HostLocationNotFound = static_cast<GSErrCode> (0x81010303u);
+    constexpr GSErrCode HostAlreadyExists = static_cast<GSErrCode> (0x81010304u);
+    ScratchFolder scratch;
+    const IO::Location folder = At (scratch / "CORvanta");
+    ASSERT_EQ (IO::FileSystem::CreateFolder (folder), NoError);
+    EXPECT_EQ (IO::FileSystem::CreateFolder (folder), HostAlreadyExists);
+    EXPECT_EQ (IO::FileSystem::CreateFolder (At (scratch / "missing" / "CORvanta")), HostLocationNotFound);
+    for (const int denied : {EACCES, EPERM, EROFS}) {
+        const GSErrCode code = IO::Internal::ErrorFromErrno (denied);
+        EXPECT_EQ (code, IO::AccessDenied) << denied;
+        EXPECT_NE (code, HostAlreadyExists) << denied;
+        EXPECT_NE (code, HostLocationNotFound) << denied;
+    }
 }
 
 class SpecialFolderTest : public ::testing::Test {

@@ -1,7 +1,11 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +134,12 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          "elements[0].box.max[0]: must lie between"},
         {"NumberOverflows", OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1e400, 1, 1]})"),
          "is no JSON"},
+        {"NumberOverflowsWhenRounded",
+         OneElement (R"("type": "Wall", "box": {"min": [0, 0, 0], "max": [1.8e308, 1, 1]})"),
+         "holds a number no double holds (byte"},
+        {"NumberUnderflows", Project (R"("stories": [{"index": 0, "level": 1e-400}])"),
+         "holds a number no double holds"},
+        {"ZeroWithLargeExponent", "0E98", "the project: must be an object"},
         {"ShownAsText", OneElement (R"("type": "Wall", "shownIn3D": "yes", )" + Box),
          "elements[0].shownIn3D: must be true or false"},
         {"IfcGuidTooLong", OneElement (R"("type": "Wall", "ifcGuid": "0123456789012345678901X", )" + Box),
@@ -446,7 +456,6 @@ TEST_F (ProjectFileTest, TheSampleProjectsLayoutsHoldPlanSectionAndElevationDraw
 std::vector<std::string> LayoutsAsTheHostTellsThem ()
 {
     std::vector<std::string> lines;
-    char text[512];
     std::vector<API_NavigatorItem> layouts;
     for (const API_NavigatorItem& item : MapItems (API_LayoutMap))
         if (item.itemType == API_LayoutNavItem)
@@ -454,9 +463,9 @@ std::vector<std::string> LayoutsAsTheHostTellsThem ()
     for (const API_NavigatorItem& layout : layouts) {
         API_LayoutInfo info {};
         EXPECT_EQ (NoError, ACAPI_Navigator_GetLayoutSets (&info, &layout.guid));
-        std::snprintf (text, sizeof text, "layout %s %s %a x %a", APIGuidToString (layout.guid).ToCStr ().Get (),
-                       info.layoutName, info.sizeX, info.sizeY);
-        lines.emplace_back (text);
+        lines.push_back (GS::UniString::Printf ("layout %s %s %a x %a", APIGuidToString (layout.guid).ToCStr ().Get (),
+                                                info.layoutName, info.sizeX, info.sizeY)
+                             .ToUtf8 ());
         API_DatabaseInfo database = layout.db;
         EXPECT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&database));
         GS::Array<API_Guid> drawings;
@@ -470,13 +479,14 @@ std::vector<std::string> LayoutsAsTheHostTellsThem ()
             EXPECT_EQ (NoError, ACAPI_Drawing_GetDrawingLink (&guid, &link));
             GS::Int32 status = -1;
             EXPECT_EQ (NoError, ACAPI_Drawing_CheckDrawingStatus (&guid, &status));
-            std::snprintf (text, sizeof text,
-                           " drawing %s \"%s\" at %a %a turned %a scale %a link %d %d %s type %d status %d",
-                           APIGuidToString (guid).ToCStr ().Get (), d.name, d.pos.x, d.pos.y, d.angle, d.ratio,
-                           static_cast<int> (link.linkTypeID), static_cast<int> (link.viewLink),
-                           APIGuidToString (link.viewGuid).ToCStr ().Get (), static_cast<int> (link.viewType),
-                           static_cast<int> (status));
-            lines.emplace_back (text);
+            lines.push_back (
+                GS::UniString::Printf (
+                    " drawing %s \"%s\" at %a %a turned %a scale %a magnified %a link %d %d %s type %d status %d",
+                    APIGuidToString (guid).ToCStr ().Get (), d.name, d.pos.x, d.pos.y, d.angle, d.ratio,
+                    d.magnification, static_cast<int> (link.linkTypeID), static_cast<int> (link.viewLink),
+                    APIGuidToString (link.viewGuid).ToCStr ().Get (), static_cast<int> (link.viewType),
+                    static_cast<int> (status))
+                    .ToUtf8 ());
         }
     }
     API_DatabaseInfo model {};
@@ -495,12 +505,12 @@ std::vector<std::string> LayoutsAsTheHostTellsThem ()
             const API_Coord start = **memo.lineStartCoords;
             const API_Coord end = **memo.lineEndCoords;
             const API_Coord towards = **memo.viewDirectionCoords;
-            std::snprintf (text, sizeof text, "section %d %s view %s item %s line %a %a %a %a towards %a %a",
-                           static_cast<int> (type), APIGuidToString (guid).ToCStr ().Get (),
-                           APIGuidToString (view.viewGuid).ToCStr ().Get (),
-                           APIGuidToString (view.navItemGuid).ToCStr ().Get (), start.x, start.y, end.x, end.y,
-                           towards.x, towards.y);
-            lines.emplace_back (text);
+            lines.push_back (GS::UniString::Printf ("section %d %s view %s item %s line %a %a %a %a towards %a %a",
+                                                    static_cast<int> (type), APIGuidToString (guid).ToCStr ().Get (),
+                                                    APIGuidToString (view.viewGuid).ToCStr ().Get (),
+                                                    APIGuidToString (view.navItemGuid).ToCStr ().Get (), start.x,
+                                                    start.y, end.x, end.y, towards.x, towards.y)
+                                 .ToUtf8 ());
             ACAPI_DisposeElemMemoHdls (&memo);
         }
     }
@@ -522,6 +532,7 @@ TEST_F (ProjectFileTest, ASavedProjectKeepsItsLayoutsDrawingsSectionsAndElevatio
     turned.pos = {0.1 + 0.2, 1.0 / 3.0};
     turned.angle = 33.3 * 3.14159265358979323846 / 180.0;
     turned.ratio = 1.0 / 75.0;
+    turned.magnification = 2.0;
     turned.view = APIGuidFromString ("D9AB9D4A-9908-441C-83FB-8DAA77093429");
     turned.drawingGuid = APIGuidFromString ("33333333-0000-4000-8000-000000000001");
     turned.guid = turned.drawingGuid;
@@ -557,6 +568,87 @@ TEST_F (ProjectFileTest, ASavedProjectKeepsItsLayoutsDrawingsSectionsAndElevatio
     ASSERT_TRUE (LayoutsAsTheHostTellsThem ().empty ());
     ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
     EXPECT_EQ (before, LayoutsAsTheHostTellsThem ());
+}
+
+std::uint64_t Bits (double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A drawing at any angle and magnification comes back from a saved project bit for bit.
+TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificationBitForBit)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    struct Turn {
+        double angle;
+        double magnification;
+    };
+    // The ends of what a file holds, a negative zero, the smallest angle, then random ones.
+    std::vector<Turn> turns = {{-2.0 * M_PI, 1e-6}, {2.0 * M_PI, 1e3}, {-0.0, 2.0}, {5e-324, 0.5}};
+    std::mt19937_64 random (20261214);
+    std::uniform_real_distribution<double> angle (-2.0 * M_PI, 2.0 * M_PI);
+    std::uniform_real_distribution<double> exponent (-6.0, 3.0);
+    for (int i = 0; i < 2000; ++i)
+        turns.push_back ({angle (random), std::pow (10.0, exponent (random))});
+    std::vector<API_Guid> drawings;
+    for (const Turn& turn : turns) {
+        Model::DrawingSpec spec;
+        spec.layout = APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF");
+        spec.name = "Turned";
+        spec.view = APIGuidFromString ("D9AB9D4A-9908-441C-83FB-8DAA77093429");
+        spec.angle = turn.angle;
+        spec.magnification = turn.magnification;
+        drawings.push_back (Model::AddDrawing (spec));
+        ASSERT_NE (APINULLGuid, drawings.back ());
+    }
+
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    Model::CloseProject ();
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    std::size_t anglesChanged = 0;
+    std::size_t magnificationsChanged = 0;
+    std::string first;
+    for (std::size_t i = 0; i < turns.size (); ++i) {
+        API_Element element {};
+        element.header.guid = drawings[i];
+        ASSERT_EQ (NoError, ACAPI_Element_Get (&element, 0));
+        const API_DrawingType& read = element.drawing;
+        const bool angleChanged = Bits (read.angle) != Bits (turns[i].angle);
+        const bool magnificationChanged = Bits (read.magnification) != Bits (turns[i].magnification);
+        if (first.empty () && (angleChanged || magnificationChanged))
+            first = GS::UniString::Printf ("%a x %a came back as %a x %a", turns[i].angle, turns[i].magnification,
+                                           read.angle, read.magnification)
+                        .ToUtf8 ();
+        anglesChanged += angleChanged ? 1 : 0;
+        magnificationsChanged += magnificationChanged ? 1 : 0;
+    }
+    EXPECT_EQ (0u, anglesChanged) << "of " << turns.size () << " drawings; the first change: " << first;
+    EXPECT_EQ (0u, magnificationsChanged) << "of " << turns.size () << " drawings; the first change: " << first;
+}
+
+// Numbers read as the nearest double to their text, also where the parser's own readings miss:
+// zeros with large exponents, halfway cases, subnormals, long fractions.
+TEST_F (ProjectFileTest, NumbersAreReadAsTheNearestDouble)
+{
+    for (const char* text : {"0E98", "0e118", "-0E300", "0.000e308", "0.1", "2.2250738585072011e-308", "1e-320",
+                             "1.00000000000000011102230246251565404236316680908203125",
+                             "1.00000000000000011102230246251565404236316680908203126", "123456.789012345678901",
+                             "-999999.99999999999999"}) {
+        SCOPED_TRACE (text);
+        std::string error;
+        ASSERT_TRUE (Model::OpenProject (
+            Write ("level.json", Project (std::string (R"("stories": [{"index": 0, "level": )") + text + "}]")),
+            &error))
+            << error;
+        API_StoryInfo stories;
+        ASSERT_EQ (NoError, ACAPI_ProjectSetting_GetStorySettings (&stories, 0));
+        EXPECT_EQ (Bits (std::strtod (text, nullptr)), Bits ((*stories.data)[0].level));
+        BMKillHandle (reinterpret_cast<GSHandle*> (&stories.data));
+    }
 }
 
 TEST_F (ProjectFileTest, AFileNeedsOnlyItsFormatAndTypesMayBeNumbers)
