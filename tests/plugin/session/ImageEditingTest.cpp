@@ -296,6 +296,12 @@ protected:
         std::filesystem::create_directory (holds);
         InstallScript (scripts::kHeld);
     }
+    // The user closes what is still open: the case's end never waits for an editor.
+    void TearDown () override
+    {
+        CloseAll ();
+        ImageEditingTest::TearDown ();
+    }
     // The k-th editor started (from 1), once it holds its pipe.
     const HeldEditor& Editor (std::size_t k)
     {
