@@ -73,8 +73,7 @@ private:
     };
     using Text = std::shared_ptr<const GS::UniString>;
 
-    static void Run (std::shared_ptr<EditImageWorkers> self, std::shared_ptr<Worker> worker, PageText text,
-                     Tell tell);
+    static void Run (std::shared_ptr<EditImageWorkers> self, std::shared_ptr<Worker> worker, PageText text, Tell tell);
     void Edit (const std::shared_ptr<Worker>& worker, const PageText& text, const Tell& tell);
     // Main thread: the worker's result, unless its edit was abandoned or stopped.
     void Finish (const std::shared_ptr<Worker>& worker, const GS::Optional<services::AppState::EditedImage>& result,

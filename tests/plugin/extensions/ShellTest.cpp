@@ -223,8 +223,7 @@ TEST_F (ShellTest, ACancelledProgramRunsOnUntilTerminatedOrKilled)
     const Case cases[] = {
         {"Cancel", false, [] (ProcessCancel& c) { c.Cancel (); }, 0},
         {"Terminate", false, [] (ProcessCancel& c) { c.Terminate (); }, 128 + SIGTERM},
-        {"KillAfterIgnoredTerm",
-         true,
+        {"KillAfterIgnoredTerm", true,
          [] (ProcessCancel& c) {
              c.Terminate ();
              c.Kill ();
@@ -237,9 +236,8 @@ TEST_F (ShellTest, ACancelledProgramRunsOnUntilTerminatedOrKilled)
     for (const Case& c : cases) {
         std::filesystem::remove (started);
         // Holds the pipe open from the start and reads one line from it.
-        const std::string body = std::string ("#!/bin/sh\n") + (c.ignoresTerm ? "trap '' TERM\n" : "") +
-                                 "exec 3<> \"" + fifo.string () + "\"\ntouch \"" + started.string () +
-                                 "\"\nread line <&3\n";
+        const std::string body = std::string ("#!/bin/sh\n") + (c.ignoresTerm ? "trap '' TERM\n" : "") + "exec 3<> \"" +
+                                 fifo.string () + "\"\ntouch \"" + started.string () + "\"\nread line <&3\n";
         const int program = OpenProgram (scratch / "held.sh", body);
         ASSERT_GE (program, 0);
         ProcessCancel cancel;

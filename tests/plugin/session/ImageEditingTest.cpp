@@ -262,8 +262,7 @@ public:
                   release ();
               }
           })
-    {
-    }
+    {}
     ~Watchdog ()
     {
         {
