@@ -2,6 +2,7 @@
 #ifndef TESTS_SUPPORT_SCRATCHFILES_HPP
 #define TESTS_SUPPORT_SCRATCHFILES_HPP
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,14 @@ namespace testsupport {
 // A fresh folder under the system's temporary folder, removed with everything in it afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder ()
+    ScratchFolder () : ScratchFolder (std::filesystem::temp_directory_path ()) {}
+    // Under base instead (made, mode 0700, when missing): for files whose every folder up to the
+    // root must be one that others cannot write, which the system's temporary folder is not.
+    explicit ScratchFolder (const std::filesystem::path& base)
     {
-        std::string pattern = (std::filesystem::temp_directory_path () / "scratch-XXXXXX").string ();
+        if (mkdir (base.c_str (), 0700) != 0 && errno != EEXIST)
+            return;
+        std::string pattern = (base / "scratch-XXXXXX").string ();
         if (mkdtemp (pattern.data ()) != nullptr)
             root = pattern;
     }

@@ -126,8 +126,8 @@ GSErrCode Initialize ()
 
 GSErrCode FreeData ()
 {
-    // Image edits still waiting for the user's editor end first: their results would reach
-    // windows and state that are about to go.
+    // Image edits still waiting for the user's editor end first (their editors are signalled,
+    // the wait is bounded): their results would reach windows and state that are about to go.
     velmora::logic::EditImageWorkers::StopIfNeeded ();
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)

@@ -1,5 +1,6 @@
 #include "ext_Shell.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,18 +30,56 @@ bool IsHttpsAddress (const std::string& address)
     return true;
 }
 
+// argv[0] = name, then the arguments, then the null pointer; made before any fork, as the child
+// may not allocate.
+class ArgumentVector {
+public:
+    ArgumentVector (const std::string& name, const std::vector<std::string>& arguments) : owned {name}
+    {
+        owned.insert (owned.end (), arguments.begin (), arguments.end ());
+        for (std::string& text : owned)
+            pointers.push_back (text.data ());
+        pointers.push_back (nullptr);
+    }
+    char* const* Get () const { return pointers.data (); }
+
+private:
+    std::vector<std::string> owned;
+    std::vector<char*> pointers;
+};
+
+// What the forked child needs, all made before the fork.
+struct ChildStart {
+    int program;
+    char* const* argv;
+    int report;  // the write end of the pipe that carries errno of a failed start
+    sigset_t noSignals;
+    struct sigaction defaultAction;
+};
+
+// In the forked child of a threaded process: async-signal-safe calls only. A process group of its
+// own, and the signal mask and dispositions that Spawn gives; the program's descriptor loses
+// close-on-exec here, in this child alone, so that an interpreter can open /dev/fd/<program>.
+[[noreturn]] void StartInChild (const ChildStart& start)
+{
+    setpgid (0, 0);
+    sigprocmask (SIG_SETMASK, &start.noSignals, nullptr);
+    sigaction (SIGPIPE, &start.defaultAction, nullptr);
+    sigaction (SIGCHLD, &start.defaultAction, nullptr);
+    if (fcntl (start.program, F_SETFD, 0) == 0)
+        fexecve (start.program, start.argv, environ);
+    const int error = errno;
+    while (write (start.report, &error, sizeof error) < 0 && errno == EINTR) {}
+    _exit (127);
+}
+
 // Starts program with argv[0] = program; the child's signal mask and dispositions are the
 // defaults, whatever this thread has blocked or ignored. -1 when it cannot be started.
-pid_t Spawn (const std::string& program, const std::vector<std::string>& arguments, bool ownGroup = false)
+pid_t Spawn (const std::string& program, const std::vector<std::string>& arguments)
 {
     if (program.empty ())
         return -1;
-    std::vector<std::string> owned {program};
-    owned.insert (owned.end (), arguments.begin (), arguments.end ());
-    std::vector<char*> argv;
-    for (std::string& text : owned)
-        argv.push_back (text.data ());
-    argv.push_back (nullptr);
+    ArgumentVector argv (program, arguments);
 
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init (&attributes) != 0)
@@ -53,15 +92,10 @@ pid_t Spawn (const std::string& program, const std::vector<std::string>& argumen
     sigaddset (&defaults, SIGCHLD);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (ownGroup) {
-        posix_spawnattr_setpgroup (&attributes, 0);
-        flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    posix_spawnattr_setflags (&attributes, flags);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = -1;
-    const int rc = posix_spawnp (&child, program.c_str (), nullptr, &attributes, argv.data (), environ);
+    const int rc = posix_spawnp (&child, program.c_str (), nullptr, &attributes, argv.Get (), environ);
     posix_spawnattr_destroy (&attributes);
     return rc == 0 ? child : -1;
 }
@@ -95,8 +129,24 @@ void ProcessCancel::Cancel ()
 {
     std::lock_guard<std::mutex> guard (lock);
     cancelled = true;
+}
+
+void ProcessCancel::Terminate ()
+{
+    Signal (SIGTERM);
+}
+
+void ProcessCancel::Kill ()
+{
+    Signal (SIGKILL);
+}
+
+void ProcessCancel::Signal (int signalNumber)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    cancelled = true;
     if (group > 0)
-        kill (-group, SIGTERM);
+        kill (-group, signalNumber);
 }
 
 bool ProcessCancel::IsCancelled () const
@@ -123,25 +173,51 @@ int Shell::OpenProcessAndWait (const std::string& program, const std::vector<std
     return child < 0 ? -1 : WaitForEnd (child);
 }
 
-int Shell::OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments,
-                               ProcessCancel& cancel)
+int Shell::OpenFileAndWait (int program, const std::string& name, const std::vector<std::string>& arguments,
+                            ProcessCancel& cancel)
 {
+    if (program < 0)
+        return -1;
+    const ArgumentVector argv (name, arguments);
+    int report[2];
+    if (pipe2 (report, O_CLOEXEC) != 0)
+        return -1;
+    ChildStart start {program, argv.Get (), report[1], {}, {}};
+    sigemptyset (&start.noSignals);
+    start.defaultAction.sa_handler = SIG_DFL;
+    sigemptyset (&start.defaultAction.sa_mask);
+
     pid_t child = -1;
     {
         std::lock_guard<std::mutex> guard (cancel.lock);
-        if (cancel.cancelled)
-            return -1;
-        child = Spawn (program, arguments, true);
-        if (child < 0)
-            return -1;
-        cancel.group = child;
+        if (!cancel.cancelled)
+            child = fork ();
+        if (child == 0)
+            StartInChild (start);
+        if (child > 0) {
+            // Also here, so that the group exists before cancel may signal it.
+            setpgid (child, child);
+            cancel.group = child;
+        }
     }
+    close (report[1]);
+    // The pipe closes unread when the exec succeeded; otherwise it brings the exec's errno.
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = read (report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close (report[0]);
+    if (child < 0)
+        return -1;
+    // Unreaped until the group is forgotten, so that no reused id is signalled.
     WaitForEndUnreaped (child);
     {
         std::lock_guard<std::mutex> guard (cancel.lock);
         cancel.group = -1;
     }
-    return WaitForEnd (child);
+    const int status = WaitForEnd (child);
+    return got > 0 ? -1 : status;
 }
 
 }  // namespace extension

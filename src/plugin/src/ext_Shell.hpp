@@ -13,15 +13,20 @@
 namespace velmora {
 namespace extension {
 
-// Lets another thread end a program that a thread waits for: Cancel stops the program with its
-// whole process group (whatever it started in turn) and keeps one from being started after it.
+// Lets another thread give up on a program that a thread waits for. Each call keeps a program
+// from being started after it; Cancel leaves a running one alone (it may hold the user's unsaved
+// work), Terminate and Kill signal its whole process group (whatever it started in turn).
 class ProcessCancel {
 public:
     void Cancel ();
+    void Terminate ();  // SIGTERM: the program may still save and end
+    void Kill ();       // SIGKILL
     bool IsCancelled () const;
 
 private:
     friend class Shell;
+    void Signal (int signalNumber);
+
     mutable std::mutex lock;
     bool cancelled = false;
     pid_t group = -1;  // the running program's process group; -1 when none runs
@@ -38,10 +43,13 @@ public:
     // status (0-255), 128 + the signal number when a signal ended it, or -1 when it could not be
     // started.
     static int OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments);
-    // The same, in a process group of its own that cancel may end; -1 when cancel was used before
-    // the start.
-    static int OpenProcessAndWait (const std::string& program, const std::vector<std::string>& arguments,
-                                   ProcessCancel& cancel);
+    // The same for the program file open at descriptor program, started from that descriptor and
+    // never looked up by a name again, with name as its argv[0], in a process group of its own that
+    // cancel may signal. A script's interpreter reads it as /dev/fd/<program>: the descriptor stays
+    // open in the program (and only there). -1 when it cannot be started that way (it is then not
+    // started at all) or cancel was used before the start.
+    static int OpenFileAndWait (int program, const std::string& name, const std::vector<std::string>& arguments,
+                                ProcessCancel& cancel);
 };
 
 }  // namespace extension

@@ -91,9 +91,12 @@ GS::Optional<AppState::EditedImage> EditImage::ModifyViewpoint (const GS::UniStr
                                                                 long issueId, long viewpointId,
                                                                 extension::ProcessCancel& cancel)
 {
-    const std::string script = EditImageScript::Path ();
-    if (!EditImageScript::IsTrusted (script)) {
-        DBPrintf ("Image editing: no edit script that only the user can change at %s\n", script.c_str ());
+    // Opened and checked before anything else, and run from this descriptor: a script swapped in
+    // at the path meanwhile is never run.
+    const std::string path = EditImageScript::Path ();
+    const OwnedDescriptor script = EditImageScript::OpenTrusted (path);
+    if (script.Get () < 0) {
+        DBPrintf ("Image editing: no edit script that only the user can change at %s\n", path.c_str ());
         return GS::NoValue;
     }
     const GS::Optional<AppState::EditedImage> start = StartingImage (hubId, projectId, issueId, viewpointId);
@@ -109,8 +112,8 @@ GS::Optional<AppState::EditedImage> EditImage::ModifyViewpoint (const GS::UniStr
     IO::Name name;
     temp.Location ().GetLastLocalName (&name);
     const FileStamp before = StampOf (temp.Location ());
-    extension::Shell::OpenProcessAndWait (
-        script, {temp.Location ().ToDisplayText ().ToUtf8 (), name.ToString ().ToUtf8 ()}, cancel);
+    extension::Shell::OpenFileAndWait (
+        script.Get (), path, {temp.Location ().ToDisplayText ().ToUtf8 (), name.ToString ().ToUtf8 ()}, cancel);
     if (cancel.IsCancelled () || StampOf (temp.Location ()) == before)
         return GS::NoValue;
 

@@ -1,10 +1,12 @@
 #include "lgx_EditImageScript.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace velmora {
 namespace logic {
@@ -21,10 +23,33 @@ std::string AbsoluteVariable (const char* name)
     return value != nullptr && value[0] == '/' ? std::string (value) : std::string ();
 }
 
-// Of the user's own, and nobody else may change it.
-bool OwnedAndGuarded (const struct stat& info)
+constexpr int kMostFolders = 4096;  // deeper than any real path; ends a walk that would not end
+
+// Of the user's own (or, where allowed, root's), and nobody else may change it.
+bool OwnedAndGuarded (const struct stat& info, bool rootMayOwn)
 {
-    return info.st_uid == geteuid () && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool owner = info.st_uid == geteuid () || (rootMayOwn && info.st_uid == 0);
+    return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder open at start and each folder above it, reached through "..", so that the folders
+// checked are the ones the file really lies in, whatever links the path went through.
+bool FoldersUpToRootGuarded (int start)
+{
+    OwnedDescriptor current (fcntl (start, F_DUPFD_CLOEXEC, 0));
+    for (int depth = 0; current.Get () >= 0 && depth < kMostFolders; ++depth) {
+        struct stat folder {};
+        if (fstat (current.Get (), &folder) != 0 || !S_ISDIR (folder.st_mode) || !OwnedAndGuarded (folder, true))
+            return false;
+        OwnedDescriptor parent (openat (current.Get (), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above {};
+        if (parent.Get () < 0 || fstat (parent.Get (), &above) != 0)
+            return false;
+        if (above.st_dev == folder.st_dev && above.st_ino == folder.st_ino)
+            return true;  // the root is its own parent
+        current = std::move (parent);
+    }
+    return false;
 }
 
 // Of the media type before its parameters (";"), the part after the last "/" and, of that, the
@@ -67,16 +92,40 @@ std::string EditImageScript::Path ()
     return settings + "/" + kScriptFolder + "/" + kScriptName;
 }
 
-bool EditImageScript::IsTrusted (const std::string& path)
+OwnedDescriptor::~OwnedDescriptor ()
+{
+    if (fd >= 0)
+        close (fd);
+}
+
+OwnedDescriptor& OwnedDescriptor::operator= (OwnedDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            close (fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+OwnedDescriptor EditImageScript::OpenTrusted (const std::string& path)
 {
     const std::size_t slash = path.rfind ('/');
-    if (path.empty () || path[0] != '/' || slash == std::string::npos)
-        return false;
-    struct stat script {};
-    struct stat folder {};
+    if (path.empty () || path[0] != '/' || slash == std::string::npos || slash + 1 == path.size ())
+        return OwnedDescriptor ();
     const std::string folderPath = slash == 0 ? std::string ("/") : path.substr (0, slash);
-    return lstat (path.c_str (), &script) == 0 && S_ISREG (script.st_mode) && OwnedAndGuarded (script) &&
-           lstat (folderPath.c_str (), &folder) == 0 && S_ISDIR (folder.st_mode) && OwnedAndGuarded (folder);
+    const OwnedDescriptor folder (open (folderPath.c_str (), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get () < 0)
+        return OwnedDescriptor ();
+    // Not blocking: a planted pipe is refused below rather than waited on.
+    OwnedDescriptor script (
+        openat (folder.Get (), path.c_str () + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (script.Get () < 0 || fstat (script.Get (), &info) != 0 || !S_ISREG (info.st_mode) ||
+        !OwnedAndGuarded (info, false) || !FoldersUpToRootGuarded (folder.Get ()))
+        return OwnedDescriptor ();
+    return script;
 }
 
 GS::UniString EditImageScript::FileNameFromContentType (const GS::UniString& contentType)

@@ -1,6 +1,7 @@
 #include "lgx_EditImageWorkers.hpp"
 
 #include <exception>
+#include <vector>
 
 #include "GSDebug.hpp"
 #include "lgx_EditImage.hpp"
@@ -28,10 +29,14 @@ GS::Optional<AppState::EditedImage> EditOfActiveIssue (GS::Int64 viewpointId, ex
                                        static_cast<long> (viewpointId), cancel);
 }
 
+// After the kill at unload: how long a thread still gets to see its editor's end.
+constexpr std::chrono::milliseconds kAfterKill {1000};
+
 }  // namespace
 
 std::shared_ptr<EditImageWorkers> EditImageWorkers::instance;
 std::mutex EditImageWorkers::instanceLock;
+constexpr std::chrono::milliseconds EditImageWorkers::kUnloadGrace;
 
 std::shared_ptr<EditImageWorkers> EditImageWorkers::getInstance ()
 {
@@ -49,21 +54,24 @@ void EditImageWorkers::StopIfNeeded ()
         existing = instance;
     }
     if (existing != nullptr)
-        existing->CancelAll ();
+        existing->Stop (kUnloadGrace);
 }
 
 EditImageWorkers::~EditImageWorkers ()
 {
-    // At unload the application state may be gone already: stop and wait, nothing more.
-    for (const auto& worker : workers)
-        worker->cancel.Cancel ();
+    // Every thread holds this object while it runs: the ones left have ended or are ending (the
+    // last of them may be the one running this).
     for (const auto& worker : workers) {
-        if (worker->thread.joinable ())
+        if (!worker->thread.joinable ())
+            continue;
+        if (worker->thread.get_id () == std::this_thread::get_id ())
+            worker->thread.detach ();
+        else
             worker->thread.join ();
     }
 }
 
-bool EditImageWorkers::Start (GS::Int64 viewpointId, Tell tell)
+bool EditImageWorkers::Start (GS::Int64 viewpointId, PageText text, Tell tell)
 {
     if (!AppState::getInstance ()->SetImageLock (viewpointId))
         return false;
@@ -71,7 +79,8 @@ bool EditImageWorkers::Start (GS::Int64 viewpointId, Tell tell)
     worker->viewpointId = viewpointId;
     std::lock_guard<std::mutex> guard (lock);
     try {
-        worker->thread = std::thread (&EditImageWorkers::Run, worker, std::move (tell));
+        worker->thread =
+            std::thread (&EditImageWorkers::Run, shared_from_this (), worker, std::move (text), std::move (tell));
     } catch (...) {
         AppState::getInstance ()->ReleaseImageLock (viewpointId);
         throw;
@@ -80,48 +89,73 @@ bool EditImageWorkers::Start (GS::Int64 viewpointId, Tell tell)
     return true;
 }
 
-void EditImageWorkers::Run (std::shared_ptr<Worker> worker, Tell tell)
+void EditImageWorkers::Run (std::shared_ptr<EditImageWorkers> self, std::shared_ptr<Worker> worker, PageText text,
+                            Tell tell)
+{
+    self->Edit (worker, text, tell);
+    // Last: what the edit held is gone by now.
+    worker->ended.set_value ();
+}
+
+void EditImageWorkers::Edit (const std::shared_ptr<Worker>& worker, const PageText& text, const Tell& tell)
 {
     GS::Optional<AppState::EditedImage> result;
+    Text pageText;
     try {
         result = EditOfActiveIssue (worker->viewpointId, worker->cancel);
+        // Made here, not on the main thread: for a big image this takes seconds.
+        if (result.HasValue () && text && !worker->cancel.IsCancelled ())
+            pageText = std::make_shared<const GS::UniString> (text (worker->viewpointId, result.Get ()));
     } catch (const std::exception& e) {
         DBPrintf ("Image editing of viewpoint %lld failed: %s\n", static_cast<long long> (worker->viewpointId),
                   e.what ());
+        result.Clear ();
     } catch (...) {
         DBPrintf ("Image editing of viewpoint %lld failed\n", static_cast<long long> (worker->viewpointId));
+        result.Clear ();
     }
     try {
-        const std::shared_ptr<EditImageWorkers> workers = getInstance ();
+        const std::shared_ptr<EditImageWorkers> self = shared_from_this ();
         services::messageloop::MessageLoopExt::getInstance ()->ExecFunction (
-            [workers, worker, result, tell] { workers->Finish (worker, result, tell); }, GS::Message::NormalPriority);
+            [self, worker, result, pageText, tell] { self->Finish (worker, result, pageText, tell); },
+            GS::Message::NormalPriority);
     } catch (...) {
         // Without its task the lock would stay taken for good.
         DBPrintf ("Image editing of viewpoint %lld: its result could not reach the main thread\n",
                   static_cast<long long> (worker->viewpointId));
-        AppState::getInstance ()->ReleaseImageLock (worker->viewpointId);
+        if (Claim (*worker))
+            AppState::getInstance ()->ReleaseImageLock (worker->viewpointId);
     }
 }
 
 void EditImageWorkers::Finish (const std::shared_ptr<Worker>& worker, const GS::Optional<AppState::EditedImage>& result,
-                               const Tell& tell)
+                               const Text& text, const Tell& tell)
 {
-    if (worker->cancel.IsCancelled ())
-        return;  // CancelAll has released its lock and dropped it
     Forget (worker);
+    // An abandoned edit's lock may be a newer edit's of the same viewpoint by now.
+    if (!Claim (*worker))
+        return;
     const auto state = AppState::getInstance ();
     if (result.HasValue ())
         state->SaveVpImage (worker->viewpointId, result.Get ());
     state->ReleaseImageLock (worker->viewpointId);
-    if (!result.HasValue () || !tell)
+    if (text == nullptr || !tell)
         return;
     // A task has no caller to hand a failure to.
     try {
-        tell (worker->viewpointId, result.Get ());
+        tell (*text);
     } catch (const std::exception& e) {
         DBPrintf ("Image editing of viewpoint %lld: the page could not be told: %s\n",
                   static_cast<long long> (worker->viewpointId), e.what ());
     }
+}
+
+bool EditImageWorkers::Claim (Worker& worker)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    const bool wasLive = worker.live;
+    worker.live = false;
+    return wasLive;
 }
 
 void EditImageWorkers::Forget (const std::shared_ptr<Worker>& worker)
@@ -130,24 +164,59 @@ void EditImageWorkers::Forget (const std::shared_ptr<Worker>& worker)
         std::lock_guard<std::mutex> guard (lock);
         workers.remove (worker);
     }
-    // The task is the thread's last act: it has ended or is about to.
+    // The task is the thread's last act: it has ended or is about to. Stop may have taken it.
     if (worker->thread.joinable ())
         worker->thread.join ();
 }
 
 void EditImageWorkers::CancelAll ()
 {
-    std::list<std::shared_ptr<Worker>> running;
+    std::vector<GS::Int64> released;
     {
         std::lock_guard<std::mutex> guard (lock);
-        std::swap (running, workers);
+        for (const auto& worker : workers) {
+            if (!worker->live)
+                continue;
+            worker->live = false;
+            worker->cancel.Cancel ();
+            released.push_back (worker->viewpointId);
+        }
     }
-    for (const auto& worker : running)
-        worker->cancel.Cancel ();
-    for (const auto& worker : running) {
-        if (worker->thread.joinable ())
+    const auto state = AppState::getInstance ();
+    for (const GS::Int64 viewpointId : released)
+        state->ReleaseImageLock (viewpointId);
+}
+
+void EditImageWorkers::Stop (std::chrono::milliseconds grace)
+{
+    CancelAll ();
+    std::list<std::shared_ptr<Worker>> stopped;
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        std::swap (stopped, workers);
+    }
+    const auto waitUntil = [&stopped] (std::chrono::steady_clock::time_point deadline) {
+        bool allEnded = true;
+        for (const auto& worker : stopped)
+            allEnded = worker->hasEnded.wait_until (deadline) == std::future_status::ready && allEnded;
+        return allEnded;
+    };
+    for (const auto& worker : stopped)
+        worker->cancel.Terminate ();
+    if (!waitUntil (std::chrono::steady_clock::now () + grace)) {
+        for (const auto& worker : stopped)
+            worker->cancel.Kill ();
+        waitUntil (std::chrono::steady_clock::now () + kAfterKill);
+    }
+    for (const auto& worker : stopped) {
+        if (worker->hasEnded.wait_for (std::chrono::seconds (0)) == std::future_status::ready) {
             worker->thread.join ();
-        AppState::getInstance ()->ReleaseImageLock (worker->viewpointId);
+            continue;
+        }
+        // Blocked in something no signal ends: its task drops the result whenever it comes.
+        DBPrintf ("Image editing of viewpoint %lld: its thread did not end\n",
+                  static_cast<long long> (worker->viewpointId));
+        worker->thread.detach ();
     }
 }
 

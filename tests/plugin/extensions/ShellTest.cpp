@@ -2,12 +2,16 @@
 // addresses are opened, and the caller learns how a program it waited for ended.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +22,7 @@
 
 namespace {
 
+using velmora::extension::ProcessCancel;
 using velmora::extension::Shell;
 using namespace std::chrono_literals;
 
@@ -137,6 +142,122 @@ TEST_F (ShellTest, OpensOnlyWebAddressesAndDoesNotWaitForTheBrowser)
     EXPECT_EQ (record->arguments, std::vector<std::string> {address});
     EXPECT_EQ (record->parent, static_cast<long> (getpid ()));
     EXPECT_EQ (Entries (), std::vector<std::string> {"record"});
+}
+
+// An executable file of the test's, opened as the edit script is: read-only, close-on-exec.
+int OpenProgram (const std::filesystem::path& path, const std::string& body, mode_t mode = 0700)
+{
+    testsupport::WriteBytes (path, body);
+    chmod (path.c_str (), mode);
+    return open (path.c_str (), O_RDONLY | O_CLOEXEC);
+}
+
+TEST_F (ShellTest, AnOpenProgramFileRunsAsItWasWhenOpenedWhateverItsPathNamesLater)
+{
+    ProcessCancel cancel;
+    const int binary = open (ARGV_RECORDER, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (binary, 0);
+    EXPECT_EQ (Shell::OpenFileAndWait (binary, "recorder", kHostileArguments, cancel), 0);
+    close (binary);
+    std::optional<Record> record = ReadRecord (out);
+    ASSERT_TRUE (record.has_value ());
+    EXPECT_EQ (record->arguments, kHostileArguments);
+    EXPECT_EQ (record->parent, static_cast<long> (getpid ()));
+    std::filesystem::remove (out);
+
+    // A script: its interpreter reads it through the descriptor, which the exec must keep open.
+    const std::filesystem::path path = scratch / "edit.sh";
+    const int script = OpenProgram (path, std::string ("#!/bin/sh\nexec ") + ARGV_RECORDER + " \"$@\"\n");
+    ASSERT_GE (script, 0);
+    std::filesystem::remove (path);
+    OpenProgram (scratch / "other.sh", "#!/bin/sh\ntouch swapped\n");
+    std::filesystem::rename (scratch / "other.sh", path);
+    EXPECT_EQ (Shell::OpenFileAndWait (script, path.string (), {"a b", "$(touch pwned)"}, cancel), 0);
+    close (script);
+    record = ReadRecord (out);
+    ASSERT_TRUE (record.has_value ());
+    EXPECT_EQ (record->arguments, (std::vector<std::string> {"a b", "$(touch pwned)"}));
+    EXPECT_EQ (Entries (), (std::vector<std::string> {"edit.sh", "record"}));
+}
+
+TEST_F (ShellTest, AnOpenProgramFileThatCannotStartIsNotStartedAtAll)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        mode_t mode;
+        bool cancelled;
+    };
+    const std::string records = std::string ("#!/bin/sh\nexec ") + ARGV_RECORDER + "\n";
+    const Case cases[] = {
+        {"NotExecutable", records, 0600, false},
+        {"NoSuchInterpreter", "#!/nonexistent/sh\n", 0700, false},
+        {"NotAProgram", "plain text\n", 0700, false},
+        {"CancelledBefore", records, 0700, true},
+    };
+    for (const Case& c : cases) {
+        ProcessCancel cancel;
+        if (c.cancelled)
+            cancel.Cancel ();
+        const int program = OpenProgram (scratch / "program", c.body, c.mode);
+        ASSERT_GE (program, 0) << c.name;
+        EXPECT_EQ (Shell::OpenFileAndWait (program, "program", {}, cancel), -1) << c.name;
+        close (program);
+        EXPECT_FALSE (std::filesystem::exists (out)) << c.name;
+    }
+    ProcessCancel cancel;
+    EXPECT_EQ (Shell::OpenFileAndWait (-1, "none", {}, cancel), -1);
+    int status = 0;
+    EXPECT_EQ (waitpid (-1, &status, WNOHANG), -1) << "a child was left unreaped";
+}
+
+// Cancel leaves the running program alone; Terminate and Kill end it.
+TEST_F (ShellTest, ACancelledProgramRunsOnUntilTerminatedOrKilled)
+{
+    struct Case {
+        const char* name;
+        bool ignoresTerm;
+        std::function<void (ProcessCancel&)> stop;
+        int status;
+    };
+    const Case cases[] = {
+        {"Cancel", false, [] (ProcessCancel& c) { c.Cancel (); }, 0},
+        {"Terminate", false, [] (ProcessCancel& c) { c.Terminate (); }, 128 + SIGTERM},
+        {"KillAfterIgnoredTerm", true,
+         [] (ProcessCancel& c) {
+             c.Terminate ();
+             c.Kill ();
+         },
+         128 + SIGKILL},
+    };
+    const std::filesystem::path fifo = scratch / "hold";
+    const std::filesystem::path started = scratch / "started";
+    ASSERT_EQ (mkfifo (fifo.c_str (), 0600), 0);
+    for (const Case& c : cases) {
+        std::filesystem::remove (started);
+        // Holds the pipe open from the start and reads one line from it.
+        const std::string body = std::string ("#!/bin/sh\n") + (c.ignoresTerm ? "trap '' TERM\n" : "") + "exec 3<> \"" +
+                                 fifo.string () + "\"\ntouch \"" + started.string () + "\"\nread line <&3\n";
+        const int program = OpenProgram (scratch / "held.sh", body);
+        ASSERT_GE (program, 0);
+        ProcessCancel cancel;
+        std::future<int> status =
+            std::async (std::launch::async, [&] { return Shell::OpenFileAndWait (program, "held", {}, cancel); });
+        const auto deadline = std::chrono::steady_clock::now () + 20s;
+        while (!std::filesystem::exists (started) && std::chrono::steady_clock::now () < deadline)
+            std::this_thread::sleep_for (10ms);
+        ASSERT_TRUE (std::filesystem::exists (started)) << c.name;
+        c.stop (cancel);
+        if (c.status == 0) {
+            // Still waiting for its line: only now does it end.
+            const int writer = open (fifo.c_str (), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE (writer, 0) << c.name << ": the program was ended";
+            ASSERT_EQ (write (writer, "done\n", 5), 5);
+            close (writer);
+        }
+        EXPECT_EQ (status.get (), c.status) << c.name;
+        close (program);
+    }
 }
 
 }  // namespace

@@ -47,8 +47,12 @@ const std::string kRedraws =
 const std::string kLeaves = kLog;
 // Keeps a copy of what it was given, then draws.
 const std::string kCopiesThenDraws = std::string (kLog) + "cp \"$1\" \"$EDIT_COPY\"\nprintf 'again' >> \"$1\"\n";
-// Waits for a line on $EDIT_FIFO, then draws: an editor the user keeps open.
-const std::string kWaits = std::string (kLog) + "read line < \"$EDIT_FIFO\"\nprintf 'drawn' >> \"$1\"\n";
+// An editor the user keeps open: it makes a pipe of its own, "$EDIT_HOLD/<its process id>", holds
+// it open, adds its process id to $EDIT_HELD, and draws once a line arrives on the pipe.
+const std::string kHeld = std::string ("mkfifo \"$EDIT_HOLD/$$\" && exec 3<> \"$EDIT_HOLD/$$\" || exit 1\n") +
+                          "echo $$ >> \"$EDIT_HELD\"\n" + kLog + "read line <&3\nprintf 'drawn' >> \"$1\"\n";
+// The same, deaf to the termination signal (an editor that asks whether to save changes).
+const std::string kHeldIgnoringTerm = "trap '' TERM\n" + kHeld;
 }  // namespace scripts
 
 class EditFixture : public ::testing::Test {
@@ -95,7 +99,8 @@ protected:
 
     void TearDown () override
     {
-        velmora::logic::EditImageWorkers::getInstance ()->CancelAll ();
+        // As at unload: no editor of the case outlives it.
+        velmora::logic::EditImageWorkers::StopIfNeeded ();
         StandIn::RunPending ();
         velmora::controllers::PaletteController::DispIfNeeded ();
         StandIn::SetSpecialFolder (IO::FileSystem::UserTemporaryFolder, GS::UniString ());
@@ -161,7 +166,9 @@ protected:
         return std::string (*image.get (), static_cast<std::size_t> (BMGetHandleSize (image.get ())));
     }
 
-    testsupport::ScratchFolder home;
+    // The edit script is run only when no folder above it may be written by others: not under
+    // the system's temporary folder.
+    testsupport::ScratchFolder home {PRIVATE_SCRATCH_ROOT};
     const testsupport::ScopedEnv config {"XDG_CONFIG_HOME", home.Path ().string ()};
     const testsupport::ScopedEnv editLog {"EDIT_LOG", (home / "edit.log").string ()};
     std::unique_ptr<testsupport::CloudPeer> peer;

@@ -2,12 +2,21 @@
 // cloud peer: the edit itself, then the page function that runs it on a worker thread and tells
 // the edit page on the main thread.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -206,81 +215,368 @@ TEST_F (ImageEditingTest, TheEditPageIsToldOfAChangedPictureOnTheMainThreadAfter
         EXPECT_THAT (entry, ::testing::Not (HasSubstr ("-> refused")));
 }
 
+// One editor of scripts::kHeld, through the write end of its pipe.
+class HeldEditor {
+public:
+    // Opened while the editor holds its pipe; not open when it has ended already.
+    explicit HeldEditor (const std::filesystem::path& pipe) : writer (open (pipe.c_str (), O_WRONLY | O_NONBLOCK)) {}
+    ~HeldEditor ()
+    {
+        if (writer >= 0)
+            close (writer);
+    }
+    HeldEditor (const HeldEditor&) = delete;
+    HeldEditor& operator= (const HeldEditor&) = delete;
+
+    bool Open () const { return writer >= 0; }
+    // The editor (the pipe's one reader) is still there.
+    bool Running () const { return Open () && !Ended (0); }
+    bool AwaitEnd () const { return Open () && Ended (static_cast<int> (kBound.count () * 1000)); }
+    // The user saves and closes it; from any thread.
+    void Close () const
+    {
+        if (Running ()) {
+            EXPECT_EQ (write (writer, "saved\n", 6), 6);
+        }
+    }
+
+private:
+    bool Ended (int milliseconds) const
+    {
+        pollfd watched {writer, POLLOUT, 0};
+        return poll (&watched, 1, milliseconds) == 1 && (watched.revents & POLLERR) != 0;
+    }
+
+    const int writer;
+};
+
+// After the bound, closes the editors for a main thread still inside a call that waits for one:
+// the call then returns and the test fails instead of hanging.
+class Watchdog {
+public:
+    explicit Watchdog (std::function<void ()> release)
+        : thread ([this, release] {
+              std::unique_lock<std::mutex> guard (lock);
+              if (!changed.wait_for (guard, kBound, [this] { return done; })) {
+                  fired = true;
+                  release ();
+              }
+          })
+    {}
+    ~Watchdog ()
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            done = true;
+        }
+        changed.notify_all ();
+        thread.join ();
+    }
+    bool Fired ()
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return fired;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    bool fired = false;
+    std::thread thread;
+};
+
 class EditorHeldOpen : public ImageEditingTest {
 protected:
     void SetUp () override
     {
         ImageEditingTest::SetUp ();
-        ASSERT_EQ (mkfifo (fifo.c_str (), 0600), 0);
-        InstallScript (scripts::kWaits);
+        signal (SIGPIPE, SIG_IGN);  // a write to the pipe of an ended editor fails, no more
+        std::filesystem::create_directory (holds);
+        InstallScript (scripts::kHeld);
     }
-    bool WaitForRuns (std::size_t count)
+    // The user closes what is still open: the case's end never waits for an editor.
+    void TearDown () override
     {
-        return StandIn::RunUntil ([&] { return Runs ().size () >= count; }, kBound);
+        CloseAll ();
+        ImageEditingTest::TearDown ();
     }
-    // The user saves and closes every open editor (a reader that finds the pipe empty ends too).
+    // The k-th editor started (from 1), once it holds its pipe.
+    const HeldEditor& Editor (std::size_t k)
+    {
+        EXPECT_TRUE (StandIn::RunUntil ([&] { return Runs ().size () >= k; }, kBound)) << "editor " << k;
+        std::ifstream held (home / "held");
+        std::vector<std::string> ids;
+        for (std::string id; std::getline (held, id);)
+            ids.push_back (id);
+        while (editors.size () < k && editors.size () < ids.size ())
+            editors.push_back (std::make_unique<HeldEditor> (holds / ids[editors.size ()]));
+        EXPECT_GE (editors.size (), k);
+        return *editors.at (k - 1);
+    }
     void CloseAll () const
     {
-        const int out = open (fifo.c_str (), O_WRONLY);
-        ASSERT_GE (out, 0);
-        ASSERT_EQ (write (out, "saved\nsaved\n", 12), 12);
-        close (out);
+        for (const auto& editor : editors)
+            editor->Close ();
+    }
+    // Every worker's task has run, and what those posted.
+    bool AllEnded ()
+    {
+        const bool ended = StandIn::RunUntil ([&] { return workers->Running () == 0; }, kBound);
+        StandIn::RunPending ();
+        return ended;
+    }
+    // The edit dialog of the issue is shown again and has closed (the recording window's show
+    // returns at once): what the end of a dialog does with the edits.
+    void EndTheDialog ()
+    {
+        EXPECT_TRUE (Call ("editIssue", new JS::Value (5001)).IsBool (true));
+        StandIn::RunPending ();
+    }
+    bool Unlocked (GS::Int64 viewpointId) const
+    {
+        const auto state = AppState::getInstance ();
+        const bool free = state->SetImageLock (viewpointId);
+        if (free)
+            state->ReleaseImageLock (viewpointId);
+        return free;
     }
 
-    const std::filesystem::path fifo = home / "editor.fifo";
-    const testsupport::ScopedEnv fifoVariable {"EDIT_FIFO", fifo.string ()};
+    const std::filesystem::path holds = home / "holds";
+    const testsupport::ScopedEnv holdVariable {"EDIT_HOLD", holds.string ()};
+    const testsupport::ScopedEnv heldVariable {"EDIT_HELD", (home / "held").string ()};
+    std::vector<std::unique_ptr<HeldEditor>> editors;
     const std::shared_ptr<velmora::logic::EditImageWorkers> workers = velmora::logic::EditImageWorkers::getInstance ();
 };
 
 TEST_F (EditorHeldOpen, ASecondRequestWhileTheEditorIsOpenStartsNoSecondEditor)
 {
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
-    ASSERT_TRUE (WaitForRuns (1));
+    Editor (1);
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
     // Another viewpoint has an editor of its own.
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30002)).IsText (""));
-    ASSERT_TRUE (WaitForRuns (2));
+    Editor (2);
     EXPECT_EQ (workers->Running (), 2u);
     CloseAll ();
-    ASSERT_TRUE (StandIn::RunUntil ([&] { return workers->Running () == 0; }, kBound));
-    StandIn::RunPending ();
+    ASSERT_TRUE (AllEnded ());
     EXPECT_EQ (Runs ().size (), 2u);
     EXPECT_EQ (windows[3]->scripts.size (), 2u);
 }
 
-TEST_F (EditorHeldOpen, TheEndOfTheDialogEndsRunningEditsAndDropsTheirResults)
+TEST_F (EditorHeldOpen, TheEndOfTheDialogLeavesTheEditorOpenAndDropsItsResult)
 {
     struct Case {
         const char* name;
-        std::function<void ()> end;
+        const std::string& script;
     };
     const Case cases[] = {
-        // What the add-on's unload does.
-        {"cancel all", [this] { workers->CancelAll (); }},
-        // The edit dialog of another issue was shown and has closed (the recording window's show
-        // returns at once); the dialog's end cancels the edits. Last: it makes 5002 the active issue.
-        {"dialog ends",
-         [this] {
-             EXPECT_TRUE (Call ("editIssue", new JS::Value (5002)).IsBool (true));
-             StandIn::RunPending ();
-         }},
+        {"ends on the termination signal", scripts::kHeld},
+        {"ignores the termination signal", scripts::kHeldIgnoringTerm},
     };
     const auto state = AppState::getInstance ();
     for (const Case& c : cases) {
+        InstallScript (c.script);
         const GS::Int64 handles = StandIn::LiveHandleCount ();
-        const std::size_t runsBefore = Runs ().size ();
         EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText ("")) << c.name;
-        ASSERT_TRUE (WaitForRuns (runsBefore + 1)) << c.name;
-        c.end ();  // returns though the editor is still open
-        EXPECT_EQ (workers->Running (), 0u) << c.name;
-        StandIn::RunPending ();
+        const HeldEditor& editor = Editor (Runs ().size () + 1);
+        ASSERT_TRUE (editor.Open ()) << c.name;
+        {
+            Watchdog watchdog ([&] { editor.Close (); });
+            EndTheDialog ();
+            EXPECT_FALSE (watchdog.Fired ()) << c.name << ": the dialog's end waited for the editor";
+        }
+        EXPECT_TRUE (editor.Running ()) << c.name << ": the user's editor was ended";
+        EXPECT_TRUE (Unlocked (30001)) << c.name;
+        EXPECT_EQ (TempEntries ().size (), 1u) << c.name << ": the open editor's file was taken away";
+        editor.Close ();  // the user saves after all
+        ASSERT_TRUE (AllEnded ()) << c.name;
         EXPECT_EQ (state->GetAlteredVpImage (30001).first, nullptr) << c.name;
         EXPECT_TRUE (windows[3]->scripts.empty ()) << c.name;
-        EXPECT_TRUE (state->SetImageLock (30001)) << c.name;
-        state->ReleaseImageLock (30001);
         EXPECT_TRUE (TempEntries ().empty ()) << c.name;
         EXPECT_EQ (StandIn::LiveHandleCount (), handles) << c.name;
     }
+}
+
+TEST_F (EditorHeldOpen, AnAbandonedEditsLateResultLeavesANewerEditOfTheViewpointAlone)
+{
+    const auto state = AppState::getInstance ();
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    const HeldEditor& abandoned = Editor (1);
+    EndTheDialog ();
+    ASSERT_TRUE (abandoned.Running ());
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    const HeldEditor& newer = Editor (2);
+
+    abandoned.Close ();
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return workers->Running () == 1; }, kBound));
+    EXPECT_FALSE (state->SetImageLock (30001)) << "the newer edit's lock was released";
+    EXPECT_EQ (state->GetAlteredVpImage (30001).first, nullptr);
+    EXPECT_TRUE (windows[3]->scripts.empty ());
+
+    newer.Close ();
+    ASSERT_TRUE (AllEnded ());
+    EXPECT_EQ (Bytes (state->GetAlteredVpImage (30001).first), ServicePicture ("vp-30001") + "drawn");
+    ASSERT_EQ (windows[3]->scripts.size (), 1u);
+    EXPECT_THAT (windows[3]->scripts[0].text, HasSubstr (R"("viewId":30001)"));
+    EXPECT_TRUE (Unlocked (30001));
+}
+
+TEST_F (EditorHeldOpen, UnloadEndsEveryEditorWithinTheGraceAndASecond)
+{
+    using velmora::logic::EditImageWorkers;
+    InstallScript (scripts::kHeldIgnoringTerm);
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    const HeldEditor& abandoned = Editor (1);
+    {
+        Watchdog watchdog ([&] { abandoned.Close (); });
+        EndTheDialog ();
+    }
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30002)).IsText (""));
+    const HeldEditor& running = Editor (2);
+    ASSERT_TRUE (abandoned.Running () && running.Running ());
+
+    const auto start = std::chrono::steady_clock::now ();
+    {
+        Watchdog watchdog ([&] { CloseAll (); });
+        EditImageWorkers::StopIfNeeded ();
+        EXPECT_FALSE (watchdog.Fired ()) << "the unload waited for an editor without a bound";
+    }
+    EXPECT_LT (std::chrono::steady_clock::now () - start, EditImageWorkers::kUnloadGrace + std::chrono::seconds (1));
+    // Killed, though they ignored the termination signal.
+    EXPECT_TRUE (abandoned.AwaitEnd ());
+    EXPECT_TRUE (running.AwaitEnd ());
+    EXPECT_EQ (workers->Running (), 0u);
+    StandIn::RunPending ();
+    const auto state = AppState::getInstance ();
+    EXPECT_EQ (state->GetAlteredVpImage (30001).first, nullptr);
+    EXPECT_EQ (state->GetAlteredVpImage (30002).first, nullptr);
+    EXPECT_TRUE (windows[3]->scripts.empty ());
+    EXPECT_TRUE (TempEntries ().empty ());
+    EXPECT_TRUE (Unlocked (30002));
+}
+
+// The page's text of a big picture takes seconds to make: the worker makes it, and the main
+// thread only stores, unlocks and hands it over.
+TEST_F (ImageEditingTest, ThePageTextIsMadeOnTheWorkerAndOnlyHandedOverOnTheMainThread)
+{
+    InstallScript (scripts::kDraws);
+    const auto state = AppState::getInstance ();
+    const auto workers = velmora::logic::EditImageWorkers::getInstance ();
+    struct Made {
+        int times = 0;
+        bool onMainThread = true;
+        std::string from;
+    } made;
+    struct Told {
+        std::vector<std::string> texts;
+        bool onMainThread = false;
+        bool storedAndUnlocked = false;
+    } told;
+    ASSERT_TRUE (workers->Start (
+        30001,
+        [&made] (GS::Int64 viewpointId, const AppState::EditedImage& image) {
+            ++made.times;
+            made.onMainThread = StandIn::IsMainThread ();
+            made.from = Bytes (image.first);
+            return GS::UniString (("text of " + std::to_string (viewpointId)).c_str ());
+        },
+        [&] (const GS::UniString& text) {
+            told.texts.push_back (text.ToUtf8 ());
+            told.onMainThread = StandIn::IsMainThread ();
+            const bool unlocked = state->SetImageLock (30001);
+            if (unlocked)
+                state->ReleaseImageLock (30001);
+            told.storedAndUnlocked = unlocked && state->GetAlteredVpImage (30001).first != nullptr;
+        }));
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return workers->Running () == 0; }, kBound));
+    StandIn::RunPending ();
+    EXPECT_EQ (made.times, 1);
+    EXPECT_FALSE (made.onMainThread);
+    EXPECT_EQ (made.from, Bytes (state->GetAlteredVpImage (30001).first));
+    EXPECT_EQ (told.texts, std::vector<std::string> {"text of 30001"});
+    EXPECT_TRUE (told.onMainThread);
+    EXPECT_TRUE (told.storedAndUnlocked);
+}
+
+// The cloud peer's process: the test's child that runs cloud-peer.js.
+pid_t PeerProcessId ()
+{
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc")) {
+        const std::string name = entry.path ().filename ().string ();
+        if (name.find_first_not_of ("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat (entry.path () / "stat");
+        std::string line;
+        std::getline (stat, line);
+        const std::size_t command = line.rfind (')');
+        if (command == std::string::npos)
+            continue;
+        std::istringstream rest (line.substr (command + 1));
+        char processState = 0;
+        long parent = 0;
+        rest >> processState >> parent;
+        std::ifstream arguments (entry.path () / "cmdline");
+        const std::string text ((std::istreambuf_iterator<char> (arguments)), std::istreambuf_iterator<char> ());
+        if (parent == static_cast<long> (getpid ()) && text.find ("cloud-peer.js") != std::string::npos)
+            return static_cast<pid_t> (std::stol (name));
+    }
+    return -1;
+}
+
+// The bytes the peer has not read yet on each of its connections on port 443, by client address;
+// connections not yet accepted count too.
+std::map<std::string, unsigned long> PeerBacklog ()
+{
+    std::map<std::string, unsigned long> backlog;
+    std::ifstream table ("/proc/self/net/tcp");
+    std::string line;
+    std::getline (table, line);  // the heading
+    while (std::getline (table, line)) {
+        std::istringstream fields (line);
+        std::string slot, local, remote, connectionState, queues;
+        fields >> slot >> local >> remote >> connectionState >> queues;
+        const std::size_t colon = queues.find (':');
+        if (local.size () > 5 && local.compare (local.size () - 5, 5, ":01BB") == 0 && connectionState == "01" &&
+            colon != std::string::npos)
+            backlog[remote] = std::stoul (queues.substr (colon + 1), nullptr, 16);
+    }
+    return backlog;
+}
+
+TEST_F (ImageEditingTest, AScriptSwappedInAfterTheCheckIsNotRun)
+{
+    InstallScript (scripts::kDraws);
+    const std::string original = ServicePicture ("vp-30001");  // also: the peer is idle now
+    const pid_t peerProcess = PeerProcessId ();
+    ASSERT_GT (peerProcess, 0);
+    std::map<std::string, unsigned long> before = PeerBacklog ();
+    const auto workers = velmora::logic::EditImageWorkers::getInstance ();
+
+    // The peer is held still: the edit waits for its first answer, after the script was checked.
+    ASSERT_EQ (kill (peerProcess, SIGSTOP), 0);
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    const bool waiting = StandIn::RunUntil (
+        [&] {
+            for (const auto& connection : PeerBacklog ()) {
+                if (connection.second > before[connection.first])
+                    return true;
+            }
+            return false;
+        },
+        kBound);
+    // Meanwhile someone puts a folder of their own with another script in the script folder's place.
+    std::filesystem::rename (ScriptFolder (), home / "checked");
+    std::filesystem::create_directory (ScriptFolder ());
+    chmod (ScriptFolder ().c_str (), 0700);
+    InstallScript ("printf 'swapped|\\n' >> \"$EDIT_LOG\"\n");
+    ASSERT_EQ (kill (peerProcess, SIGCONT), 0);
+    ASSERT_TRUE (waiting) << "the edit never asked the peer";
+
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return workers->Running () == 0; }, kBound));
+    StandIn::RunPending ();
+    EXPECT_EQ (Runs (), std::vector<std::string> {(TempFolder () / "png").string () + "|png"});
+    EXPECT_EQ (Bytes (AppState::getInstance ()->GetAlteredVpImage (30001).first), original + "drawn");
 }
 
 TEST_F (ImageEditingTest, AFailureOnTheWorkerReleasesTheLockAndIsReported)

@@ -45,7 +45,8 @@ void Post (std::function<void ()> task)
 }
 
 // Shows the dialog with the issue as the active one; returns when the dialog has closed. Edits
-// still running then are ended: their images would belong to a dialog that is gone.
+// still running then are abandoned: their images would belong to a dialog that is gone. Their
+// editors stay open, as the user may not have saved yet.
 void RunEditDialog (Window window, const corvanta::models::Issue& issue)
 {
     AppState::getInstance ()->SetActiveIssue (issue);
@@ -55,7 +56,9 @@ void RunEditDialog (Window window, const corvanta::models::Issue& issue)
     controller->Reload (window, nullptr);
 }
 
-void TellEditPage (GS::Int64 viewpointId, const AppState::EditedImage& image)
+// On the edit's worker thread: the page call that shows the edited image, made there because the
+// base64 text of a big image takes seconds.
+GS::UniString EditedImageCall (GS::Int64 viewpointId, const AppState::EditedImage& image)
 {
     const GSSize size = BMGetHandleSize (image.first.get ());
     const char* bytes = size > 0 ? *image.first.get () : "";
@@ -64,9 +67,13 @@ void TellEditPage (GS::Int64 viewpointId, const AppState::EditedImage& image)
         ::Base64Routines::Encode64 (std::string (bytes, static_cast<std::size_t> (std::max<GSSize> (size, 0))))
             .c_str ()));
     edited.viewId.Set (static_cast<long> (viewpointId));
-    controllers::PaletteController::getInstance ()->ExecuteJs (
-        Window::EditIssue,
-        "updateImage(" + Velmora::Json::Converter<webmodels::response::ImageEdited>::ToString (edited, true) + ")");
+    return "updateImage(" + Velmora::Json::Converter<webmodels::response::ImageEdited>::ToString (edited, true) + ")";
+}
+
+// On the main thread, once the image is stored and unlocked.
+void TellEditPage (const GS::UniString& call)
+{
+    controllers::PaletteController::getInstance ()->ExecuteJs (Window::EditIssue, call);
 }
 
 // Sends every edited image again with its viewpoint; false when one did not reach the service.
@@ -176,7 +183,7 @@ bool WebIncommingInteractions::editDialogShowViewpoint (long)
 
 GS::Optional<GS::UniString> WebIncommingInteractions::editDialogModifyViewpointImage (long viewpointId)
 {
-    logic::EditImageWorkers::getInstance ()->Start (viewpointId, TellEditPage);
+    logic::EditImageWorkers::getInstance ()->Start (viewpointId, EditedImageCall, TellEditPage);
     return GS::NoValue;
 }
 
