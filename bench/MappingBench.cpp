@@ -1,5 +1,7 @@
 // Cost of the record mapping against plain RapidJSON on a realistic issue-list page: 100 issues,
 // each with its users, catalogue entries and two viewpoints (camera, clipping planes, components).
+// The load's anchors: the page mapped by hand with RapidJSON into the same fields and host texts
+// (HandWrittenIssues.hpp), and the bare DOM parse.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "HandWrittenIssues.hpp"
 #include "json/Json.hpp"
 #include "models/ServiceModels.hpp"
 
@@ -350,6 +353,12 @@ BENCH_OUT_OF_LINE GS::Array<corvanta::models::Issue> MapLoadHostText (const GS::
     return IssueConverter::ArrayFromString (text);
 }
 
+// The same handed-over copy, mapped by hand.
+BENCH_OUT_OF_LINE GS::Array<handwritten::Issue> HandLoad (const std::string& bytes)
+{
+    return handwritten::LoadIssues (std::string (bytes));
+}
+
 BENCH_OUT_OF_LINE void RawLoad (const std::string& bytes, rapidjson::Document& document)
 {
     document.Parse (bytes.c_str ());
@@ -388,6 +397,65 @@ void BM_Load_Mapping (benchmark::State& state)
         static_cast<double> (heapBlocks.load () - blocksBefore) / static_cast<double> (state.iterations ());
 }
 BENCHMARK (BM_Load_Mapping)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
+
+// Whether the hand-written mapping read what the records read, down to the deepest lists: the
+// anchor must do the same work.
+bool ReadAlike (const GS::Array<corvanta::models::Issue>& records, const GS::Array<handwritten::Issue>& hand)
+{
+    if (records.GetSize () != hand.GetSize ())
+        return false;
+    for (GS::UIndex i = 0; i < records.GetSize (); ++i) {
+        const corvanta::models::Issue& r = records[i];
+        const handwritten::Issue& h = hand[i];
+        const auto& viewpoints = r.Viewpoints.Get ();
+        if (r.Title.Get () != h.title || r.Description.Get () != h.description ||
+            r.AssignedTo.GetConstRef ().LastName.Get () != h.assignedTo->lastName ||
+            r.ClosingDate.Get () != h.closingDate || r.Priority.GetConstRef ().Order.Get () != h.priority->order ||
+            r.Status.GetConstRef ().TeamsAllowedForStatus.Get ()[1].Name.Get () !=
+                h.status->teamsAllowedForStatus[1].name ||
+            r.NotifyList.GetConstRef ().UsersToNotify.Get ()[2].Email.Get () != h.usersToNotify[2].email ||
+            r.CustomAttributes.Get ()[1].TextValue.Get () != h.customAttributes[1].textValue ||
+            viewpoints.GetSize () != h.viewpoints.GetSize ())
+            return false;
+        for (GS::UIndex v = 0; v < viewpoints.GetSize (); ++v) {
+            const corvanta::models::Viewpoint& rv = viewpoints[v];
+            const handwritten::Viewpoint& hv = h.viewpoints[v];
+            if (rv.Image.GetConstRef ().Url.Get () != hv.image->url ||
+                rv.Image.GetConstRef ().UrlExpiration.Get () != hv.image->urlExpiration ||
+                rv.PerspectiveCamera.GetConstRef ().FieldOfView.Get () != hv.perspectiveCamera->fieldOfView ||
+                rv.Pinpoint.GetConstRef ().Element1.GetConstRef ().AuthoringToolId.Get () !=
+                    hv.pinpoint->element1->authoringToolId ||
+                rv.Comments.Get ()[0].Author.GetConstRef ().Email.Get () != hv.comments[0].author.email ||
+                rv.ViewState.GetConstRef ().SelectedElements.Get ()[4].IfcGuid.Get () !=
+                    hv.viewState->selectedElements[4].ifcGuid ||
+                rv.ViewStateSummary.GetConstRef ().ClippingPlanes.Get ()[1].Direction.GetConstRef ().Y.Get () !=
+                    hv.viewStateSummary->clippingPlanes[1].direction.y)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The anchor of BM_Load_Mapping: the same handed-over bytes mapped by hand into the same fields
+// and host texts.
+void BM_Load_HandWritten (benchmark::State& state)
+{
+    const std::string& bytes = PageUtf8 ();
+    if (!ReadAlike (IssueConverter::ArrayFromString (bytes), handwritten::LoadIssues (bytes))) {
+        state.SkipWithError ("the hand-written mapping did not read what the records read");
+        return;
+    }
+    const std::uint64_t blocksBefore = heapBlocks.load ();
+    for (auto _ : state) {
+        GS::Array<handwritten::Issue> issues = HandLoad (bytes);
+        benchmark::DoNotOptimize (issues);
+    }
+    ReportBytes (state);
+    LabelHeapPolicy (state);
+    state.counters["blocks/page"] =
+        static_cast<double> (heapBlocks.load () - blocksBefore) / static_cast<double> (state.iterations ());
+}
+BENCHMARK (BM_Load_HandWritten)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", Fastest);
 
 // The same page read from host text (a caller that holds the page as host text).
 void BM_Load_MappingFromHostText (benchmark::State& state)

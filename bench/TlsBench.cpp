@@ -1,12 +1,15 @@
 // Cost of one service GET over the add-on's HTTPS layer against a plain Boost.Beast client and a
 // libcurl client doing the same: each call a new connection and a full, verified TLS handshake with
 // a local peer on 127.0.0.1 (a free port), which answers a small JSON body. Like the layer, the
-// Beast client keeps one verifying context for the process; libcurl makes one easy handle per call.
+// Beast client keeps one verifying context for the process, trusting what the layer trusts; both
+// are measured in steady state, their contexts built and a first GET made before any benchmark.
+// libcurl makes one easy handle per call.
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -106,13 +109,14 @@ LocalPeer& Peer ()
     return peer;
 }
 
-// The plain client's verifying context trusting the peer's authority, built once, as the layer
-// builds its own.
+// The plain client's verifying context, built once as the layer builds its own, trusting what
+// the layer's trusts here: the system store and the peer's authority.
 ssl::context& BeastContext ()
 {
     static ssl::context context = [] {
         ssl::context made {ssl::context::tls_client};
         made.set_verify_mode (ssl::verify_peer);
+        made.set_default_verify_paths ();
         made.load_verify_file (Peer ().CaPath ());
         return made;
     }();
@@ -183,14 +187,41 @@ void TrustThePeer ()
     ::setenv (velmora::httpClient::tls::kCaFileVariable, Peer ().CaPath ().c_str (), 1);
 }
 
-// The peer starts and the HTTPS layer makes its first call before any benchmark runs: the first
-// call of a process builds the shared verifying context (the system's trust anchors included),
-// which the figures below leave out; the README gives its cost apart.
+// The peer starts, and the HTTPS layer and the Beast client each make a first GET by name and by
+// address, before any benchmark runs: a first call builds the client's verifying context (the
+// system's trust anchors included) and the name look-up's state, which the figures below leave
+// out for both alike (steady state); the README gives the first call's cost apart.
 const bool warmedUp = [] {
     TrustThePeer ();
     curl_global_init (CURL_GLOBAL_DEFAULT);
-    return std::get<1> (SSLWebRequest ("localhost", kTarget, Peer ().Port (), 11).Get ()) == 200;
+    bool answered = true;
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        answered = answered && std::get<1> (SSLWebRequest (host, kTarget, Peer ().Port (), 11).Get ()) == 200;
+        answered = answered && PlainBeastGet (host, Peer ().Port ()) == 200;
+    }
+    return answered;
 }();
+
+// The calls measured, each a function of its own that only the benchmark loops call (the warm-up
+// above calls the clients directly), so that a profiler's count per call holds no first call:
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredLayerGet*' corvanta_tls_bench ...
+// and the count divided by the calls of the function.
+#define BENCH_OUT_OF_LINE __attribute__ ((noinline))
+
+BENCH_OUT_OF_LINE std::tuple<std::string, int, SSLWebRequest::Headers> MeasuredLayerGet (const SSLWebRequest& request)
+{
+    return request.Get ();
+}
+
+BENCH_OUT_OF_LINE int MeasuredBeastGet (const char* host, const std::string& port)
+{
+    return PlainBeastGet (host, port);
+}
+
+BENCH_OUT_OF_LINE long MeasuredCurlGet (const char* host, const std::string& port)
+{
+    return CurlGet (host, port);
+}
 
 // Each GET by the peer's name and by its address: a name is resolved on the layer's resolver
 // thread (bounded by the time-out), an address is the endpoint itself. Wall time: a lookup's work
@@ -198,11 +229,11 @@ const bool warmedUp = [] {
 void BM_ServiceGet_HttpsLayer (benchmark::State& state, const char* host)
 {
     if (!warmedUp)
-        state.SkipWithError ("the first GET over the HTTPS layer failed");
+        state.SkipWithError ("a first GET failed");
     const std::string port = Peer ().Port ();
     const SSLWebRequest request (host, kTarget, port, 11);
     for (auto _ : state) {
-        const auto answer = request.Get ();
+        const auto answer = MeasuredLayerGet (request);
         if (std::get<1> (answer) != 200) {
             state.SkipWithError (("the HTTPS layer's GET failed: " + std::get<0> (answer)).c_str ());
             break;
@@ -215,9 +246,11 @@ BENCHMARK_CAPTURE (BM_ServiceGet_HttpsLayer, address, "127.0.0.1")->Unit (benchm
 
 void BM_ServiceGet_PlainBeast (benchmark::State& state, const char* host)
 {
+    if (!warmedUp)
+        state.SkipWithError ("a first GET failed");
     const std::string port = Peer ().Port ();
     for (auto _ : state) {
-        const int status = PlainBeastGet (host, port);
+        const int status = MeasuredBeastGet (host, port);
         if (status != 200) {
             state.SkipWithError ("the plain GET failed");
             break;
@@ -232,7 +265,7 @@ void BM_ServiceGet_Curl (benchmark::State& state, const char* host)
 {
     const std::string port = Peer ().Port ();
     for (auto _ : state) {
-        const long status = CurlGet (host, port);
+        const long status = MeasuredCurlGet (host, port);
         if (status != 200) {
             state.SkipWithError ("the libcurl GET failed");
             break;

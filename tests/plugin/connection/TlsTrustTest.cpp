@@ -1,11 +1,17 @@
 // The trust and time-out settings of both transports against tls-fixture on 127.0.0.1:443: the
-// shared verifying context follows the trust file, and no time-out setting disables the network.
+// shared verifying context follows the trust file, reading it again only when the file changed,
+// and no time-out setting disables the network.
 
 #include "connection/TlsTrust.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +42,35 @@ void WriteInPlace (const std::string& path, const std::string& content)
 {
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
     file << content;
+}
+
+// Another file under the same name, as a deployment swaps a file: written beside it, renamed over it.
+void Replace (const std::string& path, const std::string& content)
+{
+    WriteInPlace (path + ".new", content);
+    ASSERT_EQ (std::rename ((path + ".new").c_str (), path.c_str ()), 0);
+}
+
+struct stat StatOf (const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ (::stat (path.c_str (), &status), 0) << path;
+    return status;
+}
+
+// Sets the file's modification time, to the nanosecond.
+void SetModified (const std::string& path, const timespec& when)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str (), times, 0), 0);
+    ASSERT_EQ (StatOf (path).st_mtim.tv_nsec, when.tv_nsec) << "the file system keeps no nanoseconds";
+}
+
+// Pads the shorter PEM text with line ends, which the PEM reader skips, to the other's size.
+void PadToSameSize (std::string& a, std::string& b)
+{
+    std::string& shorter = a.size () < b.size () ? a : b;
+    shorter.append (std::max (a.size (), b.size ()) - shorter.size (), '\n');
 }
 
 int HttpsStatus ()
@@ -71,13 +106,13 @@ TEST_F (TlsTrustTest, EachTransportFollowsItsOwnTrustFile)
     EXPECT_EQ (HttpsStatus (), 200);
     EXPECT_EQ (HostClientStatus (), 200);
 
-    // Same name, other content: the anchors of another authority only.
-    WriteInPlace (trustFile, ReadAll (otherPki.CaPath ()));
+    // Same name, another file: the anchors of another authority only.
+    Replace (trustFile, ReadAll (otherPki.CaPath ()));
     EXPECT_NE (tls::VerifyingContext (), first);
     EXPECT_EQ (HttpsStatus (), -1);
     EXPECT_EQ (HostClientStatus (), -1);
 
-    WriteInPlace (trustFile, ReadAll (pki.CaPath ()));
+    Replace (trustFile, ReadAll (pki.CaPath ()));
     EXPECT_EQ (HttpsStatus (), 200);
     EXPECT_EQ (HostClientStatus (), 200);
 
@@ -96,6 +131,58 @@ TEST_F (TlsTrustTest, EachTransportFollowsItsOwnTrustFile)
     }
     EXPECT_EQ (HttpsStatus (), 200);
     EXPECT_EQ (HostClientStatus (), 200);
+}
+
+// The HTTPS layer reads its trust file again when stat tells another file or another change:
+// even a replacement of the same size within the same second, by its inode or by its
+// modification time's nanoseconds. A file that stat tells unchanged is not read again: new
+// content written in place under the same size and time stays unseen.
+TEST_F (TlsTrustTest, TrustFileIsReadAgainOnlyWhenStatTellsAChange)
+{
+    struct Case {
+        const char* change;
+        bool replaced;          // another file renamed over it, or rewritten in place
+        long laterNanoseconds;  // its modification time then, against the trusted file's
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"rewritten in place, size and time kept", false, 0, false},
+        {"rewritten in place, size kept, a nanosecond later", false, 1, true},
+        {"replaced by another file, size and time kept", true, 0, true},
+    };
+    ServeTls (GoodCertificate ());
+    testsupport::TempDir otherDir;
+    testsupport::TestPki otherPki (otherDir.Path ());
+    std::string trusted = ReadAll (pki.CaPath ());
+    std::string untrusted = ReadAll (otherPki.CaPath ());
+    PadToSameSize (trusted, untrusted);
+    // Only the trust file trusts the peer's authority.
+    transporttest::ScopedEnv noSystemCa ("SSL_CERT_FILE", nullptr);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.change);
+        const std::string trustFile = dir.File (std::string ("trust-") + std::to_string (&c - cases) + ".pem");
+        WriteInPlace (trustFile, trusted);
+        transporttest::ScopedEnv ca (tls::kCaFileVariable, trustFile.c_str ());
+        const auto before = tls::VerifyingContext ();
+        ASSERT_EQ (HttpsStatus (), 200);
+        const struct stat was = StatOf (trustFile);
+
+        if (c.replaced)
+            Replace (trustFile, untrusted);
+        else
+            WriteInPlace (trustFile, untrusted);
+        timespec modified = was.st_mtim;
+        modified.tv_nsec = (modified.tv_nsec + c.laterNanoseconds) % 1000000000;
+        SetModified (trustFile, modified);
+        const struct stat now = StatOf (trustFile);
+        ASSERT_EQ (now.st_size, was.st_size);
+        ASSERT_EQ (now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        ASSERT_EQ (now.st_ino != was.st_ino, c.replaced);
+
+        EXPECT_EQ (tls::VerifyingContext () != before, c.readAgain);
+        EXPECT_EQ (HttpsStatus (), c.readAgain ? -1 : 200) << "the layer trusts the file as it last read it";
+    }
 }
 
 TEST_F (TlsTrustTest, NoTimeOutSettingMakesEveryRequestFailAtOnce)

@@ -1,10 +1,10 @@
 #include "connection/TlsTrust.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <boost/asio/ip/address.hpp>
@@ -87,30 +87,40 @@ long long ClampedMilliseconds (long long value)
     return std::min<long long> (std::max<long long> (value, 1), kLongestNetworkTimeout.count ());
 }
 
-// What a trust file held when a context was built from it: a change of name, presence or content
-// (read again at each call, a few kilobytes) makes a new context.
+// Which trust file a context was built from, as the file system describes it: its name, whether
+// it was there, which file it was (device and inode: a replacement is another file), its mode,
+// size and modification time to the nanosecond. Each call compares a fresh stamp, one stat; only a
+// different stamp reads the file, by building a new context.
 struct TrustFileStamp {
     std::string path;
     bool present = false;
-    std::string content;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    timespec modified {};
 
     static TrustFileStamp Of (const std::string& path)
     {
         TrustFileStamp stamp;
         stamp.path = path;
-        if (!path.empty ()) {
-            std::ifstream file (path, std::ios::binary);
-            if (file) {
-                stamp.present = true;
-                stamp.content.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char> ());
-            }
+        struct stat status {};
+        if (!path.empty () && ::stat (path.c_str (), &status) == 0) {
+            stamp.present = true;
+            stamp.device = status.st_dev;
+            stamp.inode = status.st_ino;
+            stamp.mode = status.st_mode;
+            stamp.size = status.st_size;
+            stamp.modified = status.st_mtim;
         }
         return stamp;
     }
 
     bool operator== (const TrustFileStamp& other) const
     {
-        return path == other.path && present == other.present && content == other.content;
+        return path == other.path && present == other.present && device == other.device && inode == other.inode &&
+               mode == other.mode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
     }
 };
 

@@ -28,13 +28,15 @@ constexpr std::chrono::milliseconds kLongestNetworkTimeout {600000};
 // The compiled-in trust anchors: two public root certificates as PEM text.
 const std::string& RootBundle ();
 
-// The file named by CORVANTA_CA_FILE, read at each call; empty when unset.
+// The file named by CORVANTA_CA_FILE (the variable is looked up at each call); empty when unset.
 std::string ExtraTrustFile ();
 
 // The client context of every HTTPS exchange: TLS 1.2 or later, peers verified against the
 // compiled-in bundle (whose failure to load raises), the system trust store and ExtraTrustFile (a
 // missing or unreadable file is reported to the debug output and leaves the other anchors). Built
-// once and shared; built again only when the extra file's name, presence or content changes.
+// once and shared; built again, which reads the extra file, only when its name or presence changes
+// or the file itself does by what stat tells: device and inode (a replacement), mode, size and
+// modification time to the nanosecond. Each call costs one stat, not a read.
 std::shared_ptr<boost::asio::ssl::context> VerifyingContext ();
 
 // Sends the server name (not for an IP literal) and makes the handshake fail unless the
