@@ -32,6 +32,16 @@ bool OwnedAndGuarded (const struct stat& info, bool rootMayOwn)
     return owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A folder of the user's own or root's that nobody else may change; or one that others may add to
+// but whose sticky bit keeps them from renaming or removing what is not theirs (as the system's
+// temporary folder), so the path through it to the checked folder below stays the user's.
+bool FolderGuarded (const struct stat& info)
+{
+    const bool sticky = (info.st_mode & S_ISVTX) != 0;
+    return OwnedAndGuarded (info, true) ||
+           (sticky && (info.st_uid == geteuid () || info.st_uid == 0));
+}
+
 // The folder open at start and each folder above it, reached through "..", so that the folders
 // checked are the ones the file really lies in, whatever links the path went through.
 bool FoldersUpToRootGuarded (int start)
@@ -39,7 +49,7 @@ bool FoldersUpToRootGuarded (int start)
     OwnedDescriptor current (fcntl (start, F_DUPFD_CLOEXEC, 0));
     for (int depth = 0; current.Get () >= 0 && depth < kMostFolders; ++depth) {
         struct stat folder {};
-        if (fstat (current.Get (), &folder) != 0 || !S_ISDIR (folder.st_mode) || !OwnedAndGuarded (folder, true))
+        if (fstat (current.Get (), &folder) != 0 || !S_ISDIR (folder.st_mode) || !FolderGuarded (folder))
             return false;
         OwnedDescriptor parent (openat (current.Get (), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat above {};

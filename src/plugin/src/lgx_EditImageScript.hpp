@@ -39,7 +39,8 @@ public:
     // The script at path, opened once without following a link: a close-on-exec descriptor of
     // a regular file of the user's own that only the user may change, whose folder and every
     // folder above it up to the root belong to the user or to root and are writable by neither
-    // group nor others; none (-1) for anything else, which someone else could have planted (and
+    // group nor others (unless sticky, as /tmp, where others cannot rename what is not theirs);
+    // none (-1) for anything else, which someone else could have planted (and
     // then run commands as the user). Run the descriptor, never the path: the path may name
     // another file by then.
     static OwnedDescriptor OpenTrusted (const std::string& path);

@@ -115,7 +115,15 @@ TEST (EditImageScriptTest, OnlyAScriptThatNobodyButTheUserCanChangeIsTrusted)
          geteuid () == kSomeoneElse},
         // Whoever may write a folder further up may put another folder in the script's place.
         {"FolderAboveWritableByOthers", [] (const ScriptPlace& p) { chmod (p.above.c_str (), 0757); }, false},
-        {"FolderAboveWritableByGroup", [] (const ScriptPlace& p) { chmod (p.above.c_str (), 01775); }, false},
+        {"FolderAboveWritableByGroup", [] (const ScriptPlace& p) { chmod (p.above.c_str (), 0775); }, false},
+        // Others may add to a sticky folder but not rename or remove the user's folder in it.
+        {"StickyFolderAboveWritableByAll", [] (const ScriptPlace& p) { chmod (p.above.c_str (), 01777); }, true},
+        {"StickyFolderAboveOfSomeoneElse",
+         [] (const ScriptPlace& p) {
+             ASSERT_EQ (chown (p.above.c_str (), kSomeoneElse, -1), 0);
+             chmod (p.above.c_str (), 01777);
+         },
+         geteuid () == kSomeoneElse},
         {"FolderAboveOfSomeoneElse",
          [] (const ScriptPlace& p) { ASSERT_EQ (chown (p.above.c_str (), kSomeoneElse, -1), 0); },
          geteuid () == kSomeoneElse},
