@@ -50,8 +50,9 @@ API_Guid PlaceMarkerPart (API_AttributeIndex layer)
 Model::UserDataView TagData (long issue, long viewpoint, const API_Guid& sphere)
 {
     return Model::UserDataView {Tag::TagDataVersion, Tag::TagPlatformSign,
-                                "{\"issue\":" + std::to_string (issue) + ",\"viewpoint\":" + std::to_string (viewpoint) +
-                                    ",\"sphere\":\"" + APIGuidToString (sphere).ToUtf8 () + "\"}"};
+                                "{\"issue\":" + std::to_string (issue) +
+                                    ",\"viewpoint\":" + std::to_string (viewpoint) + ",\"sphere\":\"" +
+                                    APIGuidToString (sphere).ToUtf8 () + "\"}"};
 }
 
 TEST_F (SphereTrackerTest, PinpointsArePlacedTurnedByMinusRAboutTheSurveyOriginThenShifted)
