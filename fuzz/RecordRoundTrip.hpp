@@ -13,26 +13,45 @@
 
 namespace fuzz {
 
+// What was read, written with and without its empty values, is a JSON object that reads back to
+// the same record.
 template <typename T>
-void RoundTripsAsRecordAndList (const std::uint8_t* data, std::size_t size)
+void WrittenReadsBack (const T& record)
 {
     using Velmora::Json::Converter;
-    const GS::UniString text (Bytes (data, size));
-
     for (const bool skipNulls : {true, false}) {
-        const GS::UniString once = Converter<T>::ToString (Converter<T>::FromString (text), skipNulls);
+        const GS::UniString once = Converter<T>::ToString (record, skipNulls);
         rapidjson::Document written;
         Require (Velmora::Json::Detail::ParseJson (once.ToUtf8 ().c_str (), written) && written.IsObject (),
                  "a record writes a JSON object");
         Require (Converter<T>::ToString (Converter<T>::FromString (once), skipNulls) == once,
                  "a written record reads back to the same record");
+    }
+}
 
-        const GS::UniString list = Converter<T>::ToString (Converter<T>::ArrayFromString (text), skipNulls);
-        Require (Velmora::Json::Detail::ParseJson (list.ToUtf8 ().c_str (), written) && written.IsArray (),
+// The same for a list: a JSON array that reads back to the same list.
+template <typename T>
+void WrittenReadsBack (const GS::Array<T>& list)
+{
+    using Velmora::Json::Converter;
+    for (const bool skipNulls : {true, false}) {
+        const GS::UniString once = Converter<T>::ToString (list, skipNulls);
+        rapidjson::Document written;
+        Require (Velmora::Json::Detail::ParseJson (once.ToUtf8 ().c_str (), written) && written.IsArray (),
                  "a list writes a JSON array");
-        Require (Converter<T>::ToString (Converter<T>::ArrayFromString (list), skipNulls) == list,
+        Require (Converter<T>::ToString (Converter<T>::ArrayFromString (once), skipNulls) == once,
                  "a written list reads back to the same list");
     }
+}
+
+// The input as host text, read as one record and as a list.
+template <typename T>
+void RoundTripsAsRecordAndList (const std::uint8_t* data, std::size_t size)
+{
+    using Velmora::Json::Converter;
+    const GS::UniString text (Bytes (data, size));
+    WrittenReadsBack (Converter<T>::FromString (text));
+    WrittenReadsBack (Converter<T>::ArrayFromString (text));
 }
 
 }  // namespace fuzz

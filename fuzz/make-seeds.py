@@ -39,6 +39,23 @@ put("marker_tag", "\x00" + '{"issue":7,"viewpoint":4294967301}')
 put("marker_tag", "\x0f" + '{"issue":1}')
 put("record_project", compact(project.get("ProjectSettings", {})))
 put("record_project", compact([{"Id": project["Id"], "Name": project["Name"]}]))
+# Hubs, a hub's projects and users, and the paging header, as the service renders them.
+users = {user["Id"]: user for user in sample["users"]}
+image = {"Id": "hub-nordbau", "Name": "nordbau.png", "Size": 68, "Date": "2023-11-29T08:00:00Z",
+         "ThumbnailUrl": "https://127.0.0.1/images/hub-nordbau?thumbnail=1"}
+put("record_hubs", compact([{"Id": h["Id"], "Name": h["Name"], "CreationDate": h["CreationDate"],
+                             "Author": users.get(h["AuthorId"]), "Image": image} for h in sample["hubs"]]))
+put("record_hubs", '[{"Id":"x","Author":null,"Image":null},{},null,7]')
+put("record_short_projects", compact([{"Id": p["Id"], "Name": p["Name"], "CreationDate": p["CreationDate"],
+                                       "Author": users.get(p["AuthorId"]), "Image": None} for p in hub["Projects"]]))
+put("record_hub_users", compact([dict({k: v for k, v in m.items() if k != "UserId"}, User=users.get(m["UserId"]))
+                                 for m in hub["Members"]]))
+put("record_hub_users", '[{"User":{"Id":2147483648},"IsActivated":"yes"},{"User":[]}]')
+put("paging_header", '{"TotalCount":61,"TotalProjectIssues":64,"TotalPages":3,"PrevLink":null,'
+    '"NextLink":"https://127.0.0.1/v3/hubs/4f1c/projects/101/Issues?startRecord=26&returnCount=25"}')
+put("paging_header", '{"TotalCount":-1,"TotalPages":1e300,"PrevLink":5}')
+put("page_project_request", '{"Hub":"4F1C2B7E-9A35-4D8E-B6A1-2C7E5F903D18","ProjectId":101}')
+put("page_project_request", '{"Hub":"","ProjectId":"101"}')
 for issue in issues[:3]:
     for comment in issue.get("Comments", [])[:2]:
         put("record_comment", compact(comment))

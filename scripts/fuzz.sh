@@ -43,7 +43,8 @@ fi
 mkdir -p "$build_dir/logs" "$build_dir/artifacts" "$build_dir/corpus"
 # Inputs of the JSON readers are JSON texts: their member names help the fuzzer reach the records.
 json_targets=" record_issue record_project record_comment record_history page_issue_list_query page_issue_forms
-  page_patch_issues page_fetch_request page_conversation_requests dictionary settings_file "
+  page_patch_issues page_fetch_request page_conversation_requests dictionary settings_file record_hubs record_hub_users
+  record_short_projects paging_header page_project_request "
 
 run_one () {
   local target="$1"

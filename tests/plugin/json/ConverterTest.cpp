@@ -318,11 +318,38 @@ TEST (ConverterRead, DeeplyNestedTextIsRefusedWithoutExhaustingTheStack)
 
 TEST (ConverterRead, NestingUpToTheBoundIsRead)
 {
-    // A chain of n nodes nests 2n - 1 levels (each node an object, each child list an array).
-    const TreeNode deepest = Converter<TreeNode>::FromString (NestedTree (128).c_str ());
-    EXPECT_EQ (ChainLength (deepest), 128);
-    const TreeNode tooDeep = Converter<TreeNode>::FromString (NestedTree (129).c_str ());
-    EXPECT_FALSE (tooDeep.Id.HasValue ());
+    // Texts nest at most 256 levels. A chain of n nodes nests 2n - 1 levels (each node an object,
+    // each child list an array); a list around it adds one.
+    struct Case {
+        int levels;
+        bool asList;
+        int nodes;
+        bool read;
+    };
+    for (const Case& c : {Case {255, false, 128, true}, Case {256, true, 128, true}, Case {257, false, 129, false},
+                          Case {258, true, 129, false}}) {
+        SCOPED_TRACE (c.levels);
+        const std::string tree = NestedTree (c.nodes);
+        if (c.asList) {
+            const GS::Array<TreeNode> list = Converter<TreeNode>::ArrayFromString (GS::UniString ("[" + tree + "]"));
+            ASSERT_EQ (list.GetSize (), c.read ? 1u : 0u);
+            if (c.read) {
+                EXPECT_EQ (ChainLength (list[0]), c.nodes);
+            }
+        } else {
+            const TreeNode root = Converter<TreeNode>::FromString (tree.c_str ());
+            EXPECT_EQ (root.Id.HasValue (), c.read);
+            if (c.read) {
+                EXPECT_EQ (ChainLength (root), c.nodes);
+            }
+        }
+        // The same depth of bare arrays, and of bare objects.
+        rapidjson::Document document;
+        const std::string arrays = Repeat ("[", c.levels) + Repeat ("]", c.levels);
+        EXPECT_EQ (Velmora::Json::Detail::ParseJson (arrays.c_str (), document), c.read);
+        const std::string objects = Repeat (R"({"a":)", c.levels - 1) + "{}" + Repeat ("}", c.levels - 1);
+        EXPECT_EQ (Velmora::Json::Detail::ParseJson (objects.c_str (), document), c.read);
+    }
 }
 
 TEST (ConverterRead, ArrayFromString)

@@ -78,6 +78,30 @@ TEST_F (NavigatorAccessTest, ItemsOfTheTypeComeInPreOrderWithItemsBelowItemsOfTh
     EXPECT_EQ (Guid (4), found[0].second);
 }
 
+// The walk from an item lists that item first when it is of the type, then what lies below it.
+TEST_F (NavigatorAccessTest, AWalkFromAnItemListsItFirstWhenItIsOfTheType)
+{
+    BuildViewMap ();
+    struct Case {
+        int start;
+        API_NavigatorItemTypeID type;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {2, API_PerspectiveNavItem, {"P1", "P2", "P3"}},  // P1
+        {2, API_AxonometryNavItem, {"X1"}},
+        {1, API_FolderNavItem, {"3D", "Deep"}},  // the folder "3D"
+        {7, API_PerspectiveNavItem, {"P4"}},     // a leaf
+        {7, API_FolderNavItem, {}},
+    };
+    for (const Case& c : cases) {
+        const API_Guid start = Guid (c.start);
+        API_NavigatorItem item {};
+        ASSERT_EQ (NoError, ACAPI_Navigator_GetNavigatorItem (&start, &item));
+        EXPECT_EQ (c.found, Names (NavigatorAccess::FindRecursive (item, c.type))) << c.start << " " << c.type;
+    }
+}
+
 TEST_F (NavigatorAccessTest, EmptyMapsUnreadableSetsAndChildrenGiveWhatCouldBeRead)
 {
     BuildViewMap ();

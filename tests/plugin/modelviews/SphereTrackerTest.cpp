@@ -1,4 +1,6 @@
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "MarkerFixture.hpp"
 
@@ -23,6 +25,34 @@ std::vector<API_Guid> Markers ()
         if (change.kind == Model::ElementChange::Kind::Created)
             markers.push_back (change.element);
     return markers;
+}
+
+// The marker part placed by hand on a layer, outside the marker factory: neither tagged nor
+// observed.
+API_Guid PlaceMarkerPart (API_AttributeIndex layer)
+{
+    const int part = SphereLib::getInstance ()->getSphereLibIndex ();
+    API_Guid placed = APINULLGuid;
+    EXPECT_EQ (NoError, ACAPI_CallUndoableCommand ("placing by hand", [&] () -> GSErrCode {
+                   API_Element element;
+                   element.header.type = API_ElemType (API_ObjectID);
+                   ACAPI_Element_GetDefaults (&element, nullptr);
+                   element.object.libInd = part;
+                   element.header.layer = layer;
+                   const GSErrCode err = ACAPI_Element_Create (&element, nullptr);
+                   placed = element.header.guid;
+                   return err;
+               }));
+    return placed;
+}
+
+// A tag's user data as the add-on writes it.
+Model::UserDataView TagData (long issue, long viewpoint, const API_Guid& sphere)
+{
+    return Model::UserDataView {Tag::TagDataVersion, Tag::TagPlatformSign,
+                                "{\"issue\":" + std::to_string (issue) +
+                                    ",\"viewpoint\":" + std::to_string (viewpoint) + ",\"sphere\":\"" +
+                                    APIGuidToString (sphere).ToUtf8 () + "\"}"};
 }
 
 TEST_F (SphereTrackerTest, PinpointsArePlacedTurnedByMinusRAboutTheSurveyOriginThenShifted)
@@ -141,6 +171,75 @@ TEST_F (SphereTrackerTest, RescanAndDeletingEveryMarkerOnlySearchThePart)
     EXPECT_EQ (0, Calls ("ACAPI_LibraryPart_Create"));
     EXPECT_TRUE (Model::UndoableCommands ().empty ());
     EXPECT_EQ (1u, Model::ElementCount ());
+}
+
+// Only objects of the marker part on the marker layer are markers: the part on another layer is
+// the user's own object, even with a tag, and neither the rescan nor "all off" touches it.
+TEST_F (SphereTrackerTest, TheMarkerPartOnAnotherLayerIsNoMarker)
+{
+    const auto marked = MakeIssue (1, {{11, Geometry::Coord3D {0, 0, 0}}});
+    const auto own = MakeIssue (2, {{21, Geometry::Coord3D {0, 0, 0}}});
+    tracker->CreateSpheresForIssue (marked);
+    const auto markers = Markers ();
+    ASSERT_EQ (1u, markers.size ());
+
+    API_Attribute layer {};
+    layer.header.typeID = API_LayerID;
+    layer.header.name = "Furniture";
+    ASSERT_EQ (NoError, ACAPI_Attribute_Create (&layer, nullptr));
+    ASSERT_NE (SphereLib::getInstance ()->GetLayerIndex (), layer.header.index);
+    const API_Guid placed = PlaceMarkerPart (layer.header.index);
+    ASSERT_EQ (layer.header.index, ObjectOf (placed).layer);
+    ASSERT_EQ (ObjectOf (markers[0]).object.libInd, ObjectOf (placed).object.libInd);
+    Model::SetUserData (placed, TagData (2, 21, placed));
+
+    SphereTracker::ResetOnDocumentChange ();
+    EXPECT_TRUE (tracker->GetSphereStateForIssue (marked));
+    EXPECT_FALSE (tracker->GetSphereStateForIssue (own));
+    EXPECT_FALSE (Model::IsObserved (placed));
+
+    tracker->SetGlobalCreateSphereState (false);
+    tracker->SetGlobalCreateSphereState (true);
+    Model::ObjectView object;
+    EXPECT_FALSE (Model::GetObject (markers[0], &object)) << "the marker went";
+    EXPECT_TRUE (Model::GetObject (placed, &object)) << "the user's object stayed";
+    EXPECT_EQ (1u, Model::ElementCount ());
+}
+
+// The rescan enters a marker's tag only when it names a viewpoint and a marker element; the null
+// GUID names none.
+TEST_F (SphereTrackerTest, ARescanEntersOnlyTagsThatNameAViewpointAndAMarker)
+{
+    const auto issue = MakeIssue (7, {{11, Geometry::Coord3D {0, 0, 0}}});
+    struct Case {
+        const char* what;
+        std::function<Model::UserDataView (const API_Guid& marker)> data;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"the marker's own tag", [] (const API_Guid& marker) { return TagData (7, 11, marker); }, true},
+        {"the null GUID as the marker", [] (const API_Guid&) { return TagData (7, 11, APINULLGuid); }, false},
+        {"no marker",
+         [] (const API_Guid&) {
+             return Model::UserDataView {Tag::TagDataVersion, Tag::TagPlatformSign, "{\"issue\":7,\"viewpoint\":11}"};
+         },
+         false},
+        {"no viewpoint",
+         [] (const API_Guid& marker) {
+             Model::UserDataView data = TagData (7, 11, marker);
+             data.bytes = "{\"issue\":7,\"sphere\":\"" + APIGuidToString (marker).ToUtf8 () + "\"}";
+             return data;
+         },
+         false},
+    };
+    tracker->CreateSpheresForIssue (issue);
+    const auto markers = Markers ();
+    ASSERT_EQ (1u, markers.size ());
+    for (const Case& c : cases) {
+        Model::SetUserData (markers[0], c.data (markers[0]));
+        SphereTracker::ResetOnDocumentChange ();
+        EXPECT_EQ (c.entered, tracker->GetSphereStateForIssue (issue)) << c.what;
+    }
 }
 
 TEST_F (SphereTrackerTest, NoElementMadeMeansNoTagNoEntryNoObserver)

@@ -132,21 +132,42 @@ TEST_F (CreationHandlersTest, FromAPickedPointTheMarkerBecomesTheNewIssuesAndIts
     EXPECT_THAT (ViewpointPart (later[1]), Not (HasSubstr ("ManualLocation")));
 }
 
-// The issue is stored but the new issue cannot be read back: its marker could carry no tag, so
-// no fetch would ever find it again; it goes rather than stay in the model untracked.
+// The issue is stored but its marker cannot be tied to it: the new issue cannot be read back, its
+// viewpoint was not stored, or the service kept no pinpoint on its first viewpoint. The marker could
+// carry no tag, so no fetch would ever find it again; it goes rather than stay in the model
+// untracked.
 TEST_F (CreationHandlersTest, AStoredIssueWhoseMarkerCannotBeTiedTakesTheMarkerAway)
 {
-    AnswerPoint (API_Coord3D {1, 2, 3});
-    peer->Fail ("GET", ".*/Issues/[0-9]+$", 500);
-    EXPECT_TRUE (Palette ("createIssueFromLocation").IsBool (true));
-    ASSERT_TRUE (RunTasks ([&] (StandIn::ScriptedEngine& page) {
-        page.Call ("ACAPI", "extractViewpoint");
-        EXPECT_TRUE (page.Call ("ACAPI", "confirmCreateIssueDialog", Text (kForm)).IsBool (true));
-    }));
-    EXPECT_EQ (Created ().size (), 1u);
-    EXPECT_EQ (UndoSteps (), (std::vector<std::string> {"creating clashpinpoint", "removing temp sphere"}));
-    EXPECT_TRUE (ObjectElements ().empty ());
-    EXPECT_FALSE (AppState::getInstance ()->get_sphereObject ().HasValue ());
+    struct Case {
+        const char* what;
+        const char* method;
+        const char* path;  // the answer forced on the first request that matches
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"the issue cannot be read back", "GET", ".*/Issues/[0-9]+$", 500, "\"\""},
+        {"its viewpoint was not stored", "POST", ".*/Issues/[0-9]+/Viewpoints$", 500, "\"\""},
+        {"its first viewpoint has no pinpoint", "GET", ".*/Issues/[0-9]+/Viewpoints/[0-9]+$", 200,
+         R"({"Id":30001,"Pinpoint":null})"},
+    };
+    for (const Case& c : cases) {
+        StandIn::Model::Reset ();
+        StandIn::Model::SetEmbeddedLibrary (library.Path ());
+        const std::size_t createdBefore = Created ().size ();
+        AnswerPoint (API_Coord3D {1, 2, 3});
+        peer->Fail (c.method, c.path, c.status, c.body);
+        EXPECT_TRUE (Palette ("createIssueFromLocation").IsBool (true)) << c.what;
+        ASSERT_TRUE (RunTasks ([&] (StandIn::ScriptedEngine& page) {
+            page.Call ("ACAPI", "extractViewpoint");
+            EXPECT_TRUE (page.Call ("ACAPI", "confirmCreateIssueDialog", Text (kForm)).IsBool (true)) << c.what;
+        })) << c.what;
+        EXPECT_EQ (Created ().size (), createdBefore + 1) << c.what;
+        EXPECT_EQ (UndoSteps (), (std::vector<std::string> {"creating clashpinpoint", "removing temp sphere"}))
+            << c.what;
+        EXPECT_TRUE (ObjectElements ().empty ()) << c.what;
+        EXPECT_FALSE (AppState::getInstance ()->get_sphereObject ().HasValue ()) << c.what;
+    }
 }
 
 TEST_F (CreationHandlersTest, ACancelledPointRequestOpensNothingAndPlacesNothing)
