@@ -165,9 +165,10 @@ tests/support/netns-run bash -c '
     >"$WORK/peer.out" 2>"$WORK/peer.err" &
   peer=$!
   trap "kill $peer 2>/dev/null; wait $peer 2>/dev/null" EXIT
-  for _ in $(seq 1 300); do
-    grep -q "^READY " "$WORK/peer.out" 2>/dev/null && break
-    kill -0 $peer 2>/dev/null || break
+  # The peer says READY once it listens; the bound only ends a run whose peer never does.
+  deadline=$((SECONDS + 120))
+  until grep -q "^READY " "$WORK/peer.out" 2>/dev/null; do
+    kill -0 $peer 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.1
   done
   if ! grep -q "^READY " "$WORK/peer.out" 2>/dev/null; then

@@ -1,5 +1,6 @@
 #include "IssuesFromViews.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "ChromiumEngine.hpp"
 #include "PageCalls.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
@@ -61,6 +63,55 @@ std::string Form (const std::vector<View>& views)
     return text.GetString ();
 }
 
+// The real browser's issue page, shown before the dialog and still there after it.
+struct IssuePage {
+    StandIn::ChromiumEngine* page = nullptr;
+    std::string listings;  // how many times it had listed its issues
+
+    static IssuePage Shown ()
+    {
+        IssuePage shown;
+        shown.page = ShownChromiumPage ();
+        if (shown.page != nullptr)
+            shown.listings = PageText (*shown.page, "document.body && document.body.dataset.listings");
+        return shown;
+    }
+
+    bool Live () const
+    {
+        const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
+        return std::find (pages.begin (), pages.end (), page) != pages.end ();
+    }
+
+    // The add-on asks the list to show page one again once the issues are made: the user acts on
+    // the list only once it shows them.
+    bool WaitUntilListedAgain (std::ostream& out, std::string& error) const
+    {
+        std::string state;
+        const bool listed = StandIn::RunUntil (
+            [&] {
+                if (!Live ())
+                    return true;
+                state = PageText (*page, "document.body && document.body.dataset.state");
+                return state.rfind ("failed", 0) == 0 ||
+                       (state == "listed" &&
+                        PageText (*page, "document.body && document.body.dataset.listings") != listings);
+            },
+            kBound);
+        if (!Live ()) {
+            error = "the issue page closed while the issues were made";
+            return false;
+        }
+        if (!listed || state != "listed") {
+            error = "the issue page did not list its issues again within " + std::to_string (kBound.count ()) +
+                    " s (it is \"" + state + "\")";
+            return false;
+        }
+        out << "The issue page lists its issues again. First listed: " << PageText (*page, kFirstListed) << "\n";
+        return true;
+    }
+};
+
 }  // namespace
 
 bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& out, std::string& error)
@@ -74,6 +125,8 @@ bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& 
         std::vector<View> chosen;
     };
     const auto inside = std::make_shared<Inside> ();
+    // Only an issue page that counts its listings is waited for (not the scripted engine's).
+    const IssuePage issuePage = engine == "chromium" ? IssuePage::Shown () : IssuePage ();
     // What the user does inside the dialog's modal loop, once it runs.
     StandIn::PostUserAction ([inside, engine, count] {
         if (inside->cancelled)
@@ -119,7 +172,7 @@ bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& 
         error = "not every chosen view became an issue";
         return false;
     }
-    return true;
+    return issuePage.listings.empty () || issuePage.WaitUntilListedAgain (out, error);
 }
 
 }  // namespace standin

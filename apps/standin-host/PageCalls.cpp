@@ -116,6 +116,17 @@ StandIn::ChromiumEngine* ShownChromiumPage ()
     return nullptr;
 }
 
+const char* const kFirstListed = "document.querySelector('#issues li') && "
+                                 "document.querySelector('#issues li').textContent";
+
+std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression)
+{
+    std::string json;
+    if (!page.Evaluate ("String(" + expression + " || '')", json) || json.size () < 2)
+        return {};
+    return json.substr (1, json.size () - 2);
+}
+
 StandIn::ScriptedEngine* ShownScriptedPage ()
 {
     const std::vector<DG::Panel*> panels = StandIn::LivePanels ();

@@ -16,6 +16,12 @@ namespace standin {
 
 // The real browser's page that shows an address, the latest made; null when there is none.
 StandIn::ChromiumEngine* ShownChromiumPage ();
+// The page's expression for the first row of its issue list (none on other pages).
+extern const char* const kFirstListed;
+
+// A text the page shows (the expression's value as a string), or "" when it has none.
+std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression);
+
 // The scripted engine of the latest visible panel that shows an address; null when there is none.
 StandIn::ScriptedEngine* ShownScriptedPage ();
 

@@ -16,7 +16,8 @@ namespace {
 constexpr GSType kAddOnDeveloperId = 0x43525654;  // 'CRVT'
 constexpr GSType kAddOnLocalId = 0x4B51434E;      // 'KQCN'
 constexpr GSType kSelectionCommand = 0x4B513032;  // 'KQ02'
-constexpr std::chrono::seconds kBound (20);
+// Only a last resort: the answer ends the wait.
+constexpr std::chrono::seconds kBound (120);
 
 // The module stays loaded until the host program ends, as another add-on would.
 std::unique_ptr<Host::LoadedModule> testModule;

@@ -33,15 +33,6 @@ StandIn::ChromiumEngine* ShownPageOrReason (const Action& action, std::ostream& 
     return page;
 }
 
-// A text the page shows, or "" when it has none.
-std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression)
-{
-    std::string json;
-    if (!page.Evaluate ("String(" + expression + " || '')", json) || json.size () < 2)
-        return {};
-    return json.substr (1, json.size () - 2);
-}
-
 bool SavePicture (const std::string& path, const std::vector<unsigned char>& png)
 {
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
@@ -101,7 +92,9 @@ bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ost
         << state << ".";
     const std::string summary = PageText (*page, "document.getElementById('summary') && "
                                                  "document.getElementById('summary').textContent");
-    out << (summary.empty () ? "" : " It shows: " + summary + ".") << "\n";
+    out << (summary.empty () ? "" : " It shows: " + summary + ".");
+    const std::string first = PageText (*page, kFirstListed);
+    out << (first.empty () ? "" : " First listed: " + first) << "\n";
     return true;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ctest's run of the host program's own browser session (scripts/run.sh without --script, headless
 # Chromium): passes when the host ends with 0, every step's picture was saved, the 3D window's
-# picture after the create-at-a-point shows the red marker, the test module got the selection, the
+# picture after the create-at-a-point shows the red marker, the quick status change went to the
+# first issue of the list shown again after the issues from views and that row shows the new status, the test module got the selection, the
 # edit dialog took a comment and an edited picture, which reached the service marked up by the
 # run's image editor, and the publication uploaded a model and its sheets, none failed.
 #   browser-session-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
@@ -27,6 +28,14 @@ for expected in '^The test module asked the add-on for the selection \(KQ02\) an
                 '^The page "Issues" .* is published\.' '^Signed out\.$'; do
   grep -qE "$expected" <<<"$output" || fail "no line matches $expected"
 done
+# The quick status change: the first row of the list the add-on showed again after the issues from
+# views is the issue whose status changed, and it stays the first row, with the new status.
+relisted="$(sed -n 's/^The issue page lists its issues again\. First listed: \(#[0-9]*\) .*/\1/p' <<<"$output")"
+updated="$(grep -E '^The page "Issues" .* is updated\.' <<<"$output")"
+changed="$(sed -n 's/.*; changed \(#[0-9]*\) to In progress\..*/\1/p' <<<"$updated")"
+first="$(sed -n 's/.* First listed: \(#[0-9]*\) .*(In progress)$/\1/p' <<<"$updated")"
+[[ -n "$relisted" && "$changed" == "$relisted" && "$first" == "$relisted" ]] ||
+  fail "the status change went to ${changed:-no issue}, not to the first issue listed (${relisted:-none}; after: ${first:-none})"
 # The marker: a red sphere in the 3D window's picture (nothing else in the sample is that red).
 cd "$root" && source scripts/node-env.sh
 node -e '

@@ -1,5 +1,6 @@
 #include "ChromiumEngine.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 
@@ -21,6 +22,9 @@ namespace {
 // The page calls the host through this binding with "<call id>\n<object>\n<function>\n<JSON of
 // the arguments>"; the host answers with __standinHost.settle (call id, value).
 constexpr const char* kBinding = "standinHostCall";
+
+// The browser's error for a page command that reaches the page between two documents.
+constexpr const char* kInactivePage = "Not attached to an active page";
 
 // Frames inside the page get neither the binding nor the objects; the host serves none of their
 // calls either way.
@@ -110,8 +114,23 @@ bool ChromiumEngine::Command (const std::string& method, const std::string& para
         result = error;
         return false;
     }
-    return browser->Call (method, params, method.rfind ("Target.", 0) == 0 ? std::string () : sessionId, result,
-                          ChromiumHost::Get ().Settings ().commandBound);
+    const std::string session = method.rfind ("Target.", 0) == 0 ? std::string () : sessionId;
+    const std::chrono::milliseconds bound = ChromiumHost::Get ().Settings ().commandBound;
+    const auto deadline = std::chrono::steady_clock::now () + bound;
+    while (true) {
+        const unsigned long seen = browser->PageEvents (session);
+        if (browser->Call (method, params, session, result, bound))
+            return true;
+        // While the page moves to another document (a navigation or a reload of the page or of
+        // the host), its frame is for a moment no longer the active one and the browser refuses
+        // page commands: the command goes again once the page tells of its next step.
+        if (session.empty () || result.find (kInactivePage) == std::string::npos)
+            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now ());
+        if (left.count () <= 0 || !browser->WaitForPageEvent (session, seen, left))
+            return false;
+    }
 }
 
 bool ChromiumEngine::Ready ()

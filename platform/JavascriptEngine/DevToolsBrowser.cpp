@@ -186,6 +186,20 @@ bool DevToolsBrowser::Call (const std::string& method, const std::string& params
     return false;
 }
 
+unsigned long DevToolsBrowser::PageEvents (const std::string& sessionId) const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    const auto events = pageEvents.find (sessionId);
+    return events != pageEvents.end () ? events->second : 0;
+}
+
+bool DevToolsBrowser::WaitForPageEvent (const std::string& sessionId, unsigned long seen,
+                                        std::chrono::milliseconds bound)
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    return replied.wait_for (lock, bound, [&] { return ended || pageEvents[sessionId] > seen; }) && !ended;
+}
+
 void DevToolsBrowser::ReadLoop ()
 {
     DevToolsMessageReader splitter;
@@ -237,6 +251,13 @@ void DevToolsBrowser::Dispatch (const std::string& text)
         return;
     }
     case DevToolsMessage::Kind::Event:
+        if (message.event.method.rfind ("Page.", 0) == 0 && !message.event.sessionId.empty ()) {
+            {
+                std::lock_guard<std::mutex> lock (mutex);
+                ++pageEvents[message.event.sessionId];
+            }
+            replied.notify_all ();
+        }
         if (onEvent)
             onEvent (message.event);
         return;

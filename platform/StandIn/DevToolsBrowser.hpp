@@ -50,6 +50,12 @@ public:
     // Sends a command whose reply nobody waits for.
     bool Send (const std::string& method, const std::string& params, const std::string& sessionId);
 
+    // How many page events ("Page.…") the browser has sent for the session so far.
+    unsigned long PageEvents (const std::string& sessionId) const;
+    // Waits until the session has had more page events than seen, the browser ended or bound
+    // passed; answers whether a new one came.
+    bool WaitForPageEvent (const std::string& sessionId, unsigned long seen, std::chrono::milliseconds bound);
+
     pid_t ProcessId () const { return child; }
     std::size_t MalformedMessages () const;
 
@@ -75,6 +81,7 @@ private:
     std::condition_variable replied;
     std::map<long, Reply> replies;  // commands waited for, by id
     long nextId = 0;
+    std::map<std::string, unsigned long> pageEvents;  // by session
     bool ended = false;
     std::size_t malformed = 0;
     std::mutex writeMutex;

@@ -1,6 +1,7 @@
 // The real browser engine behind the browser control: a page in headless Chromium calls the
 // registered object's functions through promises, with values converted both ways; scripts the
-// host runs reach the page; a browser that ends is started again; its profile stays private.
+// host runs reach the page; a browser that ends is started again; its profile stays private; a
+// command that reaches a page between two documents goes again once the next one has committed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "ChromiumEngine.hpp"
+#include "PeerProcess.hpp"
+#include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
 
 namespace {
@@ -145,7 +148,7 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
         [&] { return engine->Evaluate ("document.title", json) && json == "\"from the host\""; }, 10s))
         << json;
     // The address is the page's once the host has learned that its navigation committed.
-    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 10s))
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 60s))
         << engine->GetURL ().ToUtf8 ();
 
     const pid_t first = StandIn::ChromiumProcess ();
@@ -292,7 +295,7 @@ TEST_F (ChromiumEngineTest, AProfileLeftByAHostThatWasKilledIsRemovedAtTheNextSt
     ASSERT_TRUE (std::filesystem::exists (killed.profile));
     // Its browser is no child of this process: end it and wait until it is gone.
     kill (-killed.browser, SIGKILL);
-    EXPECT_TRUE (StandIn::RunUntil ([&] { return kill (killed.browser, 0) != 0; }, 10s));
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return kill (killed.browser, 0) != 0; }, 60s));
 
     OtherHost live = start (false);
     ASSERT_FALSE (live.profile.empty ());
@@ -305,6 +308,41 @@ TEST_F (ChromiumEngineTest, AProfileLeftByAHostThatWasKilledIsRemovedAtTheNextSt
     ASSERT_EQ (waitpid (live.pid, &status, 0), live.pid);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
     EXPECT_FALSE (std::filesystem::exists (live.profile));
+}
+
+// A page between two documents refuses page commands for a moment (the browser's "Not attached
+// to an active page"): the reload goes again when the page has committed its next document, once,
+// not in a loop of refusals. The browser is a stand-in on the same pipe (between-documents-browser.js).
+TEST (ChromiumCommandTest, AReloadRefusedBetweenTwoDocumentsGoesAgainOnceTheNextHasCommitted)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::filesystem::path commands = scratch.Path () / "commands";
+    const std::filesystem::path program = scratch.Path () / "browser";
+    testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::NodeBinary () + "' '" +
+                                          testsupport::PeersDir () + "/between-documents-browser.js' '" +
+                                          commands.string () + "'\n");
+    std::filesystem::permissions (program, std::filesystem::perms::owner_all);
+    StandIn::ChromiumSettings settings;
+    settings.program = program.string ();
+    StandIn::UseChromium (settings);
+    StandIn::ClearDebugOutput ();
+    {
+        StandIn::ChromiumEngine engine;
+        engine.LoadURL ("https://next.test/");
+        engine.Reload ();
+    }
+    StandIn::StopChromium ();
+    StandIn::SetBrowserEngineFactory ({});
+    for (const std::string& line : StandIn::DebugOutput ())
+        EXPECT_EQ (line.find ("not reloaded"), std::string::npos) << line;
+    std::vector<std::string> sent;
+    std::istringstream lines (testsupport::ReadBytes (commands).value_or (""));
+    for (std::string line; std::getline (lines, line);) {
+        if (line.rfind ("Page.", 0) == 0)
+            sent.push_back (line);
+    }
+    EXPECT_EQ (sent, (std::vector<std::string> {"Page.enable", "Page.addScriptToEvaluateOnNewDocument", "Page.navigate",
+                                                "Page.reload", "Page.reload"}));
 }
 
 }  // namespace

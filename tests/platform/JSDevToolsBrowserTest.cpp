@@ -1,5 +1,6 @@
 // The DevTools pipe's reader thread against a process that plays the browser: a message nested
-// far deeper than any real one is dropped and counted, and the messages after it still come.
+// far deeper than any real one is dropped and counted, and the messages after it still come; a
+// command waiting for the page's next step wakes on that page's events only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +48,28 @@ TEST (DevToolsBrowserTest, ADeeplyNestedEventIsDroppedAndTheReaderGoesOn)
         EXPECT_EQ (events[0].params, "{\"n\":1}");
     }
     EXPECT_EQ (browser.MalformedMessages (), 1u);
+}
+
+TEST (DevToolsBrowserTest, AWaitForThePagesNextStepEndsWithAPageEventOfThatPage)
+{
+    StandIn::DevToolsBrowser browser ([] (const StandIn::DevToolsEvent&) {}, [] (const std::string&) {});
+    // Another page's event and one of the browser's own first; then the page's commit; then it
+    // waits for the host's word (a command on descriptor 3) before it ends.
+    const std::string script =
+        "printf '{\"method\":\"Page.frameNavigated\",\"sessionId\":\"T\",\"params\":{}}\\000' >&4;"
+        "printf '{\"method\":\"Target.targetCreated\",\"params\":{}}\\000' >&4;"
+        "printf '{\"method\":\"Runtime.executionContextCreated\",\"sessionId\":\"S\",\"params\":{}}\\000' >&4;"
+        "printf '{\"method\":\"Page.frameNavigated\",\"sessionId\":\"S\",\"params\":{}}\\000' >&4;"
+        "head -c 1 <&3 >/dev/null";
+    std::string error;
+    ASSERT_TRUE (browser.Start ({"/bin/sh", {"-c", script}, "", {"PATH=/usr/bin:/bin"}}, error)) << error;
+    EXPECT_TRUE (browser.WaitForPageEvent ("S", 0, 20s));
+    EXPECT_EQ (browser.PageEvents ("S"), 1u);
+    EXPECT_EQ (browser.PageEvents ("T"), 1u);
+    EXPECT_EQ (browser.PageEvents (""), 0u) << "the browser's own events are no page's";
+    // Ended, the browser brings no next step: the wait ends at once, without one.
+    EXPECT_TRUE (browser.Send ("Browser.close", "", ""));
+    EXPECT_FALSE (browser.WaitForPageEvent ("S", 1, 60s));
 }
 
 }  // namespace

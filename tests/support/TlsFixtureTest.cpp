@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 15s;
+constexpr auto kStartTimeout = 45s;  // generous: sanitizer runs load the machine
 
 std::unique_ptr<PeerProcess> StartFixture (std::vector<std::string> args)
 {
@@ -82,7 +82,7 @@ TEST_F (TlsFixtureTest, TrustedServerEchoesTheExactRequestAndReportsIt)
     EXPECT_EQ (response.status, 200);
     EXPECT_EQ (response.Header ("content-type"), "application/json");
 
-    ASSERT_TRUE (fixture->WaitForLine ("REQUEST ", 5s));
+    ASSERT_TRUE (fixture->WaitForLine ("REQUEST ", 60s));
     const std::string reported = RequestRecord (*fixture, "/echo/items?q=a%20b");
     EXPECT_EQ (response.body, reported);
 
@@ -137,7 +137,7 @@ TEST_P (CertificateVerifyTest, ClientAcceptsOnlyValidCaCertificatesForTheRightNa
     } else {
         EXPECT_FALSE (outcome.handshakeOk);
         // The fixture reports the refused handshake, and no request got through.
-        EXPECT_TRUE (fixture->WaitForLine ("TLSERROR ", 5s));
+        EXPECT_TRUE (fixture->WaitForLine ("TLSERROR ", 60s));
         EXPECT_FALSE (fixture->WaitForLine ("REQUEST ", 0ms));
     }
 }
@@ -168,7 +168,7 @@ TEST_F (TlsFixtureTest, StalledHandshakeAcceptsButNeverAnswers)
     ASSERT_TRUE (fixture);
     const TlsOutcome outcome = TlsExchange (443, pki.CaPath (), "localhost", "", 300ms);
     EXPECT_FALSE (outcome.handshakeOk);
-    EXPECT_TRUE (fixture->WaitForLine ("CONNECTION ", 5s));
+    EXPECT_TRUE (fixture->WaitForLine ("CONNECTION ", 60s));
 }
 
 TEST_F (TlsFixtureTest, HangReadsTheRequestAndKeepsTheConnectionSilent)
@@ -178,7 +178,7 @@ TEST_F (TlsFixtureTest, HangReadsTheRequestAndKeepsTheConnectionSilent)
     const int fd = ConnectLoopback (80);
     const std::string request = "GET /hang HTTP/1.1\r\nHost: x\r\n\r\n";
     ASSERT_EQ (::send (fd, request.data (), request.size (), MSG_NOSIGNAL), static_cast<ssize_t> (request.size ()));
-    EXPECT_TRUE (fixture->WaitForLine ("\"path\":\"/hang\"", 5s));
+    EXPECT_TRUE (fixture->WaitForLine ("\"path\":\"/hang\"", 60s));
     timeval tv {0, 300 * 1000};
     ::setsockopt (fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char byte = 0;

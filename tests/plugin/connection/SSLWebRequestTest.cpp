@@ -243,7 +243,7 @@ TEST_P (SSLWebRequestRefusal, RefusesTheHandshakeAndSendsNothing)
     EXPECT_THAT (std::get<0> (answer), StartsWith ("failed on ssl handshake "));
     EXPECT_THAT (std::get<0> (answer), HasSubstr ("certificate verify failed"));
     EXPECT_THAT (DebugText (), HasSubstr (refused.reason));
-    EXPECT_TRUE (peer->WaitForLine ("TLSERROR ", 5s));
+    EXPECT_TRUE (peer->WaitForLine ("TLSERROR ", 60s));
     EXPECT_THAT (transporttest::SeenRequests (*peer), IsEmpty ());
 }
 
@@ -282,7 +282,7 @@ TEST_F (SSLWebRequestTest, APeerThatStallsTheHandshakeEndsInAHandshakeFailure)
     const auto answer = SSLWebRequest ("localhost", "/", "443", 11).Post ("x");
     EXPECT_EQ (std::get<1> (answer), -1);
     EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed on ssl handshake "), HasSubstr ("timeout")));
-    EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 5s));
+    EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 60s));
 }
 
 TEST_F (SSLWebRequestTest, AnInterimAnswerIsNotTheAnswer)

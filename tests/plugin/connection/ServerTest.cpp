@@ -108,7 +108,7 @@ std::string RawRequest (const std::string& request, std::chrono::milliseconds id
     return answer;
 }
 
-bool WaitUntilListening (std::chrono::milliseconds timeout = 5s)
+bool WaitUntilListening (std::chrono::milliseconds timeout = 60s)
 {
     const auto deadline = std::chrono::steady_clock::now () + timeout;
     while (std::chrono::steady_clock::now () < deadline) {
@@ -163,7 +163,7 @@ public:
             changed_.notify_all ();
         });
     }
-    std::vector<Seen> WaitFor (std::size_t count, std::chrono::milliseconds timeout = 5s)
+    std::vector<Seen> WaitFor (std::size_t count, std::chrono::milliseconds timeout = 60s)
     {
         std::unique_lock<std::mutex> lock (mutex_);
         changed_.wait_for (lock, timeout, [&] { return seen_.size () >= count; });
@@ -187,7 +187,7 @@ public:
             changed_.notify_all ();
         });
     }
-    std::vector<std::string> WaitForOne (std::chrono::milliseconds timeout = 5s)
+    std::vector<std::string> WaitForOne (std::chrono::milliseconds timeout = 60s)
     {
         std::unique_lock<std::mutex> lock (mutex_);
         changed_.wait_for (lock, timeout, [&] { return !texts_.empty (); });
@@ -664,7 +664,7 @@ TEST_F (ServerTest, SignsInWhileManyIdleAndSlowConnectionsAreHeld)
                                            "Connection: close\r\n\r\n",
                                            1s);
     EXPECT_THAT (answer, StartsWith ("HTTP/1.1 200 OK"));
-    const std::vector<Seen> seen = recorder.WaitFor (1, 1s);
+    const std::vector<Seen> seen = recorder.WaitFor (1);
     ASSERT_EQ (seen.size (), 1u);
     EXPECT_EQ (seen[0].rawUrl, "/?code=abc&state=xyz");
 

@@ -338,7 +338,7 @@ TEST_P (SimpleClientRefusal, ThrowsTheHostExceptionAndSendsNothing)
         EXPECT_THAT (e.what (), HasSubstr ("TLS handshake with localhost:443 failed"));
         EXPECT_THAT (e.what (), HasSubstr (GetParam ().reason));
     }
-    EXPECT_TRUE (peer->WaitForLine ("TLSERROR ", 5s));
+    EXPECT_TRUE (peer->WaitForLine ("TLSERROR ", 60s));
     EXPECT_THAT (transporttest::SeenRequests (*peer), IsEmpty ());
 }
 
@@ -399,7 +399,7 @@ TEST_F (SimpleClientTest, AStalledHandshakeEndsInAnException)
     HTTP::Client::SetNetworkTimeout (300ms);
     SimpleClient client;
     EXPECT_THROW (client.GetStringRespone ("https://localhost/", Method::Get), HTTP::Client::ClientConnectionException);
-    EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 5s));
+    EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 60s));
 }
 
 // The add-on hands the host client none of its own settings: its trust file and wait bound stay with

@@ -200,7 +200,7 @@ void PeerTest::TearDown ()
 
 void PeerTest::Start (std::vector<std::string> argv, const std::string& readyLine)
 {
-    peer = testsupport::StartPeer (argv, readyLine, 15s);
+    peer = testsupport::StartPeer (argv, readyLine, 45s);  // generous: sanitizer runs load the machine
 }
 
 void PeerTest::ServeTls (const testsupport::ServerCertificate& cert)

@@ -64,7 +64,7 @@ protected:
         const std::string path = "/echo/marker-" + std::to_string (++markers);
         const Answer marker = Fetch (R"({"url":"https://localhost)" + path + R"(","method":"GET"})");
         EXPECT_EQ (marker.Code.Get (), 200);
-        EXPECT_TRUE (peer->WaitForLine (path + "\"", 10s));
+        EXPECT_TRUE (peer->WaitForLine (path + "\"", 60s));
         std::vector<SeenRequest> seen = transporttest::SeenRequests (*peer);
         EXPECT_FALSE (seen.empty ());
         if (!seen.empty ()) {

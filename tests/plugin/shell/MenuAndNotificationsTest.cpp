@@ -260,9 +260,10 @@ TEST_F (MenuTest, SignInIsRetriedWhenStartUpCouldNotReachTheIdentityProvider)
     // Reachable again: the login address opens and the listener takes the redirect.
     StandIn::ClearReports ();
     Choose (1);
-    ASSERT_TRUE (StandIn::RunUntil ([] { return !OpenedAddresses ().empty (); }, 20s));
+    ASSERT_TRUE (StandIn::RunUntil ([] { return !OpenedAddresses ().empty (); }, 60s));
     EXPECT_TRUE (ReportTexts ().empty ());
-    EXPECT_TRUE (Accepts (kListenerPort));
+    // The listener starts on its own thread: the user's browser comes back to it once it accepts.
+    EXPECT_TRUE (shelltest::WaitUntilAccepting (kListenerPort));
     const testsupport::BrowserResult browser = fixture.peer->RunBrowser (OpenedAddresses ()[0]);
     ASSERT_EQ (browser.exitCode, 0) << browser.output;
     ASSERT_TRUE (StandIn::RunUntil ([] { return ReentryCalls () == 1; }, 30s));

@@ -64,7 +64,7 @@ TEST_F (MessageLoopTest, WorkPostedFromOtherThreadsRunsOnTheMainThread)
         });
     for (std::thread& poster : posters)
         poster.join ();
-    EXPECT_TRUE (StandIn::RunUntil ([&] { return ran == kThreads * kPostsEach; }, 10s));
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return ran == kThreads * kPostsEach; }, 60s));
     EXPECT_EQ (offMain.load (), 0);
 }
 

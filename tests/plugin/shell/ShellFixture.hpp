@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,13 @@ inline bool Accepts (int port)
     const bool connected = connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof address) == 0;
     close (fd);
     return connected;
+}
+
+// The sign-in listener binds on its own thread: runs the host's loop until something accepts on
+// 127.0.0.1:port (the bound only keeps a listener that never comes from hanging the test).
+inline bool WaitUntilAccepting (int port)
+{
+    return StandIn::RunUntil ([port] { return Accepts (port); }, std::chrono::seconds (60));
 }
 
 // How often the host ran the add-on's re-entry command.

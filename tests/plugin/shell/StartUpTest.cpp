@@ -57,12 +57,6 @@ std::vector<std::string> StartUpDebugTexts ()
     return texts;
 }
 
-// The listener binds on its own thread: wait for it, bounded.
-bool ListenerAccepts ()
-{
-    return StandIn::RunUntil ([] { return Accepts (kListenerPort); }, std::chrono::seconds (10));
-}
-
 std::vector<std::string> WithFailure (std::vector<std::string> journal, std::size_t at)
 {
     journal[at] += " -> failed";
@@ -179,7 +173,7 @@ TEST_P (StartUpTest, InstallsInOrderAndStartsTheListener)
     // Start-up's first task is posted, not run.
     EXPECT_EQ (StandIn::PendingEvents (), 1u);
     EXPECT_EQ (StandIn::RunPending (), 1u);
-    EXPECT_TRUE (ListenerAccepts ());
+    EXPECT_TRUE (shelltest::WaitUntilAccepting (kListenerPort));
 
     const StandIn::InstalledNotifications installed = StandIn::Notifications ();
     const auto failedHere = [&] (const char* name) { return c.failing != nullptr && std::string (c.failing) == name; };
@@ -239,7 +233,7 @@ TEST (ShutDownTest, FreeDataStopsTheListenerAndFreesThePort)
     ShellFixture fixture (true);
     ASSERT_EQ (RegisterInterface (), NoError);
     ASSERT_EQ (Initialize (), NoError);
-    ASSERT_TRUE (ListenerAccepts ());
+    ASSERT_TRUE (shelltest::WaitUntilAccepting (kListenerPort));
     EXPECT_EQ (FreeData (), NoError);
     EXPECT_FALSE (Accepts (kListenerPort));
 }
