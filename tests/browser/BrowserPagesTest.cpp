@@ -107,21 +107,16 @@ protected:
         return page;
     }
 
-    // Runs the host's loop until the page's state is the given one (or a failure, when asked).
-    // Each look is a round trip to the page: the loop looks when it has run what was pending,
-    // and after every hundred events while a page floods it with calls.
-    std::string WaitForState (const std::string& expected, bool orFailure = true)
+    // Runs the host's loop until the page's state is the given one (or a failure).
+    std::string WaitForState (const std::string& expected)
     {
         std::string state;
-        int events = 0;
         StandIn::RunUntil (
             [&] {
-                if (StandIn::PendingEvents () > 0 && ++events % 100 != 0)
-                    return false;
                 page->Evaluate ("document.body ? (document.body.dataset.state || '') : ''", state);
-                return state == "\"" + expected + "\"" || (orFailure && state.find ("failed") != std::string::npos);
+                return state == "\"" + expected + "\"" || state.find ("failed") != std::string::npos;
             },
-            60s);
+            30s);
         return state.size () >= 2 ? state.substr (1, state.size () - 2) : state;
     }
 
@@ -268,7 +263,14 @@ TEST_F (BrowserPagesTest, AForeignPageGetsNoCallServedWhileTheAddOnReloadsItsPag
     for (int round = 0; round < 5; ++round) {
         // A link leads to a page of another origin that calls the add-on without pause ...
         page->ExecuteJS ("location.href = 'https://localhost/caller.html';");
-        EXPECT_EQ (WaitForState ("calling", false), "calling") << "round " << round;
+        std::string state;
+        EXPECT_TRUE (StandIn::RunUntil (
+            [&] {
+                page->Evaluate ("document.body ? (document.body.dataset.state || '') : ''", state);
+                return state == "\"calling\"";
+            },
+            30s))
+            << "round " << round << ": " << state;
         // ... while the add-on reloads its own page.
         PaletteController::getInstance ()->Reload (Id::Issues, nullptr);
         ASSERT_EQ (WaitForState ("ready"), "ready") << "round " << round;
