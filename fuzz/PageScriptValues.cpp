@@ -1,6 +1,7 @@
 // The page script object's argument handling: whatever value a page passes, however nested, the
 // conversions read it by its kind or raise one of the host's exceptions, and the guard around
-// every page function keeps all that is raised from the page's engine and reports it.
+// every page function keeps all that is raised from the page's engine: what the handler raised is
+// reported, an argument of another kind ends the call without a result and unreported.
 //
 // The input builds one script value (plain values, arrays, objects and functions nested to any
 // depth, earlier values shared), then picks the page's address and what the handler does.
@@ -288,6 +289,11 @@ void CheckGuard (const Made& made, FuzzedDataProvider& input)
             fuzz::Require (result == answer && reports.empty (), "the handler's answer goes back unreported");
             continue;
         }
+        if (own && !adapter.raises.empty ()) {
+            fuzz::Require (result.IsNull () && reports.empty (),
+                           "an argument of another kind ends the call without a result and unreported");
+            continue;
+        }
         const auto* undefined = dynamic_cast<const JS::Value*> (result.GetPtr ());
         fuzz::Require (undefined != nullptr && undefined->GetType () == JS::Value::UNDEFINED,
                        "a refusal or failure answers undefined");
@@ -297,9 +303,8 @@ void CheckGuard (const Made& made, FuzzedDataProvider& input)
                            "a foreign page's call is refused in the report window");
             continue;
         }
-        std::string why = adapter.raises;
-        if (why.empty ())
-            why = handler == Handler::RaisesOther ? "unknown exception in pageFunction" : message.c_str ();
+        const std::string why =
+            handler == Handler::RaisesOther ? "unknown exception in pageFunction" : message.c_str ();
         fuzz::Require (reports[0].alert && reports[0].text == "failed\n " + why,
                        "a failure is shown verbatim in an alert");
     }

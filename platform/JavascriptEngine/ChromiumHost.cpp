@@ -57,6 +57,9 @@ std::string KeyHashes (const std::string& pemFile, std::string& error)
 constexpr const char* kProfilePrefix = "standin-browser-";
 // Inside each profile folder: locked by the host that made the folder for as long as it lives.
 constexpr const char* kOwnerFile = "owner.lock";
+// Inside each profile folder: the browser's temporary folder, so that removing the profile
+// removes whatever a browser that was killed left there.
+constexpr const char* kBrowserTemporaryFolder = "tmp";
 
 std::filesystem::path TemporaryFolder ()
 {
@@ -101,18 +104,23 @@ std::string MakeProfileFolder (int& lock, std::string& error)
         error = "cannot make the browser's profile folder in " + base.string ();
         return {};
     }
-    lock = open ((std::filesystem::path (pattern) / kOwnerFile).c_str (),
-                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // Written only once locked, so that a host cleaning up never takes a folder being made.
-    if (lock < 0 || flock (lock, LOCK_EX | LOCK_NB) != 0 || write (lock, "1", 1) != 1) {
+    // Takes back the half-made folder: no lock, no folder, and why in error.
+    const auto abandon = [&] (const std::string& why) {
         if (lock >= 0)
             close (lock);
         lock = -1;
         std::error_code ignored;
         std::filesystem::remove_all (pattern, ignored);
-        error = "cannot lock the browser's profile folder " + pattern;
-        return {};
-    }
+        error = why + pattern;
+        return std::string ();
+    };
+    lock = open ((std::filesystem::path (pattern) / kOwnerFile).c_str (),
+                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written only once locked, so that a host cleaning up never takes a folder being made.
+    if (lock < 0 || flock (lock, LOCK_EX | LOCK_NB) != 0 || write (lock, "1", 1) != 1)
+        return abandon ("cannot lock the browser's profile folder ");
+    if (mkdir ((std::filesystem::path (pattern) / kBrowserTemporaryFolder).c_str (), 0700) != 0)
+        return abandon ("cannot make the browser's temporary folder in ");
     return pattern;
 }
 
@@ -130,6 +138,11 @@ ChromiumHost& ChromiumHost::Get ()
 ChromiumHost::~ChromiumHost ()
 {
     Stop ();
+}
+
+std::string ChromiumHost::BrowserTemporaryFolder () const
+{
+    return profile.empty () ? std::string () : (std::filesystem::path (profile) / kBrowserTemporaryFolder).string ();
 }
 
 pid_t ChromiumHost::ProcessId () const
@@ -169,11 +182,12 @@ std::vector<std::string> ChromiumHost::Arguments () const
 
 std::vector<std::string> ChromiumHost::Environment () const
 {
-    // Nothing of the host's environment but language, time zone and temporary folder: no add-on
-    // settings or secrets, no flags for the browser from outside; its home is its profile.
-    std::vector<std::string> variables {"PATH=/usr/bin:/bin", "HOME=" + profile};
+    // Nothing of the host's environment but language and time zone: no add-on settings or
+    // secrets, no flags for the browser from outside; its home is its profile, and so is its
+    // temporary folder.
+    std::vector<std::string> variables {"PATH=/usr/bin:/bin", "HOME=" + profile, "TMPDIR=" + BrowserTemporaryFolder ()};
     for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME",
-                             "LC_COLLATE", "LC_MONETARY", "TZ", "TMPDIR"}) {
+                             "LC_COLLATE", "LC_MONETARY", "TZ"}) {
         if (const char* value = std::getenv (name))
             variables.push_back (std::string (name) + "=" + value);
     }

@@ -1,7 +1,7 @@
 // The host's one headless browser: started at first use with a private profile folder (mode
-// 0700, removed when it stops, or at the next start after the host ended abnormally) and a
-// reduced environment, restarted after it ended; routes the browser's events to the pages
-// (ChromiumEngine) on the main thread.
+// 0700, removed when it stops, or at the next start after the host ended abnormally) that holds
+// its temporary folder too, and a reduced environment, restarted after it ended; routes the
+// browser's events to the pages (ChromiumEngine) on the main thread.
 #ifndef STANDIN_CHROMIUMHOST_HPP
 #define STANDIN_CHROMIUMHOST_HPP
 
@@ -42,6 +42,8 @@ private:
     ChromiumEngine* PageOf (const std::string& session) const;
     std::vector<std::string> Arguments () const;
     std::vector<std::string> Environment () const;
+    // The browser's TMPDIR, inside its profile folder.
+    std::string BrowserTemporaryFolder () const;
 
     ChromiumSettings settings;
     std::unique_ptr<DevToolsBrowser> browser;

@@ -178,13 +178,13 @@ TEST_F (BrowserPagesTest, TheIssuePageListsHubsProjectsAndIssuesThroughTheAddOn)
     }
 }
 
-TEST_F (BrowserPagesTest, ANestedArrayIsABadCastAnsweredWithUndefined)
+TEST_F (BrowserPagesTest, ANestedArrayEndsTheCallWithoutAnAlertAndThePageGetsUndefined)
 {
     ASSERT_NE (ShowIssuePalette (), nullptr);
     ASSERT_EQ (WaitForState ("ready"), "ready");
     page->ExecuteJS ("ACAPI.setWindowTitle([[1, 2], ['x']]).then((v) => pages.state('title ' + typeof v));");
     EXPECT_EQ (WaitForState ("title undefined"), "title undefined");
-    EXPECT_EQ (Reports (true), (std::vector<std::string> {"failed\n Bad cast."}));
+    EXPECT_EQ (Reports (true), std::vector<std::string> ()) << "an argument of another kind is no failure";
     EXPECT_EQ (StandIn::FindPanel ("Haldorin Zuvane") != nullptr, true) << "the title was not changed";
 }
 

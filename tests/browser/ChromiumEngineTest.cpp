@@ -38,6 +38,19 @@ std::string DataPage (const std::string& script)
     return "data:text/html,<!doctype html><body><script>" + script + "</script></body>";
 }
 
+// Waits until the host has seen its browser end.
+bool WaitForTheBrowsersEnd ()
+{
+    return StandIn::RunUntil (
+        [] {
+            for (const std::string& line : StandIn::DebugOutput ())
+                if (line.find ("the browser ended") != std::string::npos)
+                    return true;
+            return false;
+        },
+        10s);
+}
+
 class ChromiumEngineTest : public ::testing::Test {
 protected:
     void SetUp () override
@@ -154,14 +167,7 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     const pid_t first = StandIn::ChromiumProcess ();
     ASSERT_GT (first, 0);
     ASSERT_EQ (kill (first, SIGKILL), 0);
-    EXPECT_TRUE (StandIn::RunUntil (
-        [] {
-            for (const std::string& line : StandIn::DebugOutput ())
-                if (line.find ("the browser ended") != std::string::npos)
-                    return true;
-            return false;
-        },
-        10s));
+    EXPECT_TRUE (WaitForTheBrowsersEnd ());
     EXPECT_EQ (Outcome ("return await Host.echo('again')"), R"("\"again\"")");
     EXPECT_NE (StandIn::ChromiumProcess (), first);
     EXPECT_FALSE (std::filesystem::exists (profile)) << "the ended browser's profile is removed";
@@ -238,6 +244,43 @@ TEST_F (ChromiumEngineTest, TheBrowserIsTheBinaryItselfWithAReducedEnvironment)
         EXPECT_EQ (word.find ("--show-component-extension-options"), std::string::npos) << word;
         EXPECT_EQ (word.find ("--enable-gpu-rasterization"), std::string::npos) << word;
     }
+}
+
+// A browser that does not close in time is killed: whatever it had in its temporary folder must
+// go with its profile folder, not stay behind in the host's temporary folder.
+TEST_F (ChromiumEngineTest, AKilledBrowserLeavesNothingOutsideItsProfileFolder)
+{
+    // The host's temporary folder is this test's own: what the browser leaves outside its
+    // profile shows there.
+    testsupport::ScratchFolder hostTemporary;
+    const testsupport::ScopedEnv temporary ("TMPDIR", hostTemporary.Path ().string ());
+    Outcome ("return 1");
+    const std::filesystem::path profile = StandIn::ChromiumProfileFolder ();
+    EXPECT_EQ (profile.parent_path (), hostTemporary.Path ());
+    const pid_t browser = StandIn::ChromiumProcess ();
+    ASSERT_GT (browser, 0);
+
+    std::ifstream environment ("/proc/" + std::to_string (browser) + "/environ", std::ios::binary);
+    std::vector<std::string> temporaries;
+    for (std::string variable; std::getline (environment, variable, '\0');) {
+        if (variable.rfind ("TMPDIR=", 0) == 0)
+            temporaries.push_back (variable);
+    }
+    EXPECT_EQ (temporaries, (std::vector<std::string> {"TMPDIR=" + (profile / "tmp").string ()}));
+    struct stat info {};
+    ASSERT_EQ (stat ((profile / "tmp").c_str (), &info), 0);
+    EXPECT_TRUE (S_ISDIR (info.st_mode));
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+
+    // Killed with its helpers, as a browser that does not close in time is.
+    StandIn::ClearDebugOutput ();
+    ASSERT_EQ (kill (-browser, SIGKILL), 0);
+    EXPECT_TRUE (WaitForTheBrowsersEnd ());
+    StandIn::StopChromium ();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator (hostTemporary.Path ()))
+        left.push_back (entry.path ().filename ().string ());
+    EXPECT_EQ (left, std::vector<std::string> ());
 }
 
 // Another host process with its browser running: its profile folder and its browser's process.

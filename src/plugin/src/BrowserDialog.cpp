@@ -60,7 +60,7 @@ void BrowserDialog::ClearCache ()
 
 void BrowserDialog::ExecuteJs (const GS::UniString& script)
 {
-    browser.ExecuteJS (script);
+    qvWebEngine::RunOwnPageScript (browser, script);
 }
 
 bool BrowserDialog::IsVisible ()

@@ -72,7 +72,7 @@ void BrowserPalette::ClearCache ()
 
 void BrowserPalette::ExecuteJs (const GS::UniString& script)
 {
-    browser.ExecuteJS (script);
+    qvWebEngine::RunOwnPageScript (browser, script);
 }
 
 bool BrowserPalette::IsVisible ()

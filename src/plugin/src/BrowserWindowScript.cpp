@@ -1,7 +1,9 @@
 #include "BrowserWindowScript.hpp"
 
+#include "GSDebug.hpp"
 #include "RS.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
+#include "bridge/PageOrigin.hpp"
 #include "srv_Config.hpp"
 
 namespace velmora {
@@ -26,11 +28,22 @@ void ReloadPage (DG::Browser& browser, const GS::UniString& url, const GS::UniSt
     browser.Reload ();
 }
 
+void RunOwnPageScript (DG::Browser& browser, const GS::UniString& script)
+{
+    const GS::UniString page = browser.GetURL ();
+    if (!bridge::IsOwnPage (page)) {
+        DBPrintf ("the add-on's script was not run: the page's origin \"%s\" is not the add-on's web host\n",
+                  bridge::OriginOf (page).ToUtf8 ().c_str ());
+        return;
+    }
+    browser.ExecuteJS (script);
+}
+
 void RunSelectionRefresh (DG::Browser& browser)
 {
     const GS::UniString script = services::ConfigService::getInstance ()->getRefreshFunction ();
     if (!script.IsEmpty ())
-        browser.ExecuteJS (script);
+        RunOwnPageScript (browser, script);
 }
 
 }  // namespace qvWebEngine

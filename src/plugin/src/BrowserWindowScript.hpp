@@ -15,7 +15,12 @@ void RegisterScriptObject (DG::Browser& browser, GSResModule module, IBrowserWin
 // Loads url, with suffix appended when there is one, and asks the browser control to reload.
 void ReloadPage (DG::Browser& browser, const GS::UniString& url, const GS::UniString* suffix);
 
-// Runs the configured selection-refresh script in the page when there is one.
+// Runs one of the add-on's own scripts in the page, only when the page is the add-on's own (the
+// rule that judges the page's calls): a page that a link or redirect brought from elsewhere never
+// runs the add-on's scripts, nor gets what they carry.
+void RunOwnPageScript (DG::Browser& browser, const GS::UniString& script);
+
+// Runs the configured selection-refresh script in the page when there is one (as the add-on's own).
 void RunSelectionRefresh (DG::Browser& browser);
 
 }  // namespace qvWebEngine

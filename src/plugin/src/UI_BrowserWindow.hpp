@@ -22,6 +22,7 @@ public:
     virtual void Reload (const GS::UniString& url, const GS::UniString* suffix) = 0;
     virtual void SetTitle (const GS::UniString& title) = 0;
     virtual void ClearCache () = 0;  // deletes all cookies of the browser control
+    // Runs one of the add-on's scripts in the page, but only when the page is the add-on's own.
     virtual void ExecuteJs (const GS::UniString& script) = 0;
     virtual bool IsVisible () = 0;
     // Shows the window; a modal dialog runs its loop and returns when it has closed.

@@ -38,6 +38,7 @@ public:
     void Hide (const Id& id);
     bool ToggleVisibility (const Id& id);  // true when it showed the window
     void Reload (const Id& id, const GS::UniString* suffix);
+    // Runs the script in the live window's page; the window runs it only in the add-on's own page.
     void ExecuteJs (const Id& id, const GS::UniString& script);
     void ClearCache (const Id& id);
     // Whether the window is live (a palette from its first showing on, also while hidden).

@@ -3,6 +3,7 @@
 // pages from elsewhere.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "bridge/CallbackNames.hpp"
 #include "bridge/CallbackTable.hpp"
 #include "bridge/JsonResults.hpp"
+#include "bridge/PageOrigin.hpp"
+#include "bridge/RefusalLog.hpp"
 #include "models/HostInfo.hpp"
 #include "StandIn/Host.hpp"
 
@@ -44,10 +47,11 @@ protected:
     }
 
     // Adds a function to the page's object, guarded as every function of the object is.
-    void AddFunction (const char* name, velmora::bridge::Body body)
+    void AddFunction (const char* name, velmora::bridge::Body body,
+                      std::shared_ptr<velmora::bridge::RefusalLog> refusals = nullptr)
     {
-        testObject->AddItem (
-            GS::Ref<JS::Function> (new JS::Function (name, velmora::bridge::Guarded (name, &window, body))));
+        testObject->AddItem (GS::Ref<JS::Function> (
+            new JS::Function (name, velmora::bridge::Guarded (name, &window, body, std::move (refusals)))));
     }
 
     static std::vector<std::string> ReportTexts (bool alerts)
@@ -282,7 +286,7 @@ TEST_F (ScriptObjectTest, SetWindowTitleRetitlesItsWindowWithTheTextItGets)
     EXPECT_EQ (window.title, "");
 }
 
-TEST_F (ScriptObjectTest, WhateverAHandlerOrAConversionRaisesBecomesAnAlertAndUndefined)
+TEST_F (ScriptObjectTest, WhateverAHandlerRaisesBecomesAnAlertAndUndefined)
 {
     struct Case {
         const char* what;
@@ -296,6 +300,8 @@ TEST_F (ScriptObjectTest, WhateverAHandlerOrAConversionRaisesBecomesAnAlertAndUn
         {"standard exception", [] { throw std::runtime_error ("runtime"); }, "failed\n runtime"},
         {"format directives stay text", [] { throw GS::GeneralException ("100% %s %n"); }, "failed\n 100% %s %n"},
         {"anything else", [] { throw 42; }, "failed\n unknown exception in raising"},
+        // Raised by the handler, not by reading the page's argument: the add-on's failure.
+        {"a bad cast inside the handler", [] { throw GS::ClassCastException ("Bad cast."); }, "failed\n Bad cast."},
     };
     for (const Case& c : cases) {
         StandIn::ClearReports ();
@@ -309,44 +315,110 @@ TEST_F (ScriptObjectTest, WhateverAHandlerOrAConversionRaisesBecomesAnAlertAndUn
         EXPECT_EQ (ReportTexts (true), (std::vector<std::string> {c.report})) << c.what;
         EXPECT_TRUE (window.page.Call ("Test", "raising").IsBool (true)) << c.what << ": the next call answers";
     }
+}
 
-    // A conversion that raises, in a function of the object itself.
-    StandIn::ClearReports ();
-    EXPECT_TRUE (window.page.Call ("ACAPI", "setWindowTitle", ArrayOf ({new JS::Value ("x")})).IsUndefined ());
-    AddFunction ("ids", velmora::bridge::WithIntegerArray (
-                            [] (const GS::Array<long>&) { return velmora::bridge::BoolResult (true); }));
-    EXPECT_TRUE (window.page.Call ("Test", "ids").IsUndefined ());
-    EXPECT_EQ (ReportTexts (true), (std::vector<std::string> {"failed\n Bad cast.", "failed\n Null reference."}));
+// The page's mistake is no failure of the add-on: the call ends without an alert and without a
+// result, the handler is not called, and the next call works.
+TEST_F (ScriptObjectTest, AnArgumentOfAnotherKindEndsTheCallWithoutAnAlertNorAResult)
+{
+    int handled = 0;
+    AddFunction ("id", velmora::bridge::WithInteger ([&] (long) {
+                     ++handled;
+                     return velmora::bridge::BoolResult (true);
+                 }));
+    AddFunction ("ids", velmora::bridge::WithIntegerArray ([&] (const GS::Array<long>&) {
+                     ++handled;
+                     return velmora::bridge::BoolResult (true);
+                 }));
+    AddFunction ("text", velmora::bridge::WithText ([&] (const GS::UniString&) {
+                     ++handled;
+                     return velmora::bridge::BoolResult (true);
+                 }));
+    struct Case {
+        const char* object;
+        const char* function;
+        GS::Ref<JS::Base> argument;
+    };
+    const Case cases[] = {
+        {"ACAPI", "editIssue", ArrayOf ({new JS::Value (12)})},
+        {"ACAPI", "editIssues", new JS::Value (5)},
+        {"ACAPI", "editIssues", ArrayOf ({new JS::Value (5), ArrayOf ({new JS::Value (6)})})},
+        {"ACAPI", "editIssues", GS::Ref<JS::Base> ()},
+        {"ACAPI", "setWindowTitle", ArrayOf ({new JS::Value ("x")})},
+        {"ACAPI", "getProjects", new JS::Object ("hub")},
+        {"Test", "id", ArrayOf ({new JS::Value (12)})},
+        {"Test", "ids", new JS::Value (5)},
+        {"Test", "ids", GS::Ref<JS::Base> ()},
+        {"Test", "text", new JS::Object ("text")},
+    };
+    for (const Case& c : cases) {
+        StandIn::ClearReports ();
+        const StandIn::CallOutcome outcome = window.page.Call (c.object, c.function, c.argument);
+        EXPECT_TRUE (outcome.IsNoValue ()) << c.function << (outcome.escaped ? ": " + outcome.escapedWhat : "");
+        EXPECT_EQ (ReportTexts (true), std::vector<std::string> ()) << c.function;
+    }
+    EXPECT_EQ (handled, 0);
     EXPECT_EQ (window.title, "Original");
+
+    EXPECT_TRUE (window.page.Call ("Test", "id", new JS::Value (12)).IsBool (true));
+    EXPECT_TRUE (window.page.Call ("Test", "ids", ArrayOf ({new JS::Value (5)})).IsBool (true));
+    EXPECT_TRUE (window.page.Call ("Test", "text", new JS::Value ("x")).IsBool (true));
+    EXPECT_EQ (handled, 3);
 }
 
 TEST_F (ScriptObjectTest, PagesFromElsewhereGetUndefinedFromEveryFunction)
 {
-    const char* elsewhere[] = {
-        "https://evil.example/index.html",
-        "http://pages.example.test/index.html",
-        "https://pages.example.test.evil.example/index.html",
-        "https://pages.example.test@evil.example/index.html",
-        "https://pages.example.test:8443/index.html",
-        "file:///tmp/index.html",
-        "about:blank",
+    struct Elsewhere {
+        const char* address;
+        bool newOrigin;  // its refusals get their own lines
     };
-    for (const char* address : elsewhere) {
-        window.page.Navigate (address);
+    const Elsewhere elsewhere[] = {
+        {"https://evil.example/index.html", true},
+        {"http://pages.example.test/index.html", true},
+        {"https://pages.example.test.evil.example/index.html", true},
+        {"https://pages.example.test@evil.example/index.html", false},  // the host is evil.example
+        {"https://pages.example.test:8443/index.html", true},
+        {"file:///tmp/index.html", true},
+        {"about:blank", false},  // no origin, as the file before
+    };
+    const std::size_t functions = window.page.FunctionNames ("ACAPI").size ();
+    for (const Elsewhere& page : elsewhere) {
+        window.page.Navigate (page.address);
         StandIn::ClearReports ();
         for (const std::string& name : window.page.FunctionNames ("ACAPI")) {
             EXPECT_TRUE (window.page.Call ("ACAPI", name.c_str (), new JS::Value ("Stolen")).IsUndefined ())
-                << address << " " << name;
+                << page.address << " " << name;
         }
-        EXPECT_EQ (window.title, "Original") << address;
+        EXPECT_EQ (window.title, "Original") << page.address;
         const auto refusals = ReportTexts (false);
-        ASSERT_EQ (refusals.size (), window.page.FunctionNames ("ACAPI").size ()) << address;
-        EXPECT_NE (refusals[0].find ("refused"), std::string::npos) << refusals[0];
-        EXPECT_TRUE (ReportTexts (true).empty ()) << address;
+        ASSERT_EQ (refusals.size (), page.newOrigin ? functions : 0u) << page.address;
+        if (page.newOrigin) {
+            EXPECT_NE (refusals[0].find ("refused"), std::string::npos) << refusals[0];
+        }
+        EXPECT_TRUE (ReportTexts (true).empty ()) << page.address;
     }
 
     window.page.Navigate ("HTTPS://Pages.Example.Test/createIssue.html?x=1");  // the own host, any page
     EXPECT_TRUE (window.page.Call ("ACAPI", "getVersionInfo").IsText (VersionText));
+}
+
+TEST (PageOriginTest, AnAddressHasAnOriginOnlyWithAScheme)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTPS://Evil.Example/index.html?load=1#top", "https://evil.example"},
+        {"https://evil.example:8443/x", "https://evil.example:8443"},
+        {"chrome-extension://abc/x", "chrome-extension://abc"},
+        // "://" inside an address that has no origin of its own.
+        {"data:text/html,<p>https://evil.example/</p>", ""},
+        {"blob:https://evil.example/0b7d", ""},
+        {"javascript:'https://evil.example'", ""},
+        {"1http://evil.example/", ""},
+        {"https:///index.html", ""},
+        {"about:blank", ""},
+        {"", ""},
+    };
+    for (const auto& [address, origin] : cases)
+        EXPECT_EQ (velmora::bridge::OriginOf (address).ToUtf8 (), origin) << address;
 }
 
 TEST_F (ScriptObjectTest, OnlyThePagesOwnContextIsServedNeverItsFramesNorAnEarlierDocument)
@@ -392,41 +464,83 @@ TEST_F (ScriptObjectTest, OnlyThePagesOwnContextIsServedNeverItsFramesNorAnEarli
     EXPECT_EQ (window.title, "Own");
 }
 
-TEST_F (ScriptObjectTest, RefusalsAreReportedOncePerPageAndFunctionWithTheirCount)
+// A foreign page that reloads itself under ever new addresses and calls everything each time.
+TEST_F (ScriptObjectTest, AForeignPageReloadingUnderNewAddressesGetsOneLinePerFunction)
 {
-    window.page.Navigate ("https://evil.example/index.html");
+    const std::vector<std::string> names = window.page.FunctionNames ("ACAPI");
     StandIn::ClearReports ();
-    for (int i = 0; i < 500; ++i)
-        window.page.Call ("ACAPI", "getHubs");
-    for (int i = 0; i < 3; ++i)
-        window.page.Call ("ACAPI", "setWindowTitle", new JS::Value ("Stolen"));
+    for (int load = 0; load < 31; ++load) {
+        window.page.Navigate (("https://evil.example/index.html?load=" + std::to_string (load)).c_str ());
+        for (const std::string& name : names)
+            window.page.Call ("ACAPI", name.c_str ());
+    }
+    const std::vector<std::string> lines = ReportTexts (false);
+    ASSERT_EQ (lines.size (), names.size ());
+    EXPECT_EQ (lines[0], "page call " + names[0] +
+                             " refused: the page's origin \"https://evil.example\" is not the add-on's web host");
+}
+
+TEST_F (ScriptObjectTest, RefusalsAreReportedOncePerOriginAndFunctionThenCountedAtMostOnceAMinute)
+{
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now {};
+    const auto refusals = std::make_shared<velmora::bridge::RefusalLog> ([&now] { return now; });
+    for (const char* name : {"first", "second"})
+        AddFunction (
+            name, [] (const GS::Ref<JS::Base>&) { return velmora::bridge::BoolResult (true); }, refusals);
+    const auto line = [] (const char* function, const char* origin) {
+        return std::string ("page call ") + function + " refused: the page's origin \"" + origin +
+               "\" is not the add-on's web host";
+    };
+
+    // For just under a minute the page calls both functions every 100 ms from ever new addresses
+    // of its origin: one line for each function, the rest counted.
+    StandIn::ClearReports ();
+    for (int load = 0; load < 600; ++load) {
+        const std::string address = "https://" + std::string (load % 2 ? "user@" : "") + "Evil.example" +
+                                    (load % 3 ? ":443" : "") + "/index.html?load=" + std::to_string (load);
+        window.page.Navigate (address.c_str ());
+        EXPECT_TRUE (window.page.Call ("Test", "first").IsUndefined ());
+        EXPECT_TRUE (window.page.Call ("Test", "second").IsUndefined ());
+        now += 100ms;
+        if (load == 598)
+            now = std::chrono::steady_clock::time_point {} + 59999ms;
+    }
+    EXPECT_EQ (ReportTexts (false), (std::vector<std::string> {line ("first", "https://evil.example"),
+                                                               line ("second", "https://evil.example")}));
+
+    // A minute after its last line: one line with the count, then counting again.
+    StandIn::ClearReports ();
+    now = std::chrono::steady_clock::time_point {} + 60s;
+    for (int i = 0; i < 100; ++i)
+        window.page.Call ("Test", "first");
     EXPECT_EQ (ReportTexts (false),
                (std::vector<std::string> {
-                   "page call getHubs refused: the page's origin \"https://evil.example\" is not the add-on's web host",
-                   "page call setWindowTitle refused: the page's origin \"https://evil.example\" is not the add-on's "
-                   "web host"}));
+                   "page calls refused 1199 more times on the page's origin \"https://evil.example\""}));
 
-    // Another page: the count of the repeats on the one before, then its own line.
+    // Another origin has lines of its own; the first one's count waits for its minute.
     StandIn::ClearReports ();
     window.page.Navigate ("https://other.example/index.html");
-    window.page.Call ("ACAPI", "getHubs");
-    window.page.Call ("ACAPI", "getHubs");
-    EXPECT_EQ (
-        ReportTexts (false),
-        (std::vector<std::string> {
-            "page call getHubs refused 499 more times on the page's origin \"https://evil.example\"",
-            "page call getHubs refused: the page's origin \"https://other.example\" is not the add-on's web host"}));
+    window.page.Call ("Test", "second");
+    window.page.Call ("Test", "second");
+    now += 59s;
+    window.page.Navigate ("https://evil.example/index.html");
+    window.page.Call ("Test", "second");
+    EXPECT_EQ (ReportTexts (false), (std::vector<std::string> {line ("second", "https://other.example")}));
 
-    // The own page again: the counts still open are reported when it calls.
+    // The own page calls: the counts whose minute is over are reported, once.
     StandIn::ClearReports ();
     window.page.Navigate (Page ("index.html").c_str ());
-    window.page.Call ("ACAPI", "setWindowTitle", new JS::Value ("Own"));
-    window.page.Call ("ACAPI", "getHubs");
-    EXPECT_EQ (ReportTexts (false),
-               (std::vector<std::string> {
-                   "page call setWindowTitle refused 2 more times on the page's origin \"https://evil.example\"",
-                   "page call getHubs refused 1 more time on the page's origin \"https://other.example\""}));
-    EXPECT_EQ (window.title, "Own");
+    EXPECT_TRUE (window.page.Call ("Test", "first").IsBool (true));
+    now += 1s;
+    EXPECT_TRUE (window.page.Call ("Test", "first").IsBool (true));
+    now += 5min;
+    EXPECT_TRUE (window.page.Call ("Test", "second").IsBool (true));
+    EXPECT_EQ (
+        ReportTexts (false),
+        (std::vector<std::string> {"page calls refused 100 more times on the page's origin \"https://evil.example\"",
+                                   "page calls refused 1 more time on the page's origin \"https://other.example\""}));
+    EXPECT_TRUE (ReportTexts (true).empty ());
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "QuietBrowserWindow.hpp"
 #include "bridge/AttachmentFile.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
-#include "bridge/ConversationRows.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 #include "srv_AppState.hpp"
 
@@ -126,9 +125,9 @@ TEST_F (ConversationHandlersTest, ListsComeFromTheCurrentProjectAsJsonArrays)
 
         peer->Fail ("GET", ".*", 500);
         EXPECT_TRUE (Call (c.function, c.argument).IsText ("[]")) << c.function << " refused";
-        // A host exception behind the call (the connection drops) is the same failure for the page.
+        // A host exception behind the call (the connection drops) is an alert, and undefined.
         DropNextConnection ("GET", ".*");
-        EXPECT_TRUE (Call (c.function, c.argument).IsText ("[]")) << c.function << " dropped";
+        EXPECT_TRUE (Call (c.function, c.argument).IsUndefined ()) << c.function << " dropped";
     }
     std::vector<std::string> alerts;
     for (const StandIn::Report& report : StandIn::Reports ())
@@ -307,26 +306,23 @@ TEST_F (ConversationHandlersTest, AnAttachmentPathThatNamesNoAllowedFileSendsNot
                  HasSubstr ("\"Name\":\"report.pdf\""));
 }
 
-// Any host exception, also one outside the general family that the script object's guard would
-// answer with undefined, is the function's failure answer.
-TEST (ConversationFailureTest, AHostExceptionOfAnyKindGivesTheFailureAnswer)
+// A host exception raised behind a function is no failure answer ("[]", "" or false) that the
+// page could take for the service's: it is an alert with its message, and undefined.
+TEST_F (ConversationHandlersTest, AHostExceptionBehindACallIsAnAlertAndUndefined)
 {
-    using velmora::bridge::AnswerOrFailure;
-    StandIn::ClearReports ();
-    auto fail = [] () -> GS::Ref<JS::Base> { return new JS::Value (false); };
-    auto raisePlain = [] () -> GS::Ref<JS::Base> { throw GS::GSException ("Failed to ensure directory x"); };
-    auto raiseMemory = [] () -> GS::Ref<JS::Base> { throw GS::OutOfMemoryException ("no memory"); };
-    for (const auto& raise :
-         {std::function<GS::Ref<JS::Base> ()> (raisePlain), std::function<GS::Ref<JS::Base> ()> (raiseMemory)}) {
-        const GS::Ref<JS::Value> answer = GS::DynamicCast<JS::Value> (AnswerOrFailure (raise, +fail));
-        ASSERT_TRUE (answer != nullptr);
-        EXPECT_EQ (answer->GetType (), JS::Value::BOOL);
-        EXPECT_FALSE (answer->GetBool ());
-    }
+    // A folder "." in the path: the host's file locations raise. (A list whose connection drops is
+    // the same, above.)
+    const std::string folder = peer->Dir ().Path ();
+    std::ofstream (folder + "/report.pdf", std::ios::binary) << "bytes";
+    const std::size_t before = ServiceRequestCount ();
+    EXPECT_TRUE (Call ("createAttachment",
+                       Text (R"({"IssueId":5001,"Filename":")" + folder + R"(/./report.pdf","Mimetype":"text/plain"})"))
+                     .IsUndefined ());
     const std::vector<StandIn::Report> reports = StandIn::Reports ();
-    ASSERT_EQ (reports.size (), 2u);
-    EXPECT_EQ (reports[0].text, "failed\n Failed to ensure directory x");
+    ASSERT_EQ (reports.size (), 1u);
     EXPECT_TRUE (reports[0].alert);
+    EXPECT_EQ (reports[0].text, "failed\n Not a path: " + folder + "/./report.pdf");
+    EXPECT_EQ (ServiceRequestCount (), before) << "nothing was sent";
 }
 
 }  // namespace

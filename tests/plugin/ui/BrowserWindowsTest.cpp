@@ -237,6 +237,46 @@ TEST_F (BrowserWindowsTest, EveryPageGetsTheSameVersionAndRetitlesOnlyItsOwnWind
     controller->Show (Id::EditIssue);
 }
 
+// The add-on's scripts carry its data (filters, the edited picture): a page that a link or a
+// redirect brought from elsewhere runs none of them.
+TEST_F (BrowserWindowsTest, TheAddOnsScriptsRunOnlyInItsOwnPage)
+{
+    controller->Show (Id::Issues);
+    DG::Panel* palette = StandIn::FindPanel ("Haldorin Zuvane");
+    ASSERT_NE (palette, nullptr);
+    StandIn::ScriptedEngine* page = StandIn::PageOf (*palette);
+    controller->ExecuteJs (Id::Issues, "ApplyFilter();");
+    for (const char* elsewhere : {"https://evil.example/index.html", "http://pages.example.test/index.html",
+                                  "https://pages.example.test:8443/index.html", "about:blank"}) {
+        page->Navigate (elsewhere);
+        controller->ExecuteJs (Id::Issues, "ApplyFilter({Page: 1});");
+    }
+    page->Navigate ((Page ("index.html") + "?again=1").c_str ());
+    controller->ExecuteJs (Id::Issues, "canCreateActions();");
+    EXPECT_EQ (page->Scripts (), (std::vector<std::string> {"ApplyFilter();", "canCreateActions();"}));
+
+    std::vector<std::string> scriptsElsewhere;
+    std::vector<std::string> scriptsOwn;
+    StandIn::PostUserAction ([&] {
+        DG::ModalDialog* dialog = StandIn::TopModalDialog ();
+        ASSERT_NE (dialog, nullptr);
+        StandIn::ScriptedEngine* dialogPage = StandIn::PageOf (*dialog);
+        dialogPage->Navigate ("https://evil.example/editIssue.html");
+        const std::size_t before = dialogPage->Scripts ().size ();
+        controller->ExecuteJs (Id::EditIssue, "updateImage({\"viewId\":7,\"Png\":\"iVBORw0KGgo=\"})");
+        scriptsElsewhere.assign (dialogPage->Scripts ().begin () + static_cast<std::ptrdiff_t> (before),
+                                 dialogPage->Scripts ().end ());
+        dialogPage->Navigate (Page ("editIssue.html").c_str ());
+        controller->ExecuteJs (Id::EditIssue, "updateImage({\"viewId\":7})");
+        scriptsOwn.assign (dialogPage->Scripts ().begin () + static_cast<std::ptrdiff_t> (before),
+                           dialogPage->Scripts ().end ());
+        dialog->PostCloseRequest (DG::ModalDialog::Accept);
+    });
+    controller->Show (Id::EditIssue);
+    EXPECT_TRUE (scriptsElsewhere.empty ()) << scriptsElsewhere.front ();
+    EXPECT_EQ (scriptsOwn, (std::vector<std::string> {"updateImage({\"viewId\":7})"}));
+}
+
 TEST_F (BrowserWindowsTest, TheExportOverviewPageClosesItsOwnDialog)
 {
     StandIn::PostUserAction ([&] {

@@ -1,5 +1,7 @@
 #include "bridge/BrowserCallbacksJS.hpp"
 
+#include <memory>
+
 #include "bridge/CallbackNames.hpp"
 #include "bridge/DatePattern.hpp"
 #include "ext_LocalDateExtraction.hpp"
@@ -12,10 +14,13 @@ JS::Object* BrowserCallbacksJS::GenerateCBObject (const GS::UniString& versionTe
 {
     const bridge::CallbackContext context {versionText, window};
     auto* object = new JS::Object ("ACAPI");
+    // One report of refusals for the whole object: a foreign page's lines are bounded per origin,
+    // whichever functions it calls.
+    const auto refusals = std::make_shared<bridge::RefusalLog> ();
     for (const bridge::CallbackRow& row : bridge::CallbackRows ()) {
         const char* name = bridge::CallbackName (row.number);
-        object->AddItem (
-            GS::Ref<JS::Function> (new JS::Function (name, bridge::Guarded (name, window, row.make (context)))));
+        object->AddItem (GS::Ref<JS::Function> (
+            new JS::Function (name, bridge::Guarded (name, window, row.make (context), refusals))));
     }
     return object;
 }

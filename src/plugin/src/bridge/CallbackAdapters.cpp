@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ACAPinc.h"
+#include "GSDebug.hpp"
 #include "GSException.hpp"
 #include "UI_BrowserWindow.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
@@ -40,24 +42,45 @@ GS::Ref<JS::Base> NoValue ()
     return GS::Ref<JS::Base> ();
 }
 
+namespace {
+
+// A page argument of a kind its function does not take. Kept apart from what a handler raises:
+// the page's mistake is no failure of the add-on, so it gets no alert.
+class WrongArgumentKind : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <typename Convert>
+auto Converted (Convert convert) -> decltype (convert ())
+{
+    try {
+        return convert ();
+    } catch (const GS::GSException& e) {
+        throw WrongArgumentKind (e.GetMessage ());
+    }
+}
+
+}  // namespace
+
 Body WithText (std::function<GS::Ref<JS::Base> (const GS::UniString&)> handle)
 {
     return [handle] (const GS::Ref<JS::Base>& argument) {
-        return handle (BrowserCallbacksJS::GetStringFromJavaScriptVariable (argument));
+        return handle (Converted ([&] { return BrowserCallbacksJS::GetStringFromJavaScriptVariable (argument); }));
     };
 }
 
 Body WithInteger (std::function<GS::Ref<JS::Base> (long)> handle)
 {
     return [handle] (const GS::Ref<JS::Base>& argument) {
-        return handle (BrowserCallbacksJS::GetLongFromJavaScriptVariable (argument));
+        return handle (Converted ([&] { return BrowserCallbacksJS::GetLongFromJavaScriptVariable (argument); }));
     };
 }
 
 Body WithIntegerArray (std::function<GS::Ref<JS::Base> (const GS::Array<long>&)> handle)
 {
     return [handle] (const GS::Ref<JS::Base>& argument) {
-        return handle (BrowserCallbacksJS::GetLongArrayFromJavaScriptVariable (argument));
+        return handle (Converted ([&] { return BrowserCallbacksJS::GetLongArrayFromJavaScriptVariable (argument); }));
     };
 }
 
@@ -69,61 +92,25 @@ void ReportFailure (const std::string& message)
 }
 }  // namespace
 
-namespace {
-
-// A foreign page may call in a loop: its refusals of one function are reported once per page,
-// and how often they repeated when another page calls it.
-class RefusalReport {
-public:
-    explicit RefusalReport (std::string function) : functionName (std::move (function)) {}
-
-    void Refused (const GS::UniString& page)
-    {
-        if (reported && page == lastPage) {
-            ++repeats;
-            return;
-        }
-        Flush ();
-        reported = true;
-        lastPage = page;
-        const std::string origin = OriginOf (page).ToUtf8 ();
-        ACAPI_WriteReport ("page call %s refused: the page's origin \"%s\" is not the add-on's web host", false,
-                           functionName.c_str (), origin.c_str ());
-    }
-
-    void Flush ()
-    {
-        if (reported && repeats > 0) {
-            const std::string origin = OriginOf (lastPage).ToUtf8 ();
-            ACAPI_WriteReport ("page call %s refused %lu more time%s on the page's origin \"%s\"", false,
-                               functionName.c_str (), repeats, repeats == 1 ? "" : "s", origin.c_str ());
-        }
-        reported = false;
-        repeats = 0;
-    }
-
-private:
-    std::string functionName;
-    bool reported = false;
-    GS::UniString lastPage;
-    unsigned long repeats = 0;
-};
-
-}  // namespace
-
-Body Guarded (const char* name, const qvWebEngine::IBrowserWindow* window, Body body)
+Body Guarded (const char* name, const qvWebEngine::IBrowserWindow* window, Body body,
+              std::shared_ptr<RefusalLog> refusals)
 {
     const std::string functionName (name);
-    const auto refusals = std::make_shared<RefusalReport> (functionName);
+    if (refusals == nullptr)
+        refusals = std::make_shared<RefusalLog> ();
     return [functionName, window, body, refusals] (const GS::Ref<JS::Base>& argument) -> GS::Ref<JS::Base> {
         try {
             const GS::UniString page = window != nullptr ? window->GetCurrentPageUrl () : GS::UniString ();
             if (!IsOwnPage (page)) {
-                refusals->Refused (page);
+                refusals->Refused (functionName, page);
                 return Undefined ();
             }
-            refusals->Flush ();
+            refusals->ReportDueCounts ();
             return body (argument);
+        } catch (const WrongArgumentKind& e) {
+            DBPrintf ("page call %s ended without a result: its argument is of another kind (%s)\n",
+                      functionName.c_str (), e.what ());
+            return NoValue ();
         } catch (const GS::GSException& e) {
             ReportFailure (e.GetMessage ());
         } catch (const std::exception& e) {

@@ -4,10 +4,12 @@
 #define VELMORA_BRIDGE_CALLBACKADAPTERS_HPP
 
 #include <functional>
+#include <memory>
 
 #include "Array.hpp"
 #include "JSValues.hpp"
 #include "UniString.hpp"
+#include "bridge/RefusalLog.hpp"
 
 namespace velmora {
 namespace qvWebEngine {
@@ -25,7 +27,8 @@ GS::Ref<JS::Base> Undefined ();
 GS::Ref<JS::Base> NoValue ();
 
 // Bodies by argument kind: the argument is read with the conversion of its kind, the handler
-// called, and its result converted.
+// called, and its result converted. An argument the conversion cannot read raises an exception of
+// its own, which Guarded tells apart from the handler's.
 template <typename R>
 Body WithoutArgument (std::function<R ()> handler, std::function<GS::Ref<JS::Base> (const R&)> convert)
 {
@@ -36,10 +39,12 @@ Body WithInteger (std::function<GS::Ref<JS::Base> (long)> handle);
 Body WithIntegerArray (std::function<GS::Ref<JS::Base> (const GS::Array<long>&)> handle);
 
 // Wraps a body so that nothing escapes into the page's engine: outside the add-on's own web
-// origin the function answers undefined (reported once per page, with the count of repeats when
-// another page calls); whatever the conversion or the handler raises is
+// origin the function answers undefined (the refusal goes to refusals, shared by the functions of
+// one object; a log of its own when none is given); an argument of a kind the function does not
+// take ends the call without a result and without an alert; whatever the handler raises is
 // reported as an alert ("failed\n %s") and answered with undefined.
-Body Guarded (const char* name, const qvWebEngine::IBrowserWindow* window, Body body);
+Body Guarded (const char* name, const qvWebEngine::IBrowserWindow* window, Body body,
+              std::shared_ptr<RefusalLog> refusals = nullptr);
 
 }  // namespace bridge
 }  // namespace velmora

@@ -1,7 +1,5 @@
 #include "bridge/ConversationRows.hpp"
 
-#include "ACAPinc.h"
-#include "GSException.hpp"
 #include "bridge/JsonResults.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
 
@@ -10,119 +8,69 @@ namespace bridge {
 
 using services::WebIncommingInteractions;
 
-GS::Ref<JS::Base> AnswerOrFailure (const std::function<GS::Ref<JS::Base> ()>& answer, GS::Ref<JS::Base> (*failure) ())
-{
-    try {
-        return answer ();
-    } catch (const GS::GSException& e) {
-        // The message is an argument, never the format: it may hold any text, "%" included.
-        ACAPI_WriteReport ("failed\n %s", true, e.GetMessage ());
-    }
-    return failure ();
-}
-
 namespace {
-
-GS::Ref<JS::Base> EmptyList ()
-{
-    return TextResult ("[]");
-}
-
-GS::Ref<JS::Base> EmptyText ()
-{
-    return TextResult ("");
-}
-
-GS::Ref<JS::Base> False ()
-{
-    return BoolResult (false);
-}
-
-// A row whose page argument is text, answered by answer or, on a host exception, by failure.
-Body TextRow (GS::Ref<JS::Base> (*answer) (const GS::UniString&), GS::Ref<JS::Base> (*failure) ())
-{
-    return WithText ([answer, failure] (const GS::UniString& argument) {
-        return AnswerOrFailure ([&] { return answer (argument); }, failure);
-    });
-}
-
-// The same for an integer argument (an issue id); its failure answer is the empty list.
-Body IssueListRow (GS::Ref<JS::Base> (*answer) (long))
-{
-    return WithInteger (
-        [answer] (long issueId) { return AnswerOrFailure ([&] { return answer (issueId); }, EmptyList); });
-}
 
 Body IssueCommentsBody (const CallbackContext&)
 {
-    return IssueListRow (
+    return WithInteger (
         [] (long issueId) { return JsonResult (WebIncommingInteractions::GetIssueComments (issueId)); });
 }
 
 Body ViewpointCommentsBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) { return JsonResult (WebIncommingInteractions::GetViewpointComments (json)); },
-        EmptyList);
+    return WithText (
+        [] (const GS::UniString& json) { return JsonResult (WebIncommingInteractions::GetViewpointComments (json)); });
 }
 
 Body IssueAttachmentsBody (const CallbackContext&)
 {
-    return IssueListRow (
+    return WithInteger (
         [] (long issueId) { return JsonResult (WebIncommingInteractions::GetIssueAttachments (issueId)); });
 }
 
 Body HistoryBody (const CallbackContext&)
 {
-    return IssueListRow ([] (long issueId) { return JsonResult (WebIncommingInteractions::GetHistory (issueId)); });
+    return WithInteger ([] (long issueId) { return JsonResult (WebIncommingInteractions::GetHistory (issueId)); });
 }
 
 Body CreateIssueCommentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) {
-            return JsonOrEmptyResult (WebIncommingInteractions::CreateIssueComment (json));
-        },
-        EmptyText);
+    return WithText ([] (const GS::UniString& json) {
+        return JsonOrEmptyResult (WebIncommingInteractions::CreateIssueComment (json));
+    });
 }
 
 Body CreateViewpointCommentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) {
-            return JsonOrEmptyResult (WebIncommingInteractions::CreateViewpointComment (json));
-        },
-        EmptyText);
+    return WithText ([] (const GS::UniString& json) {
+        return JsonOrEmptyResult (WebIncommingInteractions::CreateViewpointComment (json));
+    });
 }
 
 Body CreateAttachmentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) {
-            return JsonOrEmptyResult (WebIncommingInteractions::CreateAttachment (json));
-        },
-        EmptyText);
+    return WithText ([] (const GS::UniString& json) {
+        return JsonOrEmptyResult (WebIncommingInteractions::CreateAttachment (json));
+    });
 }
 
 Body DeleteIssueCommentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) { return BoolResult (WebIncommingInteractions::DeleteIssueComment (json)); },
-        False);
+    return WithText (
+        [] (const GS::UniString& json) { return BoolResult (WebIncommingInteractions::DeleteIssueComment (json)); });
 }
 
 Body DeleteViewpointCommentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) { return BoolResult (WebIncommingInteractions::DeleteViewpointComment (json)); },
-        False);
+    return WithText ([] (const GS::UniString& json) {
+        return BoolResult (WebIncommingInteractions::DeleteViewpointComment (json));
+    });
 }
 
 Body DeleteIssueAttachmentBody (const CallbackContext&)
 {
-    return TextRow (
-        [] (const GS::UniString& json) { return BoolResult (WebIncommingInteractions::DeleteIssueAttachment (json)); },
-        False);
+    return WithText (
+        [] (const GS::UniString& json) { return BoolResult (WebIncommingInteractions::DeleteIssueAttachment (json)); });
 }
 
 }  // namespace

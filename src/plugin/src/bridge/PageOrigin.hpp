@@ -7,7 +7,8 @@
 namespace velmora {
 namespace bridge {
 
-// "scheme://host[:port]" of an address, scheme and host in lower case; "" when it has none.
+// "scheme://host[:port]" of an address, scheme and host in lower case (a user name and password
+// before the host stay: such an address is never the add-on's own); "" when it has none.
 GS::UniString OriginOf (const GS::UniString& url);
 
 // The origin of the configured pages ("https://" + the configured web host).
