@@ -454,8 +454,9 @@ std::vector<std::string> LayoutsAsTheHostTellsThem ()
     for (const API_NavigatorItem& layout : layouts) {
         API_LayoutInfo info {};
         EXPECT_EQ (NoError, ACAPI_Navigator_GetLayoutSets (&info, &layout.guid));
-        std::snprintf (text, sizeof text, "layout %s %s %a x %a", APIGuidToString (layout.guid).ToCStr ().Get (),
-                       info.layoutName, info.sizeX, info.sizeY);
+        EXPECT_GT (sizeof text, std::snprintf (text, sizeof text, "layout %s %s %a x %a",
+                                               APIGuidToString (layout.guid).ToCStr ().Get (), info.layoutName,
+                                               info.sizeX, info.sizeY));
         lines.emplace_back (text);
         API_DatabaseInfo database = layout.db;
         EXPECT_EQ (NoError, ACAPI_Database_ChangeCurrentDatabase (&database));
