@@ -23,8 +23,7 @@ if [[ -z "$compiler" ]]; then
   echo "fuzz: clang++ is missing (scripts/setup.sh installs clang-14 and libclang-rt-14-dev)" >&2
   exit 1
 fi
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+source scripts/ccache-launcher.sh
 
 if [[ "${FUZZ_NO_BUILD:-0}" != 1 ]]; then
   cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

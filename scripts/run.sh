@@ -68,6 +68,7 @@ while (($#)); do
     --no-setup) setup=0 ;;
     --script)
       [[ $# -ge 2 ]] || { usage >&2; exit 2; }
+      [[ -f "$2" ]] || { echo "run: no user script $2" >&2; exit 2; }
       script_args=(--script "$(realpath "$2")")
       shift ;;
     --help|-h) usage; exit 0 ;;
@@ -75,6 +76,16 @@ while (($#)); do
   esac
   shift
 done
+
+# The settings are checked before anything is installed or built.
+case "${ENGINE:-}" in
+  ""|scripted|chromium) ;;
+  *) echo "run: ENGINE is scripted or chromium, not $ENGINE" >&2; exit 2 ;;
+esac
+if [[ -n "${JOBS:-}" && ! "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "run: JOBS is a number of parallel build jobs, not $JOBS" >&2
+  exit 2
+fi
 
 build_dir="${BUILD_DIR:-build}"
 [[ "$build_dir" == /* ]] || build_dir="$root/$build_dir"
@@ -133,16 +144,13 @@ exit \$code
 EOF
 chmod 700 "$work/browser"
 
-# The pictures of the pages shown stay after the run.
+# The pictures of the pages shown stay after the run. Without ENGINE, Chromium when set-up (which
+# installs it) left it there.
 shots=""
 engine="${ENGINE:-}"
 if [[ -z "$engine" ]]; then
   engine=scripted
   [[ -x /usr/bin/chromium ]] && engine=chromium
-fi
-if [[ "$engine" != scripted && "$engine" != chromium ]]; then
-  echo "run: ENGINE is scripted or chromium, not $engine" >&2
-  exit 2
 fi
 if [[ "$engine" == chromium ]]; then
   shots="$build_dir/session-$(date -u +%Y%m%d-%H%M%S)"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libboost1.81-dev libssl-dev rapidjson-dev libgtest-dev libgmock-dev
+packages=(cmake g++ make ccache pkg-config libboost1.81-dev libssl-dev rapidjson-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcurl4-openssl-dev libpng-dev libtiff-dev openssl ca-certificates curl iproute2 util-linux locales
           clang-14 libclang-rt-14-dev clang-format-14 chromium
           libcairo2-dev poppler-utils)
@@ -67,8 +67,7 @@ fi
 # BUILD_TARGETS (default all), JOBS (default one per core).
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
 build_dir="${BUILD_DIR:-build}"
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+source scripts/ccache-launcher.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
 targets=()
 for target in ${BUILD_TARGETS:-}; do
