@@ -12,6 +12,7 @@
 #include "connection/ServerConfiguration.hpp"
 #include "ctrl_PaletteController.hpp"
 #include "lgx_EditImageWorkers.hpp"
+#include "modelviews/srv_RawExporter_Web_Interactions.hpp"
 #include "srv_AppState.hpp"
 #include "srv_Config.hpp"
 #include "srv_MessageLoop.hpp"
@@ -129,6 +130,7 @@ GSErrCode FreeData ()
     // Image edits still waiting for the user's editor end first (their editors are signalled,
     // the wait is bounded): their results would reach windows and state that are about to go.
     velmora::logic::EditImageWorkers::StopIfNeeded ();
+    velmora::services::RawExporterns::Web::WebInteractions::StopPolls ();
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();

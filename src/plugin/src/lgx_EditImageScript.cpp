@@ -38,8 +38,7 @@ bool OwnedAndGuarded (const struct stat& info, bool rootMayOwn)
 bool FolderGuarded (const struct stat& info)
 {
     const bool sticky = (info.st_mode & S_ISVTX) != 0;
-    return OwnedAndGuarded (info, true) ||
-           (sticky && (info.st_uid == geteuid () || info.st_uid == 0));
+    return OwnedAndGuarded (info, true) || (sticky && (info.st_uid == geteuid () || info.st_uid == 0));
 }
 
 // The folder open at start and each folder above it, reached through "..", so that the folders

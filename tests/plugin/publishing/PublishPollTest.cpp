@@ -173,6 +173,27 @@ TEST_F (PublishPollTest, WithoutProgressTheSecondPollEndsTheWait)
     EXPECT_FALSE (Model::ProcessWindowOpen ());
 }
 
+// The add-on's unload cancels the poll that is waiting for its interval, and does not wait out
+// that interval; a publication after it is polled as before.
+TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
+{
+    WebInteractions::SetPollLimits ({24h, 48h});
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    StandIn::RunPending ();
+    ASSERT_EQ (1u, Count (kPoll));
+    EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+    WebInteractions::StopPolls ();  // returns only once the waiting thread has ended
+    StandIn::RunPending ();
+    EXPECT_EQ (1u, Count (kPoll));
+
+    WebInteractions::SetPollLimits ({20ms, 240ms});
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    StandIn::RunPending ();
+    EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+    ASSERT_TRUE (StandIn::RunUntil ([&] { return Count (kPoll) == 3; }, 60s));
+    WebInteractions::StopPolls ();
+}
+
 TEST_F (PublishPollTest, WhatTheModelNeedsFailsOnlyTheModelsFile)
 {
     const API_Guid view = AddItem (API_PublicViewMap, API_PerspectiveNavItem, "Entrance", "3D-01");

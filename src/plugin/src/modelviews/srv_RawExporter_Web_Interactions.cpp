@@ -1,9 +1,6 @@
 // The publish pages' entry points and their payload records.
 #include "srv_RawExporter_Web_Interactions.hpp"
 
-#include <chrono>
-#include <thread>
-
 #include "PaletteIdentifiers.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "ctrl_PaletteController.hpp"
@@ -11,6 +8,7 @@
 #include "json/FieldList.hpp"
 #include "srv_AppState.hpp"
 #include "srv_PublishNames.hpp"
+#include "srv_RawExporter_PollTimer.hpp"
 #include "srv_MessageLoop.hpp"
 #include "srv_RawExporter.hpp"
 
@@ -60,14 +58,11 @@ Publication& Current ()
     return publication;
 }
 
-// Runs task on the main thread once delay has passed: a thread waits, then posts it to the task
-// queue, so the main thread never spins while it waits.
-void PostAfter (std::chrono::milliseconds delay, std::function<void ()> task)
+// The timer of the next poll; its end, at the latest at exit, cancels a poll not yet asked for.
+PollTimer& NextPoll ()
 {
-    std::thread ([delay, task] () {
-        std::this_thread::sleep_for (delay);
-        messageloop::MessageLoopExt::getInstance ()->ExecFunction (task, GS::Message::LowPriority);
-    }).detach ();
+    static PollTimer timer;
+    return timer;
 }
 
 // Asks the issue palette's page to poll; a palette that is gone can poll no more, so the
@@ -341,7 +336,7 @@ GS::UniString WebInteractions::GetProgress ()
         }
         return "true";
     }
-    PostAfter (publication.pacing.Interval (), AskForPoll);
+    NextPoll ().Start (publication.pacing.Interval (), AskForPoll);
     return "false";
 }
 
@@ -359,6 +354,11 @@ GS::Array<ResultItem> WebInteractions::GetStatusReport ()
         lines.Push (line);
     }
     return lines;
+}
+
+void WebInteractions::StopPolls ()
+{
+    NextPoll ().Stop ();
 }
 
 void WebInteractions::SetPollLimits (PollPacing::Limits limits)

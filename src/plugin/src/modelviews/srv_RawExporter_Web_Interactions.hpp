@@ -107,6 +107,9 @@ public:
     static GS::UniString GetProgress ();
     static GS::Array<ResultItem> GetStatusReport ();
 
+    // Cancels a poll not yet asked for and ends its timer's thread (the add-on's unload).
+    static void StopPolls ();
+
     // The polls' pacing (tests shorten it).
     static void SetPollLimits (PollPacing::Limits limits);
 };
