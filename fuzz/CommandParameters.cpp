@@ -55,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         ACAPI_AddOnAddOnCommunication_FreeMDCLParameterList (&list);
     }
     StandIn::Model::Select ({});
+    // The host's journal of calls would grow with every input; each input starts with none, so
+    // what one run allocates it also frees, and libFuzzer's leak check has nothing to look into.
+    StandIn::ClearJournal ();
     return 0;
 }

@@ -49,7 +49,7 @@ run_one () {
   local target="$1"
   local seeds="fuzz/corpus/$target"
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536
-                 -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$target-")
+                 -print_final_stats=1 -print_funcs=0 -artifact_prefix="$build_dir/artifacts/$target-")
   [[ "$json_targets" == *" $target "* ]] && options+=(-dict=fuzz/json.dict)
   local corpora=()
   if [[ "${FUZZ_KEEP_CORPUS:-0}" == 1 ]]; then
