@@ -3,6 +3,7 @@
 // once, and a publication whose palette is gone given up with its process window closed.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,15 @@ TEST_F (PublishPollTest, WithoutProgressTheSecondPollEndsTheWait)
     EXPECT_FALSE (Model::ProcessWindowOpen ());
 }
 
+// The threads of this process.
+std::size_t ThreadCount ()
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
+        count += entry.is_directory () ? 1 : 0;
+    return count;
+}
+
 // The add-on's unload cancels the poll that is waiting for its interval, and does not wait out
 // that interval; a publication after it is polled as before.
 TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
@@ -181,8 +191,11 @@ TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
     ASSERT_TRUE (WebInteractions::Publish (Request ()));
     StandIn::RunPending ();
     ASSERT_EQ (1u, Count (kPoll));
+    const std::size_t threads = ThreadCount ();
     EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
-    WebInteractions::StopPolls ();  // returns only once the waiting thread has ended
+    EXPECT_EQ (threads + 1, ThreadCount ());  // the one waiting for the interval
+    WebInteractions::StopPolls ();            // returns only once that thread has ended
+    EXPECT_EQ (threads, ThreadCount ());
     StandIn::RunPending ();
     EXPECT_EQ (1u, Count (kPoll));
 
