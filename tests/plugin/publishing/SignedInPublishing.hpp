@@ -12,9 +12,11 @@
 
 #include "ClientPeerFixture.hpp"
 #include "PeerDeployment.hpp"
+#include "ScratchFiles.hpp"
 #include "SignedInSession.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "StandIn/SpecialFolders.hpp"
 #include "srv_AppState.hpp"
 
 namespace publishtest {
@@ -37,6 +39,10 @@ protected:
         StandIn::Model::Reset ();
         StandIn::ClearFailures ();
         StandIn::ClearReports ();
+        // Orders make their folders in a temporary folder of this case's own: in the system's,
+        // other test processes take the freed names at once, so a folder that is gone could not
+        // be told from another's that came.
+        StandIn::SetSpecialFolder (kApplicationTemporary, GS::UniString (temporary.Path ().string ().c_str ()));
         velmora::services::AppState::getInstance ()->ClearState ();
         peer = std::make_unique<testsupport::CloudPeer> ();
         session = std::make_unique<authtest::SignedInSession> (*peer);
@@ -49,6 +55,7 @@ protected:
     {
         StandIn::ClearFailures ();
         StandIn::Model::Reset ();
+        StandIn::SetSpecialFolder (kApplicationTemporary, GS::UniString ());
     }
 
     // The requests the service accepted (201) whose path ends with suffix, oldest first.
@@ -63,6 +70,8 @@ protected:
         return accepted;
     }
 
+    static constexpr IO::FileSystem::SpecLocId kApplicationTemporary = 12;
+    const testsupport::ScratchFolder temporary;
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::unique_ptr<authtest::SignedInSession> session;
 };
