@@ -16,6 +16,7 @@
 
 #include "FuzzInput.hpp"
 #include "LoopbackListener.hpp"
+#include "StandIn/Host.hpp"
 #include "connection/SSLWebRequest.hpp"
 #include "connection/TlsTrust.hpp"
 
@@ -128,5 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const int status = std::get<1> (answer);
     fuzz::Require (status >= -1 && status <= 999, "a status of three digits, or the failure status");
     fuzz::Require (status != -1 || !std::get<0> (answer).empty (), "a failure says what failed");
+    // The host keeps its debug lines; a failure's line would outlive the run, and libFuzzer would
+    // scan for leaks after it.
+    StandIn::ClearDebugOutput ();
     return 0;
 }
