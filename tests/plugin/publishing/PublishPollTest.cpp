@@ -193,9 +193,11 @@ TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
     ASSERT_EQ (1u, Count (kPoll));
     const std::size_t threads = ThreadCount ();
     EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
-    EXPECT_EQ (threads + 1, ThreadCount ());  // the one waiting for the interval
-    WebInteractions::StopPolls ();            // returns only once that thread has ended
-    EXPECT_EQ (threads, ThreadCount ());
+    // One thread waits for the interval; a sanitizer's runtime may start its own beside the first.
+    const std::size_t waiting = ThreadCount ();
+    EXPECT_GT (waiting, threads);
+    WebInteractions::StopPolls ();  // returns only once the waiting thread has ended
+    EXPECT_EQ (waiting - 1, ThreadCount ());
     StandIn::RunPending ();
     EXPECT_EQ (1u, Count (kPoll));
 
