@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSystem.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
@@ -311,11 +312,10 @@ TEST_F (PublishPollTest, AnOrderWithoutItsTemporaryFolderFailsEveryFileAndWrites
     // The application's temporary folder lies below a regular file: no folder can be made there.
     testsupport::ScratchFolder scratch;
     testsupport::WriteBytes (scratch / "file", "x");
-    constexpr IO::FileSystem::SpecLocId ApplicationTemporary = 12;
     struct Restore {
-        ~Restore () { StandIn::SetSpecialFolder (ApplicationTemporary, GS::UniString ()); }
+        ~Restore () { StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString ()); }
     } restore;
-    StandIn::SetSpecialFolder (ApplicationTemporary, GS::UniString ((scratch / "file" / "temp").string ()));
+    StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString ((scratch / "file" / "temp").string ()));
     StandIn::ClearJournal ();
     ASSERT_TRUE (WebInteractions::Publish (R"({"IfcId":")" + APIGuidToString (view).ToUtf8 () +
                                            R"(","ModelName":"Riverside.ifc","Pdfs":[")" +

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientPeerFixture.hpp"
+#include "FileSystem.hpp"
 #include "PeerDeployment.hpp"
 #include "ScratchFiles.hpp"
 #include "SignedInSession.hpp"
@@ -42,7 +43,8 @@ protected:
         // Orders make their folders in a temporary folder of this case's own: in the system's,
         // other test processes take the freed names at once, so a folder that is gone could not
         // be told from another's that came.
-        StandIn::SetSpecialFolder (kApplicationTemporary, GS::UniString (temporary.Path ().string ().c_str ()));
+        StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder,
+                                   GS::UniString (temporary.Path ().string ().c_str ()));
         velmora::services::AppState::getInstance ()->ClearState ();
         peer = std::make_unique<testsupport::CloudPeer> ();
         session = std::make_unique<authtest::SignedInSession> (*peer);
@@ -55,7 +57,7 @@ protected:
     {
         StandIn::ClearFailures ();
         StandIn::Model::Reset ();
-        StandIn::SetSpecialFolder (kApplicationTemporary, GS::UniString ());
+        StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString ());
     }
 
     // The requests the service accepted (201) whose path ends with suffix, oldest first.
@@ -70,7 +72,6 @@ protected:
         return accepted;
     }
 
-    static constexpr IO::FileSystem::SpecLocId kApplicationTemporary = 12;
     const testsupport::ScratchFolder temporary;
     std::unique_ptr<testsupport::CloudPeer> peer;
     std::unique_ptr<authtest::SignedInSession> session;
