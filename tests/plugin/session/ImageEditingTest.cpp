@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -531,6 +532,55 @@ bool AwaitWithoutEvents (const std::function<bool ()>& done)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
     return true;
+}
+
+// The processor time the calling thread has used so far.
+std::chrono::nanoseconds ThreadCpuTime ()
+{
+    timespec used {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds (used.tv_sec) + std::chrono::nanoseconds (used.tv_nsec);
+}
+
+// The page function itself with a big picture: its base64 text is made on the worker, so the main
+// thread, from running the worker's result to telling the page, spends less processor time than
+// half an encoding of the picture (it only stores, unlocks and hands over; making the text there
+// would cost a whole encoding and more, as the text is also converted and quoted).
+TEST_F (ImageEditingTest, TheEditPagesTextOfABigPictureIsMadeOffTheMainThread)
+{
+    // The editor adds 2 MiB to the picture.
+    InstallScript (std::string (scripts::kLog) + "head -c 2097152 /dev/zero >> \"$1\"\n");
+    const auto state = AppState::getInstance ();
+    StandIn::RunPending ();
+    windows[3]->scripts.clear ();
+    const std::set<std::string> before = ThreadIds ();
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30002)).IsText (""));
+    const std::set<std::string> started = StartedSince (before);
+    ASSERT_FALSE (started.empty ()) << "no thread was started for the edit";
+    // The worker's last act is to post its result; the main thread runs nothing until then.
+    ASSERT_TRUE (AwaitWithoutEvents ([&] {
+        for (const std::string& id : ThreadIds ())
+            if (started.count (id) != 0)
+                return false;
+        return true;
+    })) << "the edit's thread did not end";
+
+    const std::chrono::nanoseconds mainBefore = ThreadCpuTime ();
+    std::chrono::nanoseconds mainUntilTold {-1};
+    windows[3]->probe = [&] { mainUntilTold = ThreadCpuTime () - mainBefore; };
+    StandIn::RunPending ();
+    ASSERT_EQ (windows[3]->scripts.size (), 1u);
+    ASSERT_GE (mainUntilTold.count (), 0);
+
+    const std::string stored = Bytes (state->GetAlteredVpImage (30002).first);
+    ASSERT_GT (stored.size (), 2097152u);
+    const std::chrono::nanoseconds encodingBefore = ThreadCpuTime ();
+    const std::string base64 = Base64Routines::Encode64 (stored);
+    const std::chrono::nanoseconds oneEncoding = ThreadCpuTime () - encodingBefore;
+    EXPECT_TRUE (windows[3]->scripts[0].text ==
+                 R"(updateImage({"base64":"data:image/png;base64, )" + base64 + R"(","viewId":30002}))")
+        << "the page was told another text";
+    EXPECT_LT (mainUntilTold, oneEncoding / 2) << "the main thread made the page's text";
 }
 
 // An edit whose picture cannot be had: the peer at its address (the cloud peer hands out image
