@@ -155,14 +155,15 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     ASSERT_EQ (stat (profile.c_str (), &info), 0) << profile;
     EXPECT_EQ (info.st_mode & 0777, 0700u);
 
+    // The address is the page's once the host has learned that its navigation committed; the
+    // host's scripts run in the document whose address it answers.
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 60s))
+        << engine->GetURL ().ToUtf8 ();
     engine->ExecuteJS ("document.title = 'from the host'; window.done = 'ran';");
     std::string json;
     EXPECT_TRUE (StandIn::RunUntil (
         [&] { return engine->Evaluate ("document.title", json) && json == "\"from the host\""; }, 10s))
         << json;
-    // The address is the page's once the host has learned that its navigation committed.
-    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 60s))
-        << engine->GetURL ().ToUtf8 ();
 
     const pid_t first = StandIn::ChromiumProcess ();
     ASSERT_GT (first, 0);
