@@ -413,11 +413,12 @@ void ChromiumEngine::ServeCall (const std::string& params)
         return;
     const std::string payload (event["payload"].GetString (), event["payload"].GetStringLength ());
     const long contextId = static_cast<long> (event["executionContextId"].GetInt64 ());
+    // Whatever page sends them, calls not served as asked are reported folded (BindingRefusals).
+    refusals.ReportDue ();
     if (!contexts.Serves (contextId)) {
-        // A frame, another world or an earlier document: no answer, and one line per context.
-        if (contextId != lastRefusedContext)
-            DBPrintf ("browser: calls from a script context other than the page's own are not served\n");
-        lastRefusedContext = contextId;
+        // A frame, another world or an earlier document: no answer.
+        refusals.Refused (BindingRefusals::Kind::OtherContext,
+                          "browser: calls from a script context other than the page's own are not served");
         return;
     }
     // Answered by the context's unique id where known: when the page moves to another process,
@@ -427,11 +428,13 @@ void ChromiumEngine::ServeCall (const std::string& params)
     const BindingCall call = ReadBindingCall (payload);
     const long callId = call.callId;
     if (call.form == BindingCall::Form::Malformed) {
-        DBPrintf ("browser: a malformed call from the page was ignored (%zu bytes)\n", payload.size ());
+        refusals.Refused (BindingRefusals::Kind::Unanswerable, "browser: a malformed call from the page was ignored (" +
+                                                                   std::to_string (payload.size ()) + " bytes)");
         return;
     }
     if (call.form == BindingCall::Form::Partial) {
-        DBPrintf ("browser: a malformed call from the page was answered with undefined\n");
+        refusals.Refused (BindingRefusals::Kind::Incomplete,
+                          "browser: a malformed call from the page was answered with undefined");
         Settle (callId, caller, {});
         return;
     }
@@ -443,8 +446,10 @@ void ChromiumEngine::ServeCall (const std::string& params)
     if (ScriptValueFromJson (call.arguments, arguments, error))
         list = dynamic_cast<const JS::Array*> (arguments.GetPtr ());
     if (list == nullptr) {
-        DBPrintf ("browser: the page's call %s.%s was answered with undefined: its arguments are refused (%s)\n",
-                  objectName.c_str (), functionName.c_str (), error.empty () ? "not a list" : error.c_str ());
+        refusals.Refused (BindingRefusals::Kind::RefusedArguments,
+                          "browser: the page's call " + objectName + "." + functionName +
+                              " was answered with undefined: its arguments are refused (" +
+                              (error.empty () ? std::string ("not a list") : error) + ")");
         Settle (callId, caller, {});
         return;
     }
@@ -463,9 +468,11 @@ void ChromiumEngine::ServeCall (const std::string& params)
         try {
             result = function->Call (argument);
         } catch (const std::exception& e) {
-            DBPrintf ("browser: %s.%s raised: %s\n", objectName.c_str (), functionName.c_str (), e.what ());
+            refusals.Refused (BindingRefusals::Kind::Raised,
+                              "browser: " + objectName + "." + functionName + " raised: " + e.what ());
         } catch (...) {
-            DBPrintf ("browser: %s.%s raised an unknown exception\n", objectName.c_str (), functionName.c_str ());
+            refusals.Refused (BindingRefusals::Kind::Raised,
+                              "browser: " + objectName + "." + functionName + " raised an unknown exception");
         }
     }
     Settle (callId, caller, result);

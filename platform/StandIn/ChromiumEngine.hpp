@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BindingRefusals.hpp"
 #include "BrowserEngine.hpp"
 #include "PageContexts.hpp"
 
@@ -86,7 +87,7 @@ private:
     static constexpr std::size_t kWaitingScripts = 256;
 
     PageContexts contexts;
-    long lastRefusedContext = 0;
+    BindingRefusals refusals;  // the debug lines of calls not served as asked, folded
     // Scripts of the host for the document committed as the waitingDocument-th, whose context
     // the browser has not reported yet.
     std::vector<std::string> waiting;

@@ -147,6 +147,34 @@ TEST_F (ChromiumEngineTest, MalformedCallsAreReportedAndAnsweredWithUndefined)
         << reports;
 }
 
+// Pages of any origin may send bad calls through the binding without end: the host keeps a
+// bounded number of lines about them (BindingRefusals), not one per call.
+TEST_F (ChromiumEngineTest, ManyBadCallsFromPagesOfManyOriginsKeepABoundedNumberOfDebugLines)
+{
+    StandIn::ClearDebugOutput ();
+    // Each data: page is a document of its own opaque origin; each sends 150 calls of each of four
+    // kinds (no call id, no function, arguments that do not read, a host function that raises),
+    // then one good call, answered after the others.
+    constexpr int pages = 4;
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_EQ (Outcome ("for (let i = 0; i < 150; ++i) {"
+                            "  standinHostCall('x' + i); standinHostCall((i + 1) + '\\nHost');"
+                            "  standinHostCall((i + 1) + '\\nHost\\necho\\nnot json ' + i);"
+                            "  Host.raise(i);"
+                            "}"
+                            "return await Host.echo('page " +
+                            std::to_string (i) + "');"),
+                   "\"\\\"page " + std::to_string (i) + "\\\"\"");
+    }
+    std::size_t lines = 0;
+    for (const std::string& line : StandIn::DebugOutput ())
+        lines += line.find ("browser: the browser") == std::string::npos ? 1 : 0;
+    // One line for the first call of each kind, and a count per kind for each minute the calls
+    // went on: 2,400 calls in a few seconds, or in up to four minutes on a busy machine.
+    EXPECT_GE (lines, 4u);
+    EXPECT_LE (lines, 20u);
+}
+
 TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStartsAgain)
 {
     Outcome ("return 1");
