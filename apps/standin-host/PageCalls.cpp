@@ -76,10 +76,10 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
     // answer is collected from there while the loop runs.
     const std::string call = "ACAPI[" + StandIn::ScriptStringLiteral (function) + "](" +
                              (argument ? StandIn::ScriptStringLiteral (*argument) : std::string ()) + ")";
-    page->ExecuteJS (GS::UniString (("window.standinAnswer = undefined; Promise.resolve().then(() => " + call +
-                                     ").then((v) => { window.standinAnswer = {value: v === undefined ? null : v}; },"
-                                     " (e) => { window.standinAnswer = {error: String(e)}; });")
-                                        .c_str ()));
+    // The user's call, in the document the browser shows (not a script of the host's).
+    page->RunAsPage ("window.standinAnswer = undefined; Promise.resolve().then(() => " + call +
+                     ").then((v) => { window.standinAnswer = {value: v === undefined ? null : v}; },"
+                     " (e) => { window.standinAnswer = {error: String(e)}; });");
     std::string answer;
     const bool answered = StandIn::RunUntil (
         [&] {

@@ -104,7 +104,7 @@ bool UserSession::PageRun (const Action& action, std::ostream& out, std::ostream
     if (page == nullptr)
         return false;
     // As the user's own action in the page: it runs there and the host keeps serving the page.
-    page->ExecuteJS (GS::UniString (action.condition.c_str ()));
+    page->RunAsPage (action.condition);
     out << "In the page: " << action.condition << "\n";
     return true;
 }

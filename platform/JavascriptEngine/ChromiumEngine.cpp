@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
@@ -71,6 +72,15 @@ std::string Params (std::initializer_list<std::pair<const char*, std::string>> m
     for (const auto& member : members)
         text += (text.size () > 1 ? "," : "") + ScriptStringLiteral (member.first) + ":" + member.second;
     return text + "}";
+}
+
+// The member of a Runtime.evaluate command that runs it in one script context: by the context's
+// unique id where known, since a page moved to another process reuses plain ids. The browser
+// refuses the command once that context is gone.
+std::pair<const char*, std::string> InContext (long id, const std::string& uniqueId)
+{
+    return uniqueId.empty () ? std::make_pair ("contextId", std::to_string (id))
+                             : std::make_pair ("uniqueContextId", ScriptStringLiteral (uniqueId));
 }
 
 std::string Member (const std::string& json, const char* name)
@@ -147,6 +157,7 @@ bool ChromiumEngine::Ready ()
     sessionId.clear ();
     targetId.clear ();
     contexts.Reset ();
+    waiting.clear ();
     generation = host.Generation ();
     std::string result;
     if (!Command ("Target.createTarget", Params ({{"url", "\"about:blank\""}}), result)) {
@@ -217,9 +228,41 @@ void ChromiumEngine::ExecuteJS (const GS::UniString& script)
 {
     if (!Ready ())
         return;
+    // The script belongs to the document whose address the host answers now (GetURL), the one a
+    // caller may have just checked: it runs in that document's context, so once the page has
+    // moved on (however soon after the check) the browser refuses it instead of running it in
+    // the next document.
+    if (contexts.ScriptContext () != 0) {
+        RunInDocument (script.ToUtf8 ());
+        return;
+    }
+    // The browser reports a document's context just after its commit: until then the script
+    // waits for it, and is dropped when another document commits first.
+    if (contexts.Commits () == 0)
+        return;
+    if (waitingDocument != contexts.Commits ())
+        waiting.clear ();
+    waitingDocument = contexts.Commits ();
+    if (waiting.size () < kWaitingScripts)
+        waiting.push_back (script.ToUtf8 ());
+}
+
+void ChromiumEngine::RunInDocument (const std::string& script)
+{
+    const long context = contexts.ScriptContext ();
     if (DevToolsBrowser* browser = ChromiumHost::Get ().Live ())
-        browser->Send ("Runtime.evaluate", Params ({{"expression", ScriptStringLiteral (script.ToUtf8 ())}}),
-                       sessionId);
+        browser->Send (
+            "Runtime.evaluate",
+            Params ({{"expression", ScriptStringLiteral (script)}, InContext (context, contexts.UniqueId (context))}),
+            sessionId);
+}
+
+void ChromiumEngine::RunAsPage (const std::string& script)
+{
+    if (!Ready ())
+        return;
+    if (DevToolsBrowser* browser = ChromiumHost::Get ().Live ())
+        browser->Send ("Runtime.evaluate", Params ({{"expression", ScriptStringLiteral (script)}}), sessionId);
 }
 
 void ChromiumEngine::RegisterObject (const GS::Ref<JS::Object>& object)
@@ -329,6 +372,15 @@ void ChromiumEngine::PageEvent (const std::string& method, const std::string& pa
 {
     if (!contexts.Apply (method, params))
         DBPrintf ("browser: a malformed %s event was ignored\n", method.c_str ());
+    if (waiting.empty ())
+        return;
+    if (waitingDocument != contexts.Commits ()) {
+        waiting.clear ();
+    } else if (contexts.ScriptContext () != 0) {
+        for (const std::string& script : waiting)
+            RunInDocument (script);
+        waiting.clear ();
+    }
 }
 
 void ChromiumEngine::TargetLost (const std::string& why)
@@ -337,6 +389,7 @@ void ChromiumEngine::TargetLost (const std::string& why)
     sessionId.clear ();
     targetId.clear ();
     contexts.Cleared ();
+    waiting.clear ();
 }
 
 void ChromiumEngine::Settle (long callId, const Caller& caller, const GS::Ref<JS::Base>& value)
@@ -346,12 +399,9 @@ void ChromiumEngine::Settle (long callId, const Caller& caller, const GS::Ref<JS
         return;
     const std::string expression =
         "globalThis.__standinHost.settle(" + std::to_string (callId) + "," + ScriptValueToScript (value) + ")";
-    browser->Send (
-        "Runtime.evaluate",
-        Params ({{"expression", ScriptStringLiteral (expression)},
-                 caller.uniqueId.empty () ? std::make_pair ("contextId", std::to_string (caller.id))
-                                          : std::make_pair ("uniqueContextId", ScriptStringLiteral (caller.uniqueId))}),
-        sessionId);
+    browser->Send ("Runtime.evaluate",
+                   Params ({{"expression", ScriptStringLiteral (expression)}, InContext (caller.id, caller.uniqueId)}),
+                   sessionId);
 }
 
 void ChromiumEngine::ServeCall (const std::string& params)
@@ -363,11 +413,12 @@ void ChromiumEngine::ServeCall (const std::string& params)
         return;
     const std::string payload (event["payload"].GetString (), event["payload"].GetStringLength ());
     const long contextId = static_cast<long> (event["executionContextId"].GetInt64 ());
+    // Whatever page sends them, calls not served as asked are reported folded (BindingRefusals).
+    refusals.ReportDue ();
     if (!contexts.Serves (contextId)) {
-        // A frame, another world or an earlier document: no answer, and one line per context.
-        if (contextId != lastRefusedContext)
-            DBPrintf ("browser: calls from a script context other than the page's own are not served\n");
-        lastRefusedContext = contextId;
+        // A frame, another world or an earlier document: no answer.
+        refusals.Refused (BindingRefusals::Kind::OtherContext,
+                          "browser: calls from a script context other than the page's own are not served");
         return;
     }
     // Answered by the context's unique id where known: when the page moves to another process,
@@ -377,11 +428,13 @@ void ChromiumEngine::ServeCall (const std::string& params)
     const BindingCall call = ReadBindingCall (payload);
     const long callId = call.callId;
     if (call.form == BindingCall::Form::Malformed) {
-        DBPrintf ("browser: a malformed call from the page was ignored (%zu bytes)\n", payload.size ());
+        refusals.Refused (BindingRefusals::Kind::Unanswerable, "browser: a malformed call from the page was ignored (" +
+                                                                   std::to_string (payload.size ()) + " bytes)");
         return;
     }
     if (call.form == BindingCall::Form::Partial) {
-        DBPrintf ("browser: a malformed call from the page was answered with undefined\n");
+        refusals.Refused (BindingRefusals::Kind::Incomplete,
+                          "browser: a malformed call from the page was answered with undefined");
         Settle (callId, caller, {});
         return;
     }
@@ -393,8 +446,10 @@ void ChromiumEngine::ServeCall (const std::string& params)
     if (ScriptValueFromJson (call.arguments, arguments, error))
         list = dynamic_cast<const JS::Array*> (arguments.GetPtr ());
     if (list == nullptr) {
-        DBPrintf ("browser: the page's call %s.%s was answered with undefined: its arguments are refused (%s)\n",
-                  objectName.c_str (), functionName.c_str (), error.empty () ? "not a list" : error.c_str ());
+        refusals.Refused (BindingRefusals::Kind::RefusedArguments,
+                          "browser: the page's call " + objectName + "." + functionName +
+                              " was answered with undefined: its arguments are refused (" +
+                              (error.empty () ? std::string ("not a list") : error) + ")");
         Settle (callId, caller, {});
         return;
     }
@@ -413,9 +468,11 @@ void ChromiumEngine::ServeCall (const std::string& params)
         try {
             result = function->Call (argument);
         } catch (const std::exception& e) {
-            DBPrintf ("browser: %s.%s raised: %s\n", objectName.c_str (), functionName.c_str (), e.what ());
+            refusals.Refused (BindingRefusals::Kind::Raised,
+                              "browser: " + objectName + "." + functionName + " raised: " + e.what ());
         } catch (...) {
-            DBPrintf ("browser: %s.%s raised an unknown exception\n", objectName.c_str (), functionName.c_str ());
+            refusals.Refused (BindingRefusals::Kind::Raised,
+                              "browser: " + objectName + "." + functionName + " raised an unknown exception");
         }
     }
     Settle (callId, caller, result);

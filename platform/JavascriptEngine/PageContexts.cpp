@@ -54,21 +54,21 @@ std::string DocumentOrigin (const std::string& address)
 
 void PageContexts::Created (long id, const Context& context)
 {
-    contexts[id] = context;
+    contexts[id] = {context, ++made};
 }
 
 void PageContexts::Destroyed (long id, const std::string& uniqueId)
 {
     const auto context = contexts.find (id);
-    if (context != contexts.end () &&
-        (uniqueId.empty () || context->second.uniqueId.empty () || context->second.uniqueId == uniqueId))
+    if (context != contexts.end () && (uniqueId.empty () || context->second.context.uniqueId.empty () ||
+                                       context->second.context.uniqueId == uniqueId))
         contexts.erase (context);
 }
 
 std::string PageContexts::UniqueId (long id) const
 {
     const auto context = contexts.find (id);
-    return context != contexts.end () ? context->second.uniqueId : std::string ();
+    return context != contexts.end () ? context->second.context.uniqueId : std::string ();
 }
 
 void PageContexts::Cleared ()
@@ -80,10 +80,11 @@ void PageContexts::Committed (const std::string& frameId, const std::string& com
 {
     if (frameId != mainFrame)
         return;
+    ++commits;
     address = committed;
     const std::string origin = DocumentOrigin (committed);
     for (auto context = contexts.begin (); context != contexts.end ();) {
-        if (context->second.frameId == mainFrame && DocumentOrigin (context->second.origin) != origin)
+        if (context->second.context.frameId == mainFrame && DocumentOrigin (context->second.context.origin) != origin)
             context = contexts.erase (context);
         else
             ++context;
@@ -153,11 +154,29 @@ bool PageContexts::Apply (const std::string& method, const std::string& params)
     return true;
 }
 
+bool PageContexts::IsServed (const Context& context) const
+{
+    return !mainFrame.empty () && context.frameId == mainFrame && context.isDefault &&
+           DocumentOrigin (context.origin) == DocumentOrigin (address);
+}
+
 bool PageContexts::Serves (long id) const
 {
     const auto context = contexts.find (id);
-    return context != contexts.end () && !mainFrame.empty () && context->second.frameId == mainFrame &&
-           context->second.isDefault && DocumentOrigin (context->second.origin) == DocumentOrigin (address);
+    return context != contexts.end () && IsServed (context->second.context);
+}
+
+long PageContexts::ScriptContext () const
+{
+    long latest = 0;
+    unsigned long latestMade = 0;
+    for (const auto& [id, known] : contexts) {
+        if (known.made > latestMade && IsServed (known.context)) {
+            latest = id;
+            latestMade = known.made;
+        }
+    }
+    return latest;
 }
 
 }  // namespace StandIn

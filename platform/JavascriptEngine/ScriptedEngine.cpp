@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "Host/EventLoop.hpp"
+#include "MessageLoopExecutor.hpp"
+
 namespace StandIn {
 
 namespace {
@@ -51,12 +54,30 @@ ScriptedEngine::ScriptedEngine ()
 
 void ScriptedEngine::Commit (const GS::UniString& address)
 {
+    shownContext = ++nextContext;
+    shownAddress = address.ToUtf8 ();
+    HostLearns (shownContext, shownAddress);
+}
+
+void ScriptedEngine::HostLearns (long context, const std::string& address)
+{
     // The earlier document's contexts, its frames' included, end with it.
     contexts.Cleared ();
     contexts.SetMainFrame ("main");
-    contexts.Committed ("main", address.ToUtf8 ());
-    pageContext = ++nextContext;
-    contexts.Created (pageContext, {"main", true, DocumentOrigin (address.ToUtf8 ()), ""});
+    contexts.Committed ("main", address);
+    contexts.Created (context, {"main", true, DocumentOrigin (address), ""});
+}
+
+void ScriptedEngine::NavigateThroughLoop (const GS::UniString& address)
+{
+    shownContext = ++nextContext;
+    shownAddress = address.ToUtf8 ();
+    Host::EventLoop::Get ().Post (GS::Message::NormalPriority, [this, engine = std::weak_ptr<char> (alive),
+                                                                context = shownContext, committed = shownAddress] {
+        // A page gone on meanwhile (a load, another link) shows another document by now.
+        if (!engine.expired () && shownContext == context)
+            HostLearns (context, committed);
+    });
 }
 
 long ScriptedEngine::FrameContext (const GS::UniString& address, bool sandboxed)
@@ -81,7 +102,22 @@ void ScriptedEngine::Reload ()
 
 void ScriptedEngine::ExecuteJS (const GS::UniString& script)
 {
+    // Only in the document whose address the host answers (GetURL), the one a caller may have
+    // just checked: a page that has moved on before the host learnt of it runs none of them.
+    if (contexts.ScriptContext () != shownContext)
+        return;
     scripts.push_back (script.ToUtf8 ());
+    scriptAddresses.push_back (shownAddress);
+}
+
+std::vector<std::string> ScriptedEngine::ScriptsRunAt (const std::string& address) const
+{
+    std::vector<std::string> ran;
+    for (std::size_t i = 0; i < scripts.size (); ++i) {
+        if (scriptAddresses[i] == address)
+            ran.push_back (scripts[i]);
+    }
+    return ran;
 }
 
 void ScriptedEngine::RegisterObject (const GS::Ref<JS::Object>& object)
@@ -107,7 +143,7 @@ void ScriptedEngine::Navigate (const GS::UniString& address)
 
 CallOutcome ScriptedEngine::Call (const char* objectName, const char* function, const GS::Ref<JS::Base>& argument)
 {
-    return CallFrom (pageContext, objectName, function, argument);
+    return CallFrom (shownContext, objectName, function, argument);
 }
 
 CallOutcome ScriptedEngine::CallFrom (long context, const char* objectName, const char* function,

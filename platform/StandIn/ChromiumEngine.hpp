@@ -3,17 +3,20 @@
 // appear in every document the page's main frame shows (never in its frames) as objects whose
 // functions return promises; the calls are served on the host's main thread (through its event
 // loop), only from the main frame's default context of the document committed last, and their
-// results settle the promises. The page's address is the main frame's committed one. A browser
-// that ends is reported and started again on the next use.
+// results settle the promises. The page's address is the main frame's committed one, and the
+// host's scripts run in that document's context, never in a later one. A browser that ends is
+// reported and started again on the next use.
 #ifndef STANDIN_CHROMIUMENGINE_HPP
 #define STANDIN_CHROMIUMENGINE_HPP
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "BindingRefusals.hpp"
 #include "BrowserEngine.hpp"
 #include "PageContexts.hpp"
 
@@ -50,6 +53,10 @@ public:
     // Runs script in the page and waits for its value (a promise is awaited), at most the
     // command bound; the value as JSON text, "undefined" for none. False with the reason.
     bool Evaluate (const std::string& expression, std::string& json);
+    // Runs script as the page's own code or its user would: in the document the browser shows
+    // when the script reaches it, whichever that is (ExecuteJS runs only in the document the
+    // host knows). Nothing comes back.
+    void RunAsPage (const std::string& script);
     // The page as a PNG picture.
     bool CaptureScreenshot (std::vector<unsigned char>& png, std::string& error);
 
@@ -74,9 +81,17 @@ private:
         std::string uniqueId;
     };
     void Settle (long callId, const Caller& caller, const GS::Ref<JS::Base>& value);
+    // Runs a script of the host in the context of the document whose address the host answers.
+    void RunInDocument (const std::string& script);
+    // Scripts that wait at most for the context of one committed document.
+    static constexpr std::size_t kWaitingScripts = 256;
 
     PageContexts contexts;
-    long lastRefusedContext = 0;
+    BindingRefusals refusals;  // the debug lines of calls not served as asked, folded
+    // Scripts of the host for the document committed as the waitingDocument-th, whose context
+    // the browser has not reported yet.
+    std::vector<std::string> waiting;
+    unsigned long waitingDocument = 0;
     std::vector<Registered> objects;
     std::string targetId;
     std::string sessionId;

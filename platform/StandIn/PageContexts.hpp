@@ -45,14 +45,28 @@ public:
     bool Apply (const std::string& method, const std::string& params);
 
     const std::string& Address () const { return address; }
+    // How many navigations of the main frame have committed: each one is another document.
+    unsigned long Commits () const { return commits; }
     bool Serves (long id) const;
     // The context's unique id; empty when unknown.
     std::string UniqueId (long id) const;
+    // Where a script of the host runs: the served context made last (an earlier document of the
+    // same origin may not have ended yet), so the document whose address the host answers; 0
+    // when no context is served.
+    long ScriptContext () const;
 
 private:
+    struct Known {
+        Context context;
+        unsigned long made;  // the order in which the browser reported the contexts
+    };
+    bool IsServed (const Context& context) const;
+
     std::string mainFrame;
     std::string address;
-    std::map<long, Context> contexts;
+    std::map<long, Known> contexts;
+    unsigned long made = 0;
+    unsigned long commits = 0;
 };
 
 }  // namespace StandIn

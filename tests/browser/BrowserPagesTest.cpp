@@ -283,6 +283,46 @@ TEST_F (BrowserPagesTest, AForeignPageGetsNoCallServedWhileTheAddOnReloadsItsPag
     EXPECT_LE (refusals.size (), 10u) << "refusals are reported once per page and function, with a count";
 }
 
+// A link leads the palette elsewhere while the add-on sends its scripts without pause, each one
+// after the add-on's check that the page is its own. The host learns that the foreign page
+// committed only when the browser's event reaches its loop; a script the browser gets meanwhile
+// must not run in the foreign page. Each script would count itself there.
+TEST_F (BrowserPagesTest, NoScriptOfTheAddOnRunsInAForeignPageWhileItArrives)
+{
+    ASSERT_NE (ShowIssuePalette (), nullptr);
+    ASSERT_EQ (WaitForState ("ready"), "ready");
+    const std::string foreign = "https://localhost/index.html";
+    const GS::UniString marker ("window.addOnScripts = (window.addOnScripts || 0) + 1;");
+    for (int round = 0; round < 3; ++round) {
+        // The add-on's scripts run in its own page.
+        PaletteController::getInstance ()->ExecuteJs (Id::Issues, marker);
+        std::string own;
+        EXPECT_TRUE (
+            StandIn::RunUntil ([&] { return page->Evaluate ("window.addOnScripts || 0", own) && own == "1"; }, 30s))
+            << "round " << round << ": " << own;
+
+        page->ExecuteJS (GS::UniString (("location.href = '" + foreign + "';").c_str ()));
+        int sent = 0;
+        const auto deadline = std::chrono::steady_clock::now () + 30s;
+        while (page->GetURL ().ToUtf8 () != foreign && std::chrono::steady_clock::now () < deadline) {
+            PaletteController::getInstance ()->ExecuteJs (Id::Issues, marker);
+            ++sent;
+            // One round trip to the page per script, so the scripts never pile up in the browser,
+            // and every script sent so far has reached it.
+            std::string ignored;
+            page->Evaluate ("0", ignored);
+            StandIn::RunPending ();
+        }
+        ASSERT_EQ (page->GetURL ().ToUtf8 (), foreign) << "round " << round;
+        ASSERT_EQ (WaitForState ("no add-on"), "no add-on") << "round " << round;
+        EXPECT_EQ (Evaluate ("window.addOnScripts || 0"), "0")
+            << "round " << round << ": scripts of the add-on ran in the foreign page (" << sent << " sent)";
+
+        PaletteController::getInstance ()->Reload (Id::Issues, nullptr);
+        ASSERT_EQ (WaitForState ("ready"), "ready") << "round " << round;
+    }
+}
+
 }  // namespace
 
 // The create page in its dialog: the issue palette's button opens it, the page shows the view the

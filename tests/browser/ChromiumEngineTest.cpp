@@ -147,6 +147,34 @@ TEST_F (ChromiumEngineTest, MalformedCallsAreReportedAndAnsweredWithUndefined)
         << reports;
 }
 
+// Pages of any origin may send bad calls through the binding without end: the host keeps a
+// bounded number of lines about them (BindingRefusals), not one per call.
+TEST_F (ChromiumEngineTest, ManyBadCallsFromPagesOfManyOriginsKeepABoundedNumberOfDebugLines)
+{
+    StandIn::ClearDebugOutput ();
+    // Each data: page is a document of its own opaque origin; each sends 150 calls of each of four
+    // kinds (no call id, no function, arguments that do not read, a host function that raises),
+    // then one good call, answered after the others.
+    constexpr int pages = 4;
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_EQ (Outcome ("for (let i = 0; i < 150; ++i) {"
+                            "  standinHostCall('x' + i); standinHostCall((i + 1) + '\\nHost');"
+                            "  standinHostCall((i + 1) + '\\nHost\\necho\\nnot json ' + i);"
+                            "  Host.raise(i);"
+                            "}"
+                            "return await Host.echo('page " +
+                            std::to_string (i) + "');"),
+                   "\"\\\"page " + std::to_string (i) + "\\\"\"");
+    }
+    std::size_t lines = 0;
+    for (const std::string& line : StandIn::DebugOutput ())
+        lines += line.find ("browser: the browser") == std::string::npos ? 1 : 0;
+    // One line for the first call of each kind, and a count per kind for each minute the calls
+    // went on: 2,400 calls in a few seconds, or in up to four minutes on a busy machine.
+    EXPECT_GE (lines, 4u);
+    EXPECT_LE (lines, 20u);
+}
+
 TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStartsAgain)
 {
     Outcome ("return 1");
@@ -155,14 +183,15 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     ASSERT_EQ (stat (profile.c_str (), &info), 0) << profile;
     EXPECT_EQ (info.st_mode & 0777, 0700u);
 
+    // The address is the page's once the host has learned that its navigation committed; the
+    // host's scripts run in the document whose address it answers.
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 60s))
+        << engine->GetURL ().ToUtf8 ();
     engine->ExecuteJS ("document.title = 'from the host'; window.done = 'ran';");
     std::string json;
     EXPECT_TRUE (StandIn::RunUntil (
         [&] { return engine->Evaluate ("document.title", json) && json == "\"from the host\""; }, 10s))
         << json;
-    // The address is the page's once the host has learned that its navigation committed.
-    EXPECT_TRUE (StandIn::RunUntil ([&] { return engine->GetURL ().ToUtf8 ().rfind ("data:text/html,", 0) == 0; }, 60s))
-        << engine->GetURL ().ToUtf8 ();
 
     const pid_t first = StandIn::ChromiumProcess ();
     ASSERT_GT (first, 0);

@@ -110,6 +110,38 @@ TEST (PageContextsTest, ContextsOfAnEarlierDocumentAreNotServedAfterTheNextCommi
     EXPECT_FALSE (contexts.Serves (8));
 }
 
+// The host's scripts run in the document whose address the host answers: the served context the
+// browser reported last, none while the committed document's own context is not yet known.
+TEST (PageContextsTest, TheHostsScriptsGoToTheServedContextReportedLast)
+{
+    StandIn::PageContexts contexts;
+    contexts.SetMainFrame ("MAIN");
+    EXPECT_EQ (contexts.ScriptContext (), 0) << "no document yet";
+    contexts.Apply ("Page.frameNavigated", Navigated ("MAIN", "https://127.0.0.1/index.html"));
+    EXPECT_EQ (contexts.ScriptContext (), 0) << "committed, its context not yet reported";
+    contexts.Apply ("Runtime.executionContextCreated", Created (4, "MAIN", true, "https://127.0.0.1"));
+    contexts.Apply ("Runtime.executionContextCreated", Created (5, "MAIN", false, "https://127.0.0.1"));
+    contexts.Apply ("Runtime.executionContextCreated", Created (6, "FRAME", true, "https://127.0.0.1"));
+    EXPECT_EQ (contexts.ScriptContext (), 4) << "neither an isolated world nor a frame";
+
+    // A reload: the next document of the same origin in another process, whose id is lower,
+    // before the earlier one has ended.
+    contexts.Apply ("Runtime.executionContextCreated", Created (2, "MAIN", true, "https://127.0.0.1"));
+    EXPECT_EQ (contexts.ScriptContext (), 2);
+
+    // A link to another origin: the foreign document's context is known before its commit, and
+    // is no place for the host's scripts either way until the host has learnt of the commit.
+    contexts.Apply ("Runtime.executionContextCreated", Created (9, "MAIN", true, "https://localhost"));
+    EXPECT_EQ (contexts.ScriptContext (), 2) << "the document whose address the host still answers";
+    contexts.Apply ("Runtime.executionContextDestroyed", "{\"executionContextId\":2}");
+    contexts.Apply ("Runtime.executionContextDestroyed", "{\"executionContextId\":4}");
+    EXPECT_EQ (contexts.ScriptContext (), 0) << "the checked document ended: nowhere to run";
+    contexts.Apply ("Page.frameNavigated", Navigated ("MAIN", "https://localhost/index.html"));
+    EXPECT_EQ (contexts.ScriptContext (), 9);
+    contexts.Apply ("Page.frameNavigated", Navigated ("FRAME", "https://localhost/frame.html", "MAIN"));
+    EXPECT_EQ (contexts.Commits (), 2u) << "each document of the main frame, not its frames'";
+}
+
 TEST (PageContextsTest, EventsThatDoNotReadOrNestTooDeepAreRefusedWithoutHarm)
 {
     StandIn::PageContexts contexts;

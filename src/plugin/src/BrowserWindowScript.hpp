@@ -17,7 +17,9 @@ void ReloadPage (DG::Browser& browser, const GS::UniString& url, const GS::UniSt
 
 // Runs one of the add-on's own scripts in the page, only when the page is the add-on's own (the
 // rule that judges the page's calls): a page that a link or redirect brought from elsewhere never
-// runs the add-on's scripts, nor gets what they carry.
+// runs the add-on's scripts, nor gets what they carry. The host runs a script in the document
+// whose address it answered, so the check and the script concern one document, even when the
+// page moves on right after the check.
 void RunOwnPageScript (DG::Browser& browser, const GS::UniString& script);
 
 // Runs the configured selection-refresh script in the page when there is one (as the add-on's own).

@@ -277,6 +277,30 @@ TEST_F (BrowserWindowsTest, TheAddOnsScriptsRunOnlyInItsOwnPage)
     EXPECT_EQ (scriptsOwn, (std::vector<std::string> {"updateImage({\"viewId\":7})"}));
 }
 
+// A link leads the palette's page elsewhere while the add-on sends its scripts without pause: the
+// host learns of the new page only through its loop, and until then the add-on's check still
+// sees its own page. None of the scripts runs in the foreign page; those before the link do run.
+TEST_F (BrowserWindowsTest, NoScriptOfTheAddOnRunsInAForeignPageWhileItArrives)
+{
+    controller->Show (Id::Issues);
+    DG::Panel* palette = StandIn::FindPanel ("Haldorin Zuvane");
+    ASSERT_NE (palette, nullptr);
+    StandIn::ScriptedEngine* page = StandIn::PageOf (*palette);
+    const std::string foreign = "https://evil.example/index.html";
+    for (int round = 0; round < 3; ++round) {
+        controller->ExecuteJs (Id::Issues, "ApplyFilter();");
+        page->NavigateThroughLoop (foreign.c_str ());
+        for (int script = 0; script < 5; ++script)
+            controller->ExecuteJs (Id::Issues, "ApplyFilter({Page: 2});");
+        StandIn::RunPending ();
+        ASSERT_EQ (page->GetURL ().ToUtf8 (), foreign) << "the host has learnt of the foreign page";
+        controller->ExecuteJs (Id::Issues, "ApplyFilter({Page: 3});");
+        page->Navigate (Page ("index.html").c_str ());
+    }
+    EXPECT_EQ (page->ScriptsRunAt (foreign), std::vector<std::string> ());
+    EXPECT_EQ (page->ScriptsRunAt (Page ("index.html")), std::vector<std::string> (3, "ApplyFilter();"));
+}
+
 TEST_F (BrowserWindowsTest, TheExportOverviewPageClosesItsOwnDialog)
 {
     StandIn::PostUserAction ([&] {
