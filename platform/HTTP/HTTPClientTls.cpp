@@ -1,8 +1,11 @@
 #include "HTTPClientTls.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -70,16 +73,55 @@ struct FileStamp {
     }
 };
 
+// The folders of the system store: SSL_CERT_DIR (separated by colons) when set, else the default.
+std::vector<std::string> SystemTrustFolders ()
+{
+    const char* named = std::getenv (X509_get_default_cert_dir_env ());
+    const std::string list = named != nullptr ? named : X509_get_default_cert_dir ();
+    std::vector<std::string> folders;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = list.find (':', begin)) != std::string::npos; begin = end + 1)
+        folders.push_back (list.substr (begin, end - begin));
+    folders.push_back (list.substr (begin));
+    return folders;
+}
+
+// OpenSSL's name of a certificate in a hashed folder: the subject's hash in eight lower-case
+// hexadecimal digits, a dot, a sequence number ("5ad8a5d6.0").
+bool IsHashedName (const std::string& name)
+{
+    auto decimal = [] (char c) { return c >= '0' && c <= '9'; };
+    auto hex = [&] (char c) { return decimal (c) || (c >= 'a' && c <= 'f'); };
+    return name.size () > 9 && name[8] == '.' && std::all_of (name.begin (), name.begin () + 8, hex) &&
+           std::all_of (name.begin () + 9, name.end (), decimal);
+}
+
+// The context is shared by concurrent handshakes, so it must be complete before the first: the
+// system store's folders are read now rather than searched during verification (OpenSSL's default
+// paths would add what a search finds to the shared store), and each certificate's cached data is
+// filled now, since a first use fills it under a lock that readers who find it filled skip.
 std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext ()
 {
     auto context = std::make_shared<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
     SSL_CTX_set_min_proto_version (context->native_handle (), TLS1_2_VERSION);
     context->set_verify_mode (boost::asio::ssl::verify_peer);
 
-    boost::system::error_code ec;
-    context->set_default_verify_paths (ec);
-    if (ec)
-        DBPrintf ("HTTP client: system trust store not loaded: %s\n", ec.message ().c_str ());
+    X509_STORE* store = SSL_CTX_get_cert_store (context->native_handle ());
+    X509_LOOKUP* files = X509_STORE_add_lookup (store, X509_LOOKUP_file ());
+    if (files == nullptr || X509_LOOKUP_load_file (files, nullptr, X509_FILETYPE_DEFAULT) != 1)
+        DBPrintf ("HTTP client: system trust file %s not loaded\n", SystemTrustFile ().c_str ());
+    for (const std::string& folder : files != nullptr ? SystemTrustFolders () : std::vector<std::string> ()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it (folder, ec), end; !ec && it != end; it.increment (ec))
+            if (IsHashedName (it->path ().filename ().string ()))
+                X509_load_cert_file (files, it->path ().c_str (), X509_FILETYPE_PEM);
+    }
+    ERR_clear_error ();
+
+    STACK_OF (X509)* certificates = X509_STORE_get1_all_certs (store);
+    for (int i = 0; i < sk_X509_num (certificates); ++i)
+        X509_check_purpose (sk_X509_value (certificates, i), -1, 0);
+    sk_X509_pop_free (certificates, X509_free);
     return context;
 }
 

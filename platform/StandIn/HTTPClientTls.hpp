@@ -14,7 +14,9 @@ namespace Tls {
 // A client context (TLS 1.2 or later) that refuses any peer whose chain does not lead to the
 // system trust store (OpenSSL's default paths: the files SSL_CERT_FILE and SSL_CERT_DIR name when
 // set). Shared by the connections of the process and built again only when the store's file
-// changes (another SSL_CERT_FILE, or the file replaced or changed).
+// changes (another SSL_CERT_FILE, or the file replaced or changed). Complete when built: the store's
+// file and the certificate files of its hashed folders are read then, and each certificate's
+// cached data is filled, so that concurrent handshakes only read the context.
 std::shared_ptr<boost::asio::ssl::context> VerifyingContext ();
 
 // Sends the server name (not for an IP literal, where the extension is not allowed) and makes the

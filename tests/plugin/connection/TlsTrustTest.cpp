@@ -11,12 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
+
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "HTTPClient.hpp"
 #include "HTTPClientSettings.hpp"
+#include "StandIn/HTTPClientTls.hpp"
 #include "TransportPeers.hpp"
 #include "connection/SSLWebRequest.hpp"
 #include "connection/SimpleClient.hpp"
@@ -71,6 +79,31 @@ void PadToSameSize (std::string& a, std::string& b)
 {
     std::string& shorter = a.size () < b.size () ? a : b;
     shorter.append (std::max (a.size (), b.size ()) - shorter.size (), '\n');
+}
+
+using Certificates = std::vector<std::shared_ptr<X509>>;
+
+// Every certificate of a PEM text.
+Certificates ReadCertificates (const std::string& pem)
+{
+    Certificates certificates;
+    std::unique_ptr<BIO, decltype (&BIO_free)> in (BIO_new_mem_buf (pem.data (), static_cast<int> (pem.size ())),
+                                                   BIO_free);
+    while (X509* certificate = PEM_read_bio_X509 (in.get (), nullptr, nullptr, nullptr))
+        certificates.emplace_back (certificate, X509_free);
+    ERR_clear_error ();
+    return certificates;
+}
+
+// Whether the context's store holds the certificate now, without a look-up in any file or folder.
+bool StoreHolds (boost::asio::ssl::context& context, X509* certificate)
+{
+    STACK_OF (X509)* all = X509_STORE_get1_all_certs (SSL_CTX_get_cert_store (context.native_handle ()));
+    bool held = false;
+    for (int i = 0; i < sk_X509_num (all) && !held; ++i)
+        held = X509_cmp (sk_X509_value (all, i), certificate) == 0;
+    sk_X509_pop_free (all, X509_free);
+    return held;
 }
 
 int HttpsStatus ()
@@ -131,6 +164,105 @@ TEST_F (TlsTrustTest, EachTransportFollowsItsOwnTrustFile)
     }
     EXPECT_EQ (HttpsStatus (), 200);
     EXPECT_EQ (HostClientStatus (), 200);
+}
+
+// A built context already holds every anchor a handshake may need, also those of the system store's
+// hashed folders (SSL_CERT_DIR, separated by colons): OpenSSL's default paths would search a folder
+// during a handshake and add what it finds to the store that concurrent handshakes share. The
+// peer's authority only in such a folder is still trusted.
+TEST_F (TlsTrustTest, BuiltContextsHoldTheAnchorsOfTheHashedFolders)
+{
+    ServeTls (GoodCertificate ());
+    testsupport::TempDir bundleDir;
+    testsupport::TestPki bundlePki (bundleDir.Path ());
+    testsupport::TempDir extraDir;
+    testsupport::TestPki extraPki (extraDir.Path ());
+    const std::string folder = dir.File ("hashed");
+    ASSERT_EQ (::mkdir (folder.c_str (), 0700), 0);
+    const std::shared_ptr<X509> peerAuthority = ReadCertificates (ReadAll (pki.CaPath ())).at (0);
+    char hashedName[16];
+    std::snprintf (hashedName, sizeof (hashedName), "%08lx.0", X509_subject_name_hash (peerAuthority.get ()));
+    WriteInPlace (folder + "/" + hashedName, ReadAll (pki.CaPath ()));
+    transporttest::ScopedEnv bundle ("SSL_CERT_FILE", bundlePki.CaPath ().c_str ());
+    transporttest::ScopedEnv folders ("SSL_CERT_DIR", (dir.File ("no-such-folder") + ":" + folder).c_str ());
+    transporttest::ScopedEnv extra (tls::kCaFileVariable, extraPki.CaPath ().c_str ());
+
+    const std::shared_ptr<X509> bundleAuthority = ReadCertificates (ReadAll (bundlePki.CaPath ())).at (0);
+    const std::shared_ptr<X509> extraAuthority = ReadCertificates (ReadAll (extraPki.CaPath ())).at (0);
+    Certificates addOnAnchors = ReadCertificates (tls::RootBundle ());
+    ASSERT_EQ (addOnAnchors.size (), 2u);
+    addOnAnchors.insert (addOnAnchors.end (), {peerAuthority, bundleAuthority, extraAuthority});
+    struct Case {
+        const char* context;
+        std::shared_ptr<boost::asio::ssl::context> (*build) ();
+        Certificates held;
+        Certificates notHeld;
+    };
+    const Case cases[] = {
+        {"the add-on's HTTPS layer", tls::VerifyingContext, addOnAnchors, {}},
+        {"the host's HTTP client",
+         HTTP::Client::Tls::VerifyingContext,
+         {peerAuthority, bundleAuthority},
+         {extraAuthority}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.context);
+        const auto context = c.build ();
+        for (const auto& certificate : c.held) {
+            char subject[256];
+            X509_NAME_oneline (X509_get_subject_name (certificate.get ()), subject, sizeof (subject));
+            EXPECT_TRUE (StoreHolds (*context, certificate.get ())) << subject;
+        }
+        for (const auto& certificate : c.notHeld)
+            EXPECT_FALSE (StoreHolds (*context, certificate.get ()));
+    }
+
+    // Only the folder trusts the peer's authority.
+    transporttest::ScopedEnv noExtra (tls::kCaFileVariable, nullptr);
+    transporttest::ScopedEnv noBundle ("SSL_CERT_FILE", dir.File ("no-bundle.pem").c_str ());
+    EXPECT_EQ (HttpsStatus (), 200);
+    EXPECT_EQ (HostClientStatus (), 200);
+}
+
+// The first handshakes on each newly built context, from several threads at once: all succeed and,
+// under ThreadSanitizer, none writes what another reads (a context complete when built leaves a
+// handshake nothing to fill in). Without ThreadSanitizer this checks the answers only; with it, a
+// context that a handshake completes showed a report in about a third of the runs.
+TEST_F (TlsTrustTest, ConcurrentFirstHandshakesOnANewContextShareItSafely)
+{
+    constexpr int kRounds = 6;
+    constexpr int kThreads = 6;
+    struct Transport {
+        const char* name;
+        int (*status) ();
+    };
+    const Transport transports[] = {{"the add-on's HTTPS layer", HttpsStatus},
+                                    {"the host's HTTP client", HostClientStatus}};
+    ServeTls (GoodCertificate ());
+    const std::string trustFile = dir.File ("trust.pem");
+    transporttest::ScopedEnv ca (tls::kCaFileVariable, trustFile.c_str ());
+    transporttest::ScopedEnv hostCa ("SSL_CERT_FILE", trustFile.c_str ());
+    for (int round = 0; round < kRounds; ++round) {
+        // Another file under the name: each transport builds a new context at its next call.
+        Replace (trustFile, ReadAll (pki.CaPath ()));
+        for (const Transport& transport : transports) {
+            SCOPED_TRACE (transport.name);
+            std::atomic<int> waiting {kThreads};
+            std::vector<int> statuses (kThreads, 0);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back ([&, t] {
+                    waiting.fetch_sub (1);
+                    while (waiting.load () > 0)
+                        std::this_thread::yield ();
+                    statuses[t] = transport.status ();
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join ();
+            EXPECT_EQ (statuses, std::vector<int> (kThreads, 200));
+        }
+    }
 }
 
 // The HTTPS layer reads its trust file again when stat tells another file or another change:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include <boost/asio/ip/address.hpp>
@@ -124,6 +125,59 @@ struct TrustFileStamp {
     }
 };
 
+// A certificate file of a hashed folder: eight lower-case hexadecimal digits of its subject's hash,
+// a dot and a sequence number ("5ad8a5d6.0"), as OpenSSL's folder look-up names them.
+bool IsHashedCertificateName (const std::string& name)
+{
+    const auto digit = [] (char c) { return c >= '0' && c <= '9'; };
+    const auto hexDigit = [&] (char c) { return digit (c) || (c >= 'a' && c <= 'f'); };
+    return name.size () > 9 && name[8] == '.' && std::all_of (name.begin (), name.begin () + 8, hexDigit) &&
+           std::all_of (name.begin () + 9, name.end (), digit);
+}
+
+// Puts the system trust store into store now, as OpenSSL's default paths name it: the bundle file
+// (SSL_CERT_FILE, else the default file) and the certificate files of the hashed folders
+// (SSL_CERT_DIR, a list separated by colons, else the default folder). The default paths
+// themselves leave the folders to a look-up that reads them during verification, adding to a store
+// that concurrent handshakes share.
+void LoadSystemTrust (X509_STORE* store)
+{
+    X509_LOOKUP* files = X509_STORE_add_lookup (store, X509_LOOKUP_file ());
+    if (files == nullptr) {
+        DBPrintf ("HTTPS: system trust store not loaded\n");
+        return;
+    }
+    if (X509_LOOKUP_load_file (files, nullptr, X509_FILETYPE_DEFAULT) != 1) {
+        DBPrintf ("HTTPS: system trust file not loaded\n");
+    }
+    const char* folders = std::getenv (X509_get_default_cert_dir_env ());
+    const std::string list = folders != nullptr ? folders : X509_get_default_cert_dir ();
+    for (std::size_t begin = 0; begin <= list.size ();) {
+        const std::size_t end = std::min (list.find (':', begin), list.size ());
+        std::error_code ec;
+        for (std::filesystem::directory_iterator entry (list.substr (begin, end - begin), ec), last;
+             !ec && entry != last; entry.increment (ec)) {
+            if (IsHashedCertificateName (entry->path ().filename ().string ())) {
+                X509_load_cert_file (files, entry->path ().c_str (), X509_FILETYPE_PEM);
+            }
+        }
+        begin = end + 1;
+    }
+    ::ERR_clear_error ();
+}
+
+// Fills every stored certificate's cached data (extensions, key identifiers, digest) now. OpenSSL
+// fills it at first use, and readers that find it filled skip the lock its writer holds: a first
+// use by one handshake would write what another handshake reads at the same time.
+void FillCertificateCaches (X509_STORE* store)
+{
+    STACK_OF (X509)* certificates = X509_STORE_get1_all_certs (store);
+    for (int i = 0; i < sk_X509_num (certificates); ++i) {
+        X509_check_purpose (sk_X509_value (certificates, i), -1, 0);
+    }
+    sk_X509_pop_free (certificates, X509_free);
+}
+
 std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::string& extraFile)
 {
     auto context = std::make_shared<boost::asio::ssl::context> (boost::asio::ssl::context::tls_client);
@@ -134,17 +188,17 @@ std::shared_ptr<boost::asio::ssl::context> BuildVerifyingContext (const std::str
     const std::string& bundle = RootBundle ();
     context->add_certificate_authority (boost::asio::buffer (bundle.data (), bundle.size ()));
 
-    boost::system::error_code ec;
-    context->set_default_verify_paths (ec);
-    if (ec) {
-        DBPrintf ("HTTPS: system trust store not loaded: %s\n", ec.message ().c_str ());
-    }
+    X509_STORE* store = SSL_CTX_get_cert_store (context->native_handle ());
+    LoadSystemTrust (store);
     if (!extraFile.empty ()) {
+        boost::system::error_code ec;
         context->load_verify_file (extraFile, ec);
         if (ec) {
             DBPrintf ("HTTPS: %s not loaded (%s): %s\n", kCaFileVariable, extraFile.c_str (), ec.message ().c_str ());
         }
     }
+    // Complete before any handshake uses it: handshakes only read the shared store.
+    FillCertificateCaches (store);
     return context;
 }
 

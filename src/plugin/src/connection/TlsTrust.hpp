@@ -36,7 +36,9 @@ std::string ExtraTrustFile ();
 // missing or unreadable file is reported to the debug output and leaves the other anchors). Built
 // once and shared; built again, which reads the extra file, only when its name or presence changes
 // or the file itself does by what stat tells: device and inode (a replacement), mode, size and
-// modification time to the nanosecond. Each call costs one stat, not a read.
+// modification time to the nanosecond. Each call costs one stat, not a read. A context is complete
+// when built: the system store read whole (its bundle file and the files of its hashed folders)
+// and each certificate's cached data filled, so that concurrent handshakes only read it.
 std::shared_ptr<boost::asio::ssl::context> VerifyingContext ();
 
 // Sends the server name (not for an IP literal) and makes the handshake fail unless the
