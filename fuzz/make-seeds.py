@@ -316,6 +316,11 @@ put("resource_file", open(os.path.join(ROOT, "src", "plugin", "resources", "Corv
 put("resource_file", '{"STR#": {"1": ["a", "\\u00e9"]}, "MENU": {"-32768": []}, "DIALOG": {"2": [[[0.1, -0E98]]]}}')
 put("resource_file", '{"MDID": [4294967295, 0], "PALETTE": {"32768": {}}}')
 
+# The bounded JSON reader: numbers at the edges of what a double holds, beside strings and keys
+# that look like numbers, and malformed numbers.
+put("bounded_json", '{"-0": "1e999", "a\\"[, 0e309": [0e309, -0 ,1E+2, -0.0, 18446744073709551616], "z": -0}')
+put("bounded_json", "[1" + "0" * 400 + "e-400, 0." + "0" * 399 + "1e400, 1e309, 1.8e308, 1e-400, 5e-324]")
+put("bounded_json", '[-, 01, 1., 1.e5, 1e, 1e+, .5, +1, -Infinity, 0e309 x]')
 # User scripts: the host program's sample session, and lines at the edges the parser checks.
 put("user_script", open(os.path.join(ROOT, "apps", "standin-host", "samples", "short-session.txt"), "rb").read())
 put("user_script", "dialog 120\nwait-for-page ready 60\npage-run\tsave() # and close\nend-dialog\n"

@@ -205,6 +205,7 @@ tests/support/netns-run bash -c '
 if [[ -n "$shots" ]]; then
   echo
   echo "Pictures of the pages shown: $shots"
-  ls -1 "$shots" | sed 's/^/  /'
+  # In step order: the names begin with the step's number, so 10 and 11 follow 9.
+  ls -1 "$shots" | sort -n | sed 's/^/  /'
 fi
 exit "$status"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # ctest's run of the host program's own browser session (scripts/run.sh without --script, headless
-# Chromium): passes when the host ends with 0, every step's picture was saved, the 3D window's
-# picture after the create-at-a-point shows the red marker, the quick status change went to the
-# first issue of the list shown again after the issues from views and that row shows the new status, the test module got the selection, the
-# edit dialog took a comment and an edited picture, which reached the service marked up by the
-# run's image editor, and the publication uploaded a model and its sheets, none failed.
+# Chromium): passes when the host ends with 0, every step's picture was saved and named in step
+# order, the 3D window's picture after the create-at-a-point shows the red marker, the quick status
+# change went to the first issue of the list shown again after the issues from views and that row
+# shows the new status, the test module got the selection, the edit dialog took a comment and an
+# edited picture, which reached the service marked up by the run's image editor, and the
+# publication uploaded a model and its sheets, none failed.
 #   browser-session-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
 set -uo pipefail
 root="$1"
@@ -21,6 +22,9 @@ for name in 1-issue-page 2-issues-listed 3-status-changed 4-create-at-point 5-cr
             7-comment-added 8-picture-edited 9-export-page 10-export-overview 11-published; do
   [[ -s "$shots/$name.png" ]] || fail "no picture $name.png"
 done
+# The run names the pictures in step order (10 and 11 after 9).
+steps="$(sed -n '/^Pictures of the pages shown: /,$ s/^  \([0-9][0-9]*\)-.*/\1/p' <<<"$output" | tr '\n' ' ')"
+[[ "$steps" == "$(seq -s ' ' 1 11) " ]] || fail "the pictures are not named in step order: $steps"
 for expected in '^The test module asked the add-on for the selection \(KQ02\) and got: true, \[\{"id":"[0-9A-F-]{36}".*\}\]$' \
                 '^The page "Edit issue" .* is commented\. It shows: 1 comments, ' \
                 '^The page "Edit issue" .* is picture-edited\.' \

@@ -1,23 +1,141 @@
 #include "BoundedJson.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
+#include <optional>
 
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+
+#include "JsonNumber.hpp"
 
 namespace Host {
 
 namespace {
 
+bool IsJsonSpace (char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text as the parser reads it, bounded by its length: checking the encoding reads a
+// character's continuation bytes without looking for the end, which a NUL-ended stream would read
+// past. Each number that a double holds is shown as "0" followed by spaces to its length, and its
+// value is read from its own text: the parser's own number scanning refuses some such numbers (a
+// zero with an exponent past 308, a long mantissa with an exponent that brings it back), and so
+// it only sees where they lie. Offsets stay those of the text, and the parser still checks
+// everything else. Numbers no double holds are shown as they are, so the parser refuses them as
+// it always has, or the builder does.
+class NumberMaskingStream {
+public:
+    using Ch = char;
+
+    explicit NumberMaskingStream (const std::string& text) : text_ (text)
+    {
+        // A leading byte-order mark is skipped, byte by byte, as RapidJSON's UTF-8 memory stream
+        // skips it; offsets still count from the text's first byte.
+        for (const unsigned char mark : {0xEFu, 0xBBu, 0xBFu}) {
+            if (pos_ < text_.size () && static_cast<unsigned char> (text_[pos_]) == mark)
+                ++pos_;
+        }
+        MaskNumberFrom (pos_);
+    }
+
+    Ch Peek () const { return pos_ < text_.size () ? Shown (pos_) : '\0'; }
+    Ch Take ()
+    {
+        if (pos_ == text_.size ())
+            return '\0';
+        const Ch shown = Shown (pos_);
+        Follow (text_[pos_++]);
+        return shown;
+    }
+    std::size_t Tell () const { return pos_; }
+
+    // The value of the number that the parser has just read as the "0" shown in its place; none
+    // when the number it read was shown as it is.
+    std::optional<JsonNumber> TakeMaskedNumber ()
+    {
+        if (!masked_ || pos_ != maskBegin_ + 1)
+            return std::nullopt;
+        std::optional<JsonNumber> number = masked_;
+        masked_.reset ();
+        return number;
+    }
+
+    // The parser reads from it only.
+    Ch* PutBegin ()
+    {
+        RAPIDJSON_ASSERT (false);
+        return nullptr;
+    }
+    void Put (Ch) { RAPIDJSON_ASSERT (false); }
+    void Flush () { RAPIDJSON_ASSERT (false); }
+    std::size_t PutEnd (Ch*)
+    {
+        RAPIDJSON_ASSERT (false);
+        return 0;
+    }
+
+private:
+    Ch Shown (std::size_t at) const
+    {
+        if (at < maskBegin_ || at >= maskEnd_)
+            return text_[at];
+        return at == maskBegin_ ? '0' : ' ';
+    }
+
+    // Follows strings, so that only the places where a value may begin are looked at: the start,
+    // and after a '[', '{', ',' or ':' that is no part of a string. The parser takes every byte it
+    // reads, so this sees the text in order.
+    void Follow (char c)
+    {
+        if (inString_) {
+            if (escaped_)
+                escaped_ = false;
+            else if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inString_ = false;
+        } else if (c == '"') {
+            inString_ = true;
+        } else if (c == '[' || c == '{' || c == ',' || c == ':') {
+            MaskNumberFrom (pos_);
+        }
+    }
+
+    void MaskNumberFrom (std::size_t at)
+    {
+        while (at < text_.size () && IsJsonSpace (text_[at]))
+            ++at;
+        const std::size_t length = JsonNumberLength (text_.data () + at, text_.size () - at);
+        if (length == 0)
+            return;  // no number, or a malformed one, which the parser refuses
+        const JsonNumber number = ReadJsonNumber (text_.data () + at, length);
+        if (number.kind == JsonNumber::OutOfRange)
+            return;
+        masked_ = number;
+        maskBegin_ = at;
+        maskEnd_ = at + length;
+    }
+
+    const std::string& text_;
+    std::size_t pos_ = 0;
+    bool inString_ = false;
+    bool escaped_ = false;
+    // The number last shown as "0" and spaces, at [maskBegin_, maskEnd_); its value until the
+    // parser has read it.
+    std::size_t maskBegin_ = 0;
+    std::size_t maskEnd_ = 0;
+    std::optional<JsonNumber> masked_;
+};
+
 // Builds the document as the parser goes and stops it once the text nests deeper than allowed,
 // before a deep text can cost stack or memory.
 class BoundedBuilder {
 public:
-    BoundedBuilder (rapidjson::Document& doc, unsigned maxDepth) : doc_ (doc), maxDepth_ (maxDepth) {}
+    BoundedBuilder (rapidjson::Document& doc, unsigned maxDepth, NumberMaskingStream& in)
+        : doc_ (doc), maxDepth_ (maxDepth), in_ (in)
+    {}
 
     bool Null () { return doc_.Null (); }
     bool Bool (bool b) { return doc_.Bool (b); }
@@ -26,31 +144,24 @@ public:
     bool Int64 (std::int64_t i) { return doc_.Int64 (i); }
     bool Uint64 (std::uint64_t u) { return doc_.Uint64 (u); }
     bool Double (double d) { return doc_.Double (d); }
-    // Numbers arrive as their text, in a form the parser has checked. The parser's own reading
-    // can be a step off, and its full-precision reading misreads zeros with large exponents.
+    // Numbers arrive as their text, in a form the parser has checked, or as the "0" shown in
+    // place of a number read from the text already.
     bool RawNumber (const char* text, rapidjson::SizeType length, bool)
     {
-        const char* end = text + length;
-        if (std::none_of (text, end, [] (char c) { return c == '.' || c == 'e' || c == 'E'; })) {
-            if (*text == '-') {
-                std::int64_t whole = 0;
-                const auto read = std::from_chars (text, end, whole);
-                if (read.ec == std::errc () && read.ptr == end)
-                    return doc_.Int64 (whole);
-            } else {
-                std::uint64_t whole = 0;
-                const auto read = std::from_chars (text, end, whole);
-                if (read.ec == std::errc () && read.ptr == end)
-                    return doc_.Uint64 (whole);
-            }
+        const std::optional<JsonNumber> masked = in_.TakeMaskedNumber ();
+        const JsonNumber number = masked ? *masked : ReadJsonNumber (text, length);
+        switch (number.kind) {
+        case JsonNumber::Unsigned:
+            return doc_.Uint64 (number.unsignedValue);
+        case JsonNumber::Signed:
+            return doc_.Int64 (number.signedValue);
+        case JsonNumber::Double:
+            return doc_.Double (number.doubleValue);
+        case JsonNumber::OutOfRange:
+            break;
         }
-        double number = 0.0;
-        const auto read = std::from_chars (text, end, number);
-        if (read.ec != std::errc () || read.ptr != end) {
-            outOfRange_ = true;  // too large or too small for a double
-            return false;
-        }
-        return doc_.Double (number);
+        outOfRange_ = true;  // too large or too small for a double
+        return false;
     }
     bool String (const char* s, rapidjson::SizeType n, bool copy) { return doc_.String (s, n, copy); }
     bool Key (const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key (s, n, copy); }
@@ -77,6 +188,7 @@ private:
 
     rapidjson::Document& doc_;
     unsigned maxDepth_;
+    NumberMaskingStream& in_;
     unsigned depth_ = 0;
     bool tooDeep_ = false;
     bool outOfRange_ = false;
@@ -86,14 +198,11 @@ private:
 
 bool ParseBoundedJson (const std::string& text, unsigned maxDepth, rapidjson::Document* doc, std::string* error)
 {
-    BoundedBuilder builder (*doc, maxDepth);
+    NumberMaskingStream in (text);
+    BoundedBuilder builder (*doc, maxDepth, in);
     rapidjson::ParseResult parsed;
     auto parse = [&] (rapidjson::Document&) {
         rapidjson::Reader reader;
-        // Bounded by the text's length: checking the encoding reads a character's continuation
-        // bytes without looking for the end, which a NUL-ended stream would read past.
-        rapidjson::MemoryStream bytes (text.data (), text.size ());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
         parsed = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseNumbersAsStringsFlag> (in, builder);
         return !parsed.IsError ();

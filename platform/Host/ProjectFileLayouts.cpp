@@ -15,6 +15,9 @@ using namespace ProjectFileRead;
 namespace {
 
 constexpr std::size_t MaxDrawingNameBytes = 255;  // what a drawing's name holds
+constexpr double MaxDrawingAngle = 2.0 * M_PI;    // radians, either way: one turn
+constexpr double MinMagnification = 1e-6;
+constexpr double MaxMagnification = 1e3;
 
 const NavigatorEntry& NavigatorItem (const Value& value, const std::string& where, const ModelState& model)
 {
@@ -73,11 +76,12 @@ void ReadDrawing (const Value& value, const std::string& at, const API_Guid& lay
     drawing.drawing.pos = PlanPoint (Required (value, at, "position"), Member (at, "position"));
     // The model's own numbers, so that each reads back bit for bit (the angle in radians).
     if (const Value* angle = Find (value, "angle"))
-        drawing.drawing.angle = Number (*angle, Member (at, "angle"), -2.0 * M_PI, 2.0 * M_PI);
+        drawing.drawing.angle = Number (*angle, Member (at, "angle"), -MaxDrawingAngle, MaxDrawingAngle);
     if (const Value* scale = Find (value, "scale"))
         drawing.drawing.ratio = Number (*scale, Member (at, "scale"), 1e-6, 1e3);
     if (const Value* magnification = Find (value, "magnification"))
-        drawing.drawing.magnification = Number (*magnification, Member (at, "magnification"), 1e-6, 1e3);
+        drawing.drawing.magnification =
+            Number (*magnification, Member (at, "magnification"), MinMagnification, MaxMagnification);
     drawing.drawing.drawingGuid = drawing.guid;
     const bool outside = Flag (value, "outside", at, false);
     drawing.link.linkTypeID = outside ? 2 : 1;
@@ -128,6 +132,17 @@ void ReadLayouts (const Value& list, std::size_t maxDrawings, ModelState* model)
         for (rapidjson::SizeType k = 0; k < drawings->Size (); ++k)
             ReadDrawing ((*drawings)[k], Item (drawingsAt, k), item.item.guid, model);
     }
+}
+
+std::string DrawingOutsideFile (const API_DrawingType& drawing)
+{
+    std::string outside = OutsideRange (drawing.angle, -MaxDrawingAngle, MaxDrawingAngle);
+    if (!outside.empty ())
+        return "angle: " + outside;
+    outside = OutsideRange (drawing.magnification, MinMagnification, MaxMagnification);
+    if (!outside.empty ())
+        return "magnification: " + outside;
+    return {};
 }
 
 void ReadSectionElements (const Value& list, std::size_t maxElements, ModelState* model)

@@ -4,6 +4,7 @@
 #define HOST_PROJECTFILELAYOUTS_HPP
 
 #include <cstddef>
+#include <string>
 
 #include <rapidjson/document.h>
 
@@ -13,12 +14,17 @@ namespace Host {
 
 // [{layout (a layout item's GUID), size [width, height] in millimetres, drawings [{guid, name,
 // view (a navigator item's GUID), viewType "FloorPlan" | "Section" | "Elevation" | number,
-// position [x, y] metres, angle (degrees), scale, outside (a file, not a view of the project),
-// upToDate}]}]
+// position [x, y] metres, angle (radians), scale, magnification, outside (a file, not a view of
+// the project), upToDate}]}]
 void ReadLayouts (const rapidjson::Value& list, std::size_t maxDrawings, ModelState* model);
 // [{guid, type "Section" | "Elevation", view (its navigator item's GUID), line [[x, y], [x, y]],
 // towards [x, y]}]
 void ReadSectionElements (const rapidjson::Value& list, std::size_t maxElements, ModelState* model);
+
+// Why a project file cannot hold the drawing's angle or magnification ("angle: must lie between
+// -6.283185 and 6.283185"), or empty when it can: the bounds the file's drawings are read with, so
+// that the stand-in refuses such a drawing when it is made, and every project it saves opens again.
+std::string DrawingOutsideFile (const API_DrawingType& drawing);
 
 }  // namespace Host
 

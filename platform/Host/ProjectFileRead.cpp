@@ -90,9 +90,17 @@ double Number (const Value& value, const std::string& where, double low, double 
     if (!value.IsNumber ())
         Fail (where, "must be a number");
     const double number = value.GetDouble ();
-    if (!std::isfinite (number) || number < low || number > high)
-        Fail (where, "must lie between " + std::to_string (low) + " and " + std::to_string (high));
+    const std::string outside = OutsideRange (number, low, high);
+    if (!outside.empty ())
+        Fail (where, outside);
     return number;
+}
+
+std::string OutsideRange (double number, double low, double high)
+{
+    if (std::isfinite (number) && number >= low && number <= high)
+        return {};
+    return "must lie between " + std::to_string (low) + " and " + std::to_string (high);
 }
 
 int Whole (const Value& value, const std::string& where, int low, int high)

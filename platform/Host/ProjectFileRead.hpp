@@ -28,6 +28,9 @@ const Value& Object (const Value& value, const std::string& where);
 const Value* Find (const Value& object, const char* name);
 const Value& Required (const Value& object, const std::string& where, const char* name);
 double Number (const Value& value, const std::string& where, double low, double high);
+// Empty when number is finite and from low to high, else what Number says of it ("must lie
+// between <low> and <high>"), for checks of values that are to be written.
+std::string OutsideRange (double number, double low, double high);
 int Whole (const Value& value, const std::string& where, int low, int high);
 std::string Text (const Value& value, const std::string& where, std::size_t maxBytes);
 Geometry::Coord3D Point (const Value& value, const std::string& where);

@@ -5,6 +5,7 @@
 
 #include "Guid.hpp"
 #include "Host/ModelState.hpp"
+#include "Host/ProjectFileLayouts.hpp"
 
 namespace StandIn::Model {
 
@@ -46,12 +47,20 @@ API_Guid AddLayout (const LayoutSpec& spec)
     return database;
 }
 
-API_Guid AddDrawing (const DrawingSpec& spec)
+API_Guid AddDrawing (const DrawingSpec& spec, std::string* error)
 {
+    std::string ignored;
+    std::string& why = error != nullptr ? *error : ignored;
     Host::DrawingRecord drawing;
     drawing.guid = GuidOrNew (spec.guid);
-    if (Taken (drawing.guid) || Model ().FindLayout (spec.layout) == nullptr)
+    if (Taken (drawing.guid)) {
+        why = "the GUID is taken";
         return APINULLGuid;
+    }
+    if (Model ().FindLayout (spec.layout) == nullptr) {
+        why = "no layout has this database";
+        return APINULLGuid;
+    }
     drawing.layout = spec.layout;
     std::strncpy (drawing.drawing.name, spec.name.c_str (), sizeof drawing.drawing.name - 1);
     drawing.drawing.angle = spec.angle;
@@ -66,6 +75,9 @@ API_Guid AddDrawing (const DrawingSpec& spec)
     drawing.link.viewType = spec.viewType;
     drawing.status = spec.status;
     drawing.sourceOpens = spec.sourceOpens;
+    why = Host::DrawingOutsideFile (drawing.drawing);
+    if (!why.empty ())
+        return APINULLGuid;
     Model ().drawings.push_back (drawing);
     return drawing.guid;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GSDebug.hpp"
+#include "connection/NetworkAbort.hpp"
 #include "lgx_EditImage.hpp"
 #include "srv_MessageLoop.hpp"
 
@@ -29,7 +30,8 @@ GS::Optional<AppState::EditedImage> EditOfActiveIssue (GS::Int64 viewpointId, ex
                                        static_cast<long> (viewpointId), cancel);
 }
 
-// After the kill at unload: how long a thread still gets to see its editor's end.
+// After the kill at unload: how long a thread is expected to take to see its editor's end; one
+// that takes longer is reported, and still waited for.
 constexpr std::chrono::milliseconds kAfterKill {1000};
 
 }  // namespace
@@ -59,16 +61,11 @@ void EditImageWorkers::StopIfNeeded ()
 
 EditImageWorkers::~EditImageWorkers ()
 {
-    // Every thread holds this object while it runs: the ones left have ended or are ending (the
-    // last of them may be the one running this).
-    for (const auto& worker : workers) {
-        if (!worker->thread.joinable ())
-            continue;
-        if (worker->thread.get_id () == std::this_thread::get_id ())
-            worker->thread.detach ();
-        else
-            worker->thread.join ();
-    }
+    // No thread holds this object, so this never runs on one of them; the threads use it until
+    // they end, so none may be left running. Without threads nothing is asked of the
+    // application state, which may have gone already at the process's end.
+    if (!workers.empty ())
+        Stop (kUnloadGrace);
 }
 
 bool EditImageWorkers::Start (GS::Int64 viewpointId, PageText text, Tell tell)
@@ -79,8 +76,7 @@ bool EditImageWorkers::Start (GS::Int64 viewpointId, PageText text, Tell tell)
     worker->viewpointId = viewpointId;
     std::lock_guard<std::mutex> guard (lock);
     try {
-        worker->thread =
-            std::thread (&EditImageWorkers::Run, shared_from_this (), worker, std::move (text), std::move (tell));
+        worker->thread = std::thread (&EditImageWorkers::Run, this, worker, std::move (text), std::move (tell));
     } catch (...) {
         AppState::getInstance ()->ReleaseImageLock (viewpointId);
         throw;
@@ -89,10 +85,9 @@ bool EditImageWorkers::Start (GS::Int64 viewpointId, PageText text, Tell tell)
     return true;
 }
 
-void EditImageWorkers::Run (std::shared_ptr<EditImageWorkers> self, std::shared_ptr<Worker> worker, PageText text,
-                            Tell tell)
+void EditImageWorkers::Run (std::shared_ptr<Worker> worker, PageText text, Tell tell)
 {
-    self->Edit (worker, text, tell);
+    Edit (worker, text, tell);
     // Last: what the edit held is gone by now.
     worker->ended.set_value ();
 }
@@ -102,6 +97,8 @@ void EditImageWorkers::Edit (const std::shared_ptr<Worker>& worker, const PageTe
     GS::Optional<AppState::EditedImage> result;
     Text pageText;
     try {
+        // Its downloads end at once when the edit is stopped.
+        const httpClient::AbortScope network (worker->network);
         result = EditOfActiveIssue (worker->viewpointId, worker->cancel);
         // Made here, not on the main thread: for a big image this takes seconds.
         if (result.HasValue () && text && !worker->cancel.IsCancelled ())
@@ -115,9 +112,14 @@ void EditImageWorkers::Edit (const std::shared_ptr<Worker>& worker, const PageTe
         result.Clear ();
     }
     try {
-        const std::shared_ptr<EditImageWorkers> self = shared_from_this ();
+        // Weak: the task must not make a thread or the main thread the last owner of this object
+        // by chance; one that finds it gone has nothing left to do (its stop released the lock).
+        const std::weak_ptr<EditImageWorkers> owner = weak_from_this ();
         services::messageloop::MessageLoopExt::getInstance ()->ExecFunction (
-            [self, worker, result, pageText, tell] { self->Finish (worker, result, pageText, tell); },
+            [owner, worker, result, pageText, tell] {
+                if (const std::shared_ptr<EditImageWorkers> self = owner.lock ())
+                    self->Finish (worker, result, pageText, tell);
+            },
             GS::Message::NormalPriority);
     } catch (...) {
         // Without its task the lock would stay taken for good.
@@ -182,6 +184,8 @@ void EditImageWorkers::CancelAll ()
             released.push_back (worker->viewpointId);
         }
     }
+    if (released.empty ())
+        return;
     const auto state = AppState::getInstance ();
     for (const GS::Int64 viewpointId : released)
         state->ReleaseImageLock (viewpointId);
@@ -201,22 +205,22 @@ void EditImageWorkers::Stop (std::chrono::milliseconds grace)
             allEnded = worker->hasEnded.wait_until (deadline) == std::future_status::ready && allEnded;
         return allEnded;
     };
-    for (const auto& worker : stopped)
+    for (const auto& worker : stopped) {
+        worker->network->Abort ();
         worker->cancel.Terminate ();
+    }
     if (!waitUntil (std::chrono::steady_clock::now () + grace)) {
         for (const auto& worker : stopped)
             worker->cancel.Kill ();
         waitUntil (std::chrono::steady_clock::now () + kAfterKill);
     }
+    // Joined, never let go: a thread left running would run the add-on's code after its unload.
     for (const auto& worker : stopped) {
-        if (worker->hasEnded.wait_for (std::chrono::seconds (0)) == std::future_status::ready) {
+        if (worker->hasEnded.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+            DBPrintf ("Image editing of viewpoint %lld: its thread has not ended yet; waiting for it\n",
+                      static_cast<long long> (worker->viewpointId));
+        if (worker->thread.joinable ())
             worker->thread.join ();
-            continue;
-        }
-        // Blocked in something no signal ends: its task drops the result whenever it comes.
-        DBPrintf ("Image editing of viewpoint %lld: its thread did not end\n",
-                  static_cast<long long> (worker->viewpointId));
-        worker->thread.detach ();
     }
 }
 

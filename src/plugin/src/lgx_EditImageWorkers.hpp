@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "UniString.hpp"
+#include "connection/NetworkAbort.hpp"
 #include "ext_Shell.hpp"
 #include "srv_AppState.hpp"
 
@@ -30,7 +31,7 @@ public:
     using Tell = std::function<void (const GS::UniString& text)>;
 
     // How long the editors get to end after the termination signal at unload before they are
-    // killed; the unload waits at most this and one second more.
+    // killed.
     static constexpr std::chrono::milliseconds kUnloadGrace {2000};
 
     static std::shared_ptr<EditImageWorkers> getInstance ();
@@ -49,15 +50,19 @@ public:
     // ends. An edit not yet in its editor starts none.
     void CancelAll ();
 
-    // Main thread, at unload. Every edit's editor gets the termination signal with its process
-    // group, and the kill when it has not ended after grace; waits for the threads no longer than
-    // grace and one second, and lets go of those still running then. Results are dropped.
+    // Main thread, at unload. Every edit's waits for the service end at once (those of the add-on's
+    // HTTPS layer: the image download and token renewals), and its editor gets the termination
+    // signal with its process group, and the kill when it has not ended after grace; then every
+    // thread is joined, none is let go. So the unload takes at most grace and what a thread needs
+    // to end after the kill: a wait in the host's HTTP client (the viewpoint's record), which
+    // offers no call that ends it, lasts until the host's own time-out. Results are dropped.
     void Stop (std::chrono::milliseconds grace);
 
     // Threads whose end the main thread has not taken yet, abandoned ones included.
     std::size_t Running () const;
 
     EditImageWorkers () = default;
+    // Stops what still runs, as the unload does.
     ~EditImageWorkers ();
     EditImageWorkers (const EditImageWorkers&) = delete;
     EditImageWorkers& operator= (const EditImageWorkers&) = delete;
@@ -66,6 +71,7 @@ private:
     struct Worker {
         GS::Int64 viewpointId = 0;
         extension::ProcessCancel cancel;
+        const std::shared_ptr<httpClient::NetworkAbort> network = std::make_shared<httpClient::NetworkAbort> ();
         std::thread thread;
         bool live = true;  // guarded by lock: the result is wanted and the viewpoint's lock is this edit's
         std::promise<void> ended;
@@ -73,7 +79,8 @@ private:
     };
     using Text = std::shared_ptr<const GS::UniString>;
 
-    static void Run (std::shared_ptr<EditImageWorkers> self, std::shared_ptr<Worker> worker, PageText text, Tell tell);
+    // The thread's work. The thread holds no owner of this object: the owners stop and join it.
+    void Run (std::shared_ptr<Worker> worker, PageText text, Tell tell);
     void Edit (const std::shared_ptr<Worker>& worker, const PageText& text, const Tell& tell);
     // Main thread: the worker's result, unless its edit was abandoned or stopped.
     void Finish (const std::shared_ptr<Worker>& worker, const GS::Optional<services::AppState::EditedImage>& result,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -577,6 +578,18 @@ std::uint64_t Bits (double value)
     return bits;
 }
 
+// The sample's ground floor plan on the sample's plan layout, at the angle and magnification given.
+Model::DrawingSpec TurnedPlan (double angle, double magnification)
+{
+    Model::DrawingSpec spec;
+    spec.layout = APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF");
+    spec.name = "Turned";
+    spec.view = APIGuidFromString ("D9AB9D4A-9908-441C-83FB-8DAA77093429");
+    spec.angle = angle;
+    spec.magnification = magnification;
+    return spec;
+}
+
 // A drawing at any angle and magnification comes back from a saved project bit for bit.
 TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificationBitForBit)
 {
@@ -595,13 +608,7 @@ TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificatio
         turns.push_back ({angle (random), std::pow (10.0, exponent (random))});
     std::vector<API_Guid> drawings;
     for (const Turn& turn : turns) {
-        Model::DrawingSpec spec;
-        spec.layout = APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF");
-        spec.name = "Turned";
-        spec.view = APIGuidFromString ("D9AB9D4A-9908-441C-83FB-8DAA77093429");
-        spec.angle = turn.angle;
-        spec.magnification = turn.magnification;
-        drawings.push_back (Model::AddDrawing (spec));
+        drawings.push_back (Model::AddDrawing (TurnedPlan (turn.angle, turn.magnification)));
         ASSERT_NE (APINULLGuid, drawings.back ());
     }
 
@@ -628,6 +635,63 @@ TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificatio
     }
     EXPECT_EQ (0u, anglesChanged) << "of " << turns.size () << " drawings; the first change: " << first;
     EXPECT_EQ (0u, magnificationsChanged) << "of " << turns.size () << " drawings; the first change: " << first;
+}
+
+// A drawing whose angle or magnification no project file holds is refused when it is made, so a
+// project saved with whatever drawings were made opens again.
+TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectOpens)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    const double turn = 2.0 * M_PI;
+    const double infinity = std::numeric_limits<double>::infinity ();
+    struct Turn {
+        double angle;
+        double magnification;
+        const char* refusal;  // empty: made
+    };
+    std::vector<Turn> turns = {
+        {std::nextafter (turn, 10.0), 1.0, "angle: must lie between"},
+        {std::nextafter (-turn, -10.0), 1.0, "angle: must lie between"},
+        {7.0, 1.0, "angle: must lie between"},
+        {std::nan (""), 1.0, "angle: must lie between"},
+        {infinity, 1.0, "angle: must lie between"},
+        {0.0, std::nextafter (1e3, 1e4), "magnification: must lie between"},
+        {0.0, std::nextafter (1e-6, 0.0), "magnification: must lie between"},
+        {0.0, 0.0, "magnification: must lie between"},
+        {0.0, -1.0, "magnification: must lie between"},
+        {0.0, std::nan (""), "magnification: must lie between"},
+        {turn, 1e3, ""},
+        {-turn, 1e-6, ""},
+        {-0.0, 1.0, ""},
+    };
+    // Then random ones around the bounds, beyond them as often as within.
+    std::mt19937_64 random (20261215);
+    std::uniform_real_distribution<double> angle (-4.0 * M_PI, 4.0 * M_PI);
+    std::uniform_real_distribution<double> exponent (-9.0, 6.0);
+    for (int i = 0; i < 400; ++i)
+        turns.push_back ({angle (random), std::pow (10.0, exponent (random)), nullptr});
+    std::size_t made = 0;
+    for (const Turn& t : turns) {
+        std::string why;
+        const bool accepted = Model::AddDrawing (TurnedPlan (t.angle, t.magnification), &why) != APINULLGuid;
+        made += accepted ? 1 : 0;
+        if (t.refusal == nullptr)
+            continue;
+        SCOPED_TRACE (GS::UniString::Printf ("%a x %a", t.angle, t.magnification).ToUtf8 ());
+        EXPECT_EQ (*t.refusal == '\0', accepted);
+        EXPECT_EQ (0u, why.rfind (t.refusal, 0)) << why;
+    }
+    // The random ones fall on both sides of the bounds.
+    EXPECT_GT (made, 50u);
+    EXPECT_LT (made, turns.size () - 50u);
+
+    const std::vector<std::string> before = LayoutsAsTheHostTellsThem ();
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    Model::CloseProject ();
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    EXPECT_EQ (before, LayoutsAsTheHostTellsThem ());
 }
 
 // Numbers read as the nearest double to their text, also where the parser's own readings miss:

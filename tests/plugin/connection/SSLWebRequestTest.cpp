@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 #include <openssl/x509.h>
@@ -13,6 +14,7 @@
 
 #include "GSDebug.hpp"
 #include "TransportPeers.hpp"
+#include "connection/NetworkAbort.hpp"
 #include "connection/TlsTrust.hpp"
 #include "StandIn/Host.hpp"
 
@@ -283,6 +285,57 @@ TEST_F (SSLWebRequestTest, APeerThatStallsTheHandshakeEndsInAHandshakeFailure)
     EXPECT_EQ (std::get<1> (answer), -1);
     EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed on ssl handshake "), HasSubstr ("timeout")));
     EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 60s));
+}
+
+// Stopped work: an exchange that waits for its peer ends at once with the abort's failure, whether
+// it waits for the handshake or for the answer; an exchange the work begins afterwards fails before
+// it connects.
+TEST_F (SSLWebRequestTest, AnAbortEndsTheWaitsOfItsWorkAtOnce)
+{
+    using velmora::httpClient::AbortScope;
+    using velmora::httpClient::NetworkAbort;
+    const std::string stopped = "network wait ended: the work was stopped";
+    struct Case {
+        const char* name;
+        bool stallHandshake;
+        const char* waiting;  // what the peer prints once the exchange waits
+    };
+    const Case cases[] = {
+        {"in the handshake", true, "CONNECTION "},
+        {"for the answer", false, "REQUEST "},
+    };
+    // Far beyond the bound below: only the abort ends the wait in time.
+    velmora::httpClient::tls::SetNetworkTimeout (40s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        peer.reset ();
+        if (c.stallHandshake)
+            ServeStalledHandshake ();
+        else
+            ServeTls (GoodCertificate ());
+        const auto abort = std::make_shared<NetworkAbort> ();
+        auto exchange = std::async (std::launch::async, [abort] {
+            const AbortScope scope (abort);
+            return SSLWebRequest ("localhost", "/hang", "443", 11).Get ();
+        });
+        ASSERT_TRUE (peer->WaitForLine (c.waiting, 60s));
+        abort->Abort ();
+        ASSERT_EQ (exchange.wait_for (20s), std::future_status::ready) << "the wait went on";
+        const auto answer = exchange.get ();
+        EXPECT_EQ (std::get<1> (answer), -1);
+        EXPECT_EQ (std::get<0> (answer), stopped);
+
+        if (!c.stallHandshake) {
+            const AbortScope scope (abort);
+            const auto later = SSLWebRequest ("localhost", "/echo", "443", 11).Get ();
+            EXPECT_EQ (std::get<1> (later), -1);
+            EXPECT_EQ (std::get<0> (later), stopped);
+            EXPECT_EQ (transporttest::SeenRequests (*peer).size (), 1u);
+        }
+    }
+    // Outside the work's scope the same thread's exchanges go on.
+    const auto outside = SSLWebRequest ("localhost", "/echo", "443", 11).Get ();
+    EXPECT_EQ (std::get<1> (outside), 200);
 }
 
 TEST_F (SSLWebRequestTest, AnInterimAnswerIsNotTheAnswer)

@@ -3,13 +3,20 @@
 // once, and a publication whose palette is gone given up with its process window closed.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ACAPinc.h"
 #include "FileSystem.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "ScratchFiles.hpp"
@@ -184,24 +191,65 @@ std::size_t ThreadCount ()
     return count;
 }
 
-// The add-on's unload cancels the poll that is waiting for its interval, and does not wait out
-// that interval; a publication after it is polled as before.
+// Fails the test when its scope has not ended within the bound. A call still waiting then cannot
+// be ended from here, so the program ends at once with the failure rather than hanging until the
+// test runner gives up.
+class Deadline {
+public:
+    explicit Deadline (std::string what_)
+        : what (std::move (what_)), thread ([this] {
+              std::unique_lock<std::mutex> guard (lock);
+              if (!changed.wait_for (guard, 30s, [this] { return done; })) {
+                  ADD_FAILURE () << what;
+                  std::fflush (stdout);
+                  std::_Exit (EXIT_FAILURE);
+              }
+          })
+    {}
+    ~Deadline ()
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            done = true;
+        }
+        changed.notify_all ();
+        thread.join ();
+    }
+    Deadline (const Deadline&) = delete;
+    Deadline& operator= (const Deadline&) = delete;
+
+private:
+    const std::string what;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread thread;
+};
+
+// The add-on's unload (the module's own entry point) cancels the poll that is waiting for its
+// interval, and does not wait out that interval; a publication after it is polled as before.
 TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
 {
     WebInteractions::SetPollLimits ({24h, 48h});
     ASSERT_TRUE (WebInteractions::Publish (Request ()));
     StandIn::RunPending ();
     ASSERT_EQ (1u, Count (kPoll));
-    const std::size_t threads = ThreadCount ();
     EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
-    // One thread waits for the interval; a sanitizer's runtime may start its own beside the first.
+    // Cancelled only once its thread waits: a cancel before the wait begins needs no wake-up.
+    ASSERT_TRUE (StandIn::RunUntil ([] { return WebInteractions::PollWaiting (); }, 60s));
+    // Counted while it waits: a sanitizer's runtime may start a thread of its own beside the first.
     const std::size_t waiting = ThreadCount ();
-    EXPECT_GT (waiting, threads);
-    WebInteractions::StopPolls ();  // returns only once the waiting thread has ended
+    {
+        const Deadline deadline ("the unload waited out the poll's interval");
+        EXPECT_EQ (NoError, FreeData ());  // returns only once the waiting thread has ended
+    }
+    EXPECT_FALSE (WebInteractions::PollWaiting ());
     EXPECT_EQ (waiting - 1, ThreadCount ());
     StandIn::RunPending ();
     EXPECT_EQ (1u, Count (kPoll));
 
+    // The unload closed the palettes: the user opens the issue palette again.
+    PaletteController::getInstance ()->Show (WindowId::Issues);
     WebInteractions::SetPollLimits ({20ms, 240ms});
     ASSERT_TRUE (WebInteractions::Publish (Request ()));
     StandIn::RunPending ();

@@ -64,7 +64,7 @@ protected:
         const auto state = velmora::services::AppState::getInstance ();
         state->ClearState ();
         state->ReleaseAlteredImages ();
-        peer = std::make_unique<testsupport::CloudPeer> ();
+        peer = std::make_unique<testsupport::CloudPeer> (PeerOptions ());
         session = std::make_unique<authtest::SignedInSession> (*peer);
         ASSERT_TRUE (session->SignIn ()) << session->LastBrowser ().output;
         ASSERT_TRUE (velmora::services::WebIncommingInteractions::SetActiveProject (
@@ -106,6 +106,9 @@ protected:
         StandIn::SetSpecialFolder (IO::FileSystem::UserTemporaryFolder, GS::UniString ());
         velmora::services::AppState::getInstance ()->ReleaseAlteredImages ();
     }
+
+    // How the cloud peer is started: as by default unless a case's fixture says otherwise.
+    virtual testsupport::CloudPeerOptions PeerOptions () const { return {}; }
 
     std::filesystem::path ScriptFolder () const { return home / "com.corvanta.connector"; }
     std::filesystem::path TempFolder () const { return home / "temp"; }

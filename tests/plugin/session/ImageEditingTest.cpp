@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,8 +27,10 @@
 
 #include "EditFixture.hpp"
 #include "InheritedDescriptors.hpp"
+#include "PeerProcess.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
+#include "connection/TlsTrust.hpp"
 #include "ext_Base64Routines.hpp"
 #include "lgx_EditImage.hpp"
 
@@ -528,6 +532,142 @@ TEST_F (ImageEditingTest, ThePageTextIsMadeOnTheWorkerAndOnlyHandedOverOnTheMain
     EXPECT_EQ (told.texts, std::vector<std::string> {"text of 30001"});
     EXPECT_TRUE (told.onMainThread);
     EXPECT_TRUE (told.storedAndUnlocked);
+}
+
+// The ids of this process's threads.
+std::set<std::string> ThreadIds ()
+{
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
+        ids.insert (entry.path ().filename ().string ());
+    return ids;
+}
+
+// The threads of now that were not among earlier.
+std::set<std::string> StartedSince (const std::set<std::string>& earlier)
+{
+    std::set<std::string> started;
+    for (const std::string& id : ThreadIds ())
+        if (earlier.count (id) == 0)
+            started.insert (id);
+    return started;
+}
+
+// Looks at done () until it holds or the bound passes, without running the main thread's events.
+bool AwaitWithoutEvents (const std::function<bool ()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now () + kBound;
+    while (!done ()) {
+        if (std::chrono::steady_clock::now () >= deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+
+// The processor time the calling thread has used so far.
+std::chrono::nanoseconds ThreadCpuTime ()
+{
+    timespec used {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds (used.tv_sec) + std::chrono::nanoseconds (used.tv_nsec);
+}
+
+// The page function itself with a big picture: its base64 text is made on the worker, so the main
+// thread, from running the worker's result to telling the page, spends less processor time than
+// half an encoding of the picture (it only stores, unlocks and hands over; making the text there
+// would cost a whole encoding and more, as the text is also converted and quoted).
+TEST_F (ImageEditingTest, TheEditPagesTextOfABigPictureIsMadeOffTheMainThread)
+{
+    // The editor adds 2 MiB to the picture.
+    InstallScript (std::string (scripts::kLog) + "head -c 2097152 /dev/zero >> \"$1\"\n");
+    const auto state = AppState::getInstance ();
+    StandIn::RunPending ();
+    windows[3]->scripts.clear ();
+    const std::set<std::string> before = ThreadIds ();
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30002)).IsText (""));
+    const std::set<std::string> started = StartedSince (before);
+    ASSERT_FALSE (started.empty ()) << "no thread was started for the edit";
+    // The worker's last act is to post its result; the main thread runs nothing until then.
+    ASSERT_TRUE (AwaitWithoutEvents ([&] {
+        for (const std::string& id : ThreadIds ())
+            if (started.count (id) != 0)
+                return false;
+        return true;
+    })) << "the edit's thread did not end";
+
+    const std::chrono::nanoseconds mainBefore = ThreadCpuTime ();
+    std::chrono::nanoseconds mainUntilTold {-1};
+    windows[3]->probe = [&] { mainUntilTold = ThreadCpuTime () - mainBefore; };
+    StandIn::RunPending ();
+    ASSERT_EQ (windows[3]->scripts.size (), 1u);
+    ASSERT_GE (mainUntilTold.count (), 0);
+
+    const std::string stored = Bytes (state->GetAlteredVpImage (30002).first);
+    ASSERT_GT (stored.size (), 2097152u);
+    const std::chrono::nanoseconds encodingBefore = ThreadCpuTime ();
+    const std::string base64 = Base64Routines::Encode64 (stored);
+    const std::chrono::nanoseconds oneEncoding = ThreadCpuTime () - encodingBefore;
+    EXPECT_TRUE (windows[3]->scripts[0].text ==
+                 R"(updateImage({"base64":"data:image/png;base64, )" + base64 + R"(","viewId":30002}))")
+        << "the page was told another text";
+    EXPECT_LT (mainUntilTold, oneEncoding / 2) << "the main thread made the page's text";
+}
+
+// An edit whose picture cannot be had: the peer at its address (the cloud peer hands out image
+// addresses on 127.0.0.2) accepts the connection and never begins the TLS handshake.
+class DownloadStalled : public ImageEditingTest {
+protected:
+    testsupport::CloudPeerOptions PeerOptions () const override
+    {
+        testsupport::CloudPeerOptions options;
+        options.extraArgs = {"--public-url", "https://127.0.0.2"};
+        return options;
+    }
+    void SetUp () override
+    {
+        // Far beyond the unload's grace: only ending the wait lets the thread go in time.
+        velmora::httpClient::tls::SetNetworkTimeout (std::chrono::minutes (5));
+        ImageEditingTest::SetUp ();
+    }
+    void TearDown () override
+    {
+        ImageEditingTest::TearDown ();
+        velmora::httpClient::tls::SetNetworkTimeout (std::chrono::milliseconds (0));
+    }
+
+    testsupport::PeerProcess stalling {{testsupport::NodeBinary (), testsupport::PeersDir () + "/tls-fixture.js",
+                                        "--stall-handshake", "--host", "127.0.0.2", "--port", "443"}};
+};
+
+TEST_F (DownloadStalled, UnloadEndsTheDownloadsWaitAndJoinsTheEditsThread)
+{
+    using velmora::logic::EditImageWorkers;
+    InstallScript (scripts::kDraws);
+    ASSERT_TRUE (stalling.WaitForLine ("READY ", kBound));
+    const std::set<std::string> before = ThreadIds ();
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    ASSERT_TRUE (stalling.WaitForLine ("CONNECTION ", kBound)) << "the download never reached its peer";
+    // The edit's thread: the one thread started since that still runs (a host lookup's ends alone).
+    std::set<std::string> started;
+    ASSERT_TRUE (AwaitWithoutEvents ([&] {
+        started = StartedSince (before);
+        return started.size () == 1;
+    })) << started.size ()
+        << " threads started for the edit still run";
+
+    const auto start = std::chrono::steady_clock::now ();
+    EditImageWorkers::StopIfNeeded ();
+    EXPECT_LT (std::chrono::steady_clock::now () - start, EditImageWorkers::kUnloadGrace);
+    EXPECT_EQ (ThreadIds ().count (*started.begin ()), 0u) << "the edit's thread outlived the unload";
+
+    StandIn::RunPending ();
+    EXPECT_TRUE (Runs ().empty ());
+    EXPECT_EQ (AppState::getInstance ()->GetAlteredVpImage (30001).first, nullptr);
+    EXPECT_TRUE (windows[3]->scripts.empty ());
+    const auto state = AppState::getInstance ();
+    EXPECT_TRUE (state->SetImageLock (30001)) << "the edit's lock was kept";
+    state->ReleaseImageLock (30001);
 }
 
 // The cloud peer's process: the test's child that runs cloud-peer.js.

@@ -1,6 +1,5 @@
 #include "bridge/RefusalLog.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "ACAPinc.h"
@@ -30,6 +29,11 @@ std::string FoldedOrigin (const GS::UniString& pageUrl)
     return origin;
 }
 
+std::string OnOrigin (const std::string& origin)
+{
+    return "on the page's origin \"" + origin + "\"";
+}
+
 }  // namespace
 
 RefusalLog::RefusalLog (Clock clockToUse) : clock (std::move (clockToUse)) {}
@@ -40,12 +44,14 @@ void RefusalLog::Refused (const std::string& function, const GS::UniString& page
     const std::string origin = FoldedOrigin (pageUrl);
     auto found = origins.find (origin);
     if (found == origins.end ()) {
-        MakeRoom (now);
+        if (origins.size () >= OriginLimit || origin.size () > OriginLengthLimit) {
+            RefusedOnOtherOrigin (function, origin, now);
+            return;
+        }
         found = origins.emplace (origin, Origin {}).first;
         found->second.lastLine = now;
     }
     Origin& entry = found->second;
-    entry.lastRefusal = now;
     if (entry.functions.insert (function).second) {
         ACAPI_WriteReport ("page call %s refused: the page's origin \"%s\" is not the add-on's web host", false,
                            function.c_str (), origin.c_str ());
@@ -53,7 +59,24 @@ void RefusalLog::Refused (const std::string& function, const GS::UniString& page
     }
     ++entry.unreported;
     if (now - entry.lastLine >= SummaryInterval)
-        ReportCount (origin, entry, now);
+        ReportCount (OnOrigin (origin), entry, now);
+}
+
+void RefusalLog::RefusedOnOtherOrigin (const std::string& function, const std::string& origin,
+                                       std::chrono::steady_clock::time_point now)
+{
+    if (!othersReported) {
+        othersReported = true;
+        others.lastLine = now;
+        // The origin is named only here, and cut to the length a host name can have.
+        ACAPI_WriteReport ("page call %s refused: the page's origin \"%s\" is not the add-on's web host; refusals "
+                           "on other origins than the %zu reported are counted together from now on",
+                           false, function.c_str (), origin.substr (0, OriginLengthLimit).c_str (), OriginLimit);
+        return;
+    }
+    ++others.unreported;
+    if (now - others.lastLine >= SummaryInterval)
+        ReportCount ("on other origins", others, now);
 }
 
 void RefusalLog::ReportDueCounts ()
@@ -61,29 +84,18 @@ void RefusalLog::ReportDueCounts ()
     const auto now = clock ();
     for (auto& [origin, entry] : origins) {
         if (entry.unreported > 0 && now - entry.lastLine >= SummaryInterval)
-            ReportCount (origin, entry, now);
+            ReportCount (OnOrigin (origin), entry, now);
     }
+    if (others.unreported > 0 && now - others.lastLine >= SummaryInterval)
+        ReportCount ("on other origins", others, now);
 }
 
-void RefusalLog::ReportCount (const std::string& origin, Origin& entry, std::chrono::steady_clock::time_point now)
+void RefusalLog::ReportCount (const std::string& where, Origin& entry, std::chrono::steady_clock::time_point now)
 {
-    ACAPI_WriteReport ("page calls refused %lu more time%s on the page's origin \"%s\"", false, entry.unreported,
-                       entry.unreported == 1 ? "" : "s", origin.c_str ());
+    ACAPI_WriteReport ("page calls refused %lu more time%s %s", false, entry.unreported,
+                       entry.unreported == 1 ? "" : "s", where.c_str ());
     entry.unreported = 0;
     entry.lastLine = now;
-}
-
-void RefusalLog::MakeRoom (std::chrono::steady_clock::time_point now)
-{
-    if (origins.size () < OriginLimit)
-        return;
-    const auto quietest = std::min_element (origins.begin (), origins.end (), [] (const auto& a, const auto& b) {
-        return a.second.lastRefusal < b.second.lastRefusal;
-    });
-    // Its count is not lost; if it calls again, it starts over with its own lines.
-    if (quietest->second.unreported > 0)
-        ReportCount (quietest->first, quietest->second, now);
-    origins.erase (quietest);
 }
 
 }  // namespace bridge

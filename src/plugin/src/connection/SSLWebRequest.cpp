@@ -11,6 +11,7 @@
 #include "GSDebug.hpp"
 #include "connection/BoundedResolve.hpp"
 #include "connection/CloseOnExecSocket.hpp"
+#include "connection/NetworkAbort.hpp"
 #include "connection/TlsTrust.hpp"
 
 namespace asio = boost::asio;
@@ -55,6 +56,9 @@ std::string InvalidRequestPart (const std::string& host, const std::string& targ
     }
     return std::string ();
 }
+
+// The failure text of an exchange whose work was stopped.
+constexpr const char* kAborted = "network wait ended: the work was stopped";
 
 }  // namespace
 
@@ -263,8 +267,19 @@ std::tuple<std::string, int, SSLWebRequest::Headers> SSLWebRequest::Exchange (ht
     const std::shared_ptr<asio::ssl::context> ctx = velmora::httpClient::tls::VerifyingContext ();
 
     auto session = std::make_shared<sessionX> (ioc, *ctx);
+    // The work this exchange belongs to may be stopped while it waits: stopping the I/O context
+    // (which any thread may do) ends the wait, and a stopped context runs nothing more.
+    const velmora::httpClient::NetworkAbort::Listening listening (velmora::httpClient::NetworkAbort::Current (),
+                                                                  [&ioc] { ioc.stop (); });
+    if (listening.Aborted ()) {
+        return {kAborted, -1, {}};
+    }
     session->run (host.c_str (), port.c_str (), target.c_str (), version, verb, body.data (), body.size (), headers);
     ioc.run ();
+    if (listening.Aborted ()) {
+        DBPrintf ("HTTPS %s %s: %s\n", std::string (http::to_string (verb)).c_str (), host.c_str (), kAborted);
+        return {kAborted, -1, {}};
+    }
     return session->get_ResultWithHeaders ();
 }
 

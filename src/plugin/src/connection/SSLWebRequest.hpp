@@ -85,7 +85,8 @@ private:
 
 // One HTTPS request description; each exchange operation opens a new connection and leaves the
 // object unchanged, so calling one again repeats the request. The peer's certificate must lead to
-// a trusted root and name the host; every network wait is bounded (NetworkTimeout in TlsTrust.hpp).
+// a trusted root and name the host; every network wait is bounded (NetworkTimeout in TlsTrust.hpp)
+// and ends at once, with status -1, when the calling thread's work is aborted (NetworkAbort.hpp).
 class SSLWebRequest {
 public:
     using Headers = sessionX::Headers;

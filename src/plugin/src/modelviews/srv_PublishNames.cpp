@@ -45,22 +45,40 @@ GS::UniString FileBaseName (const GS::UniString& displayName)
     return GS::UniString (kept);
 }
 
-bool OrderFileNames::Given (const GS::UniString& fileName) const
+bool OrderFileNames::IgnoringCase::operator() (const GS::UniString& a, const GS::UniString& b) const
 {
-    for (const GS::UniString& taken : given) {
-        if (taken.IsEqual (fileName, GS::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return a.Compare (b, GS::CaseInsensitive) == GS::UniString::Less;
+}
+
+bool OrderFileNames::IgnoringCase::operator() (const std::pair<GS::UniString, GS::UniString>& a,
+                                               const std::pair<GS::UniString, GS::UniString>& b) const
+{
+    const GS::UniString::CompareResult first = a.first.Compare (b.first, GS::CaseInsensitive);
+    if (first != GS::UniString::Equal)
+        return first == GS::UniString::Less;
+    return a.second.Compare (b.second, GS::CaseInsensitive) == GS::UniString::Less;
+}
+
+void OrderFileNames::Clear ()
+{
+    given.clear ();
+    nextNumber.clear ();
 }
 
 GS::UniString OrderFileNames::Claim (const GS::UniString& displayName, const char* extension)
 {
     const GS::UniString base = FileBaseName (displayName);
-    GS::UniString fileName = base + extension;
-    for (int copy = 2; Given (fileName); ++copy)
-        fileName = base + " (" + GS::UniString (std::to_string (copy).c_str ()) + ")" + extension;
-    given.Push (fileName);
+    const GS::UniString suffix (extension);
+    GS::UniString fileName = base + suffix;
+    ++tried;
+    if (given.count (fileName) != 0) {
+        int& number = nextNumber.emplace (std::make_pair (base, suffix), 2).first->second;
+        do {
+            fileName = base + " (" + GS::UniString (std::to_string (number++).c_str ()) + ")" + suffix;
+            ++tried;
+        } while (given.count (fileName) != 0);
+    }
+    given.insert (fileName);
     return fileName;
 }
 

@@ -21,7 +21,12 @@ void PollTimer::Start (std::chrono::milliseconds delay, std::function<void ()> t
     waiter = std::thread ([this, delay, task = std::move (task)] () {
         {
             std::unique_lock<std::mutex> guard (lock);
-            if (wake.wait_for (guard, delay, [this] { return cancelled; }))
+            // Set and waited on under one hold of the lock: whoever sees it set finds the thread
+            // inside the wait.
+            waiting = true;
+            const bool stopped = wake.wait_for (guard, delay, [this] { return cancelled; });
+            waiting = false;
+            if (stopped)
                 return;
         }
         messageloop::MessageLoopExt::getInstance ()->ExecFunction (task, GS::Message::LowPriority);
@@ -37,6 +42,12 @@ void PollTimer::Stop ()
     wake.notify_all ();
     if (waiter.joinable ())
         waiter.join ();
+}
+
+bool PollTimer::Waiting () const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return waiting;
 }
 
 }  // namespace velmora::services::RawExporterns

@@ -24,11 +24,15 @@ public:
 
     void Start (std::chrono::milliseconds delay, std::function<void ()> task);
     void Stop ();
+    // Whether the thread waits for the delay now: only a wake-up ends such a wait early, and
+    // seeing it here means the thread is inside that wait.
+    bool Waiting () const;
 
 private:
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable wake;
     bool cancelled = false;
+    bool waiting = false;
     std::thread waiter;
 };
 

@@ -361,6 +361,11 @@ void WebInteractions::StopPolls ()
     NextPoll ().Stop ();
 }
 
+bool WebInteractions::PollWaiting ()
+{
+    return NextPoll ().Waiting ();
+}
+
 void WebInteractions::SetPollLimits (PollPacing::Limits limits)
 {
     Current ().pacing = PollPacing (limits);

@@ -109,6 +109,8 @@ public:
 
     // Cancels a poll not yet asked for and ends its timer's thread (the add-on's unload).
     static void StopPolls ();
+    // Whether a poll's timer thread waits for its interval now.
+    static bool PollWaiting ();
 
     // The polls' pacing (tests shorten it).
     static void SetPollLimits (PollPacing::Limits limits);
