@@ -1,6 +1,10 @@
 #include "HTTPClientConnection.hpp"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -98,6 +102,35 @@ public:
         return result;
     }
 
+    // Connects to the first of endpoints that answers, within the deadline the stream has. Each
+    // socket is opened here with close-on-exec, so that no program started meanwhile keeps the
+    // connection (a connect to the whole list would open them without).
+    boost::system::error_code ConnectToOneOf (const tcp::resolver::results_type& endpoints)
+    {
+        boost::system::error_code ec = asio::error::host_not_found;
+        for (const auto& entry : endpoints) {
+            const tcp::endpoint endpoint = entry.endpoint ();
+            tcp::socket& socket = Lowest ().socket ();
+            boost::system::error_code ignored;
+            socket.close (ignored);
+            const int fd = ::socket (endpoint.protocol ().family (), endpoint.protocol ().type () | SOCK_CLOEXEC,
+                                     endpoint.protocol ().protocol ());
+            if (fd < 0) {
+                ec = boost::system::error_code (errno, boost::system::system_category ());
+                continue;
+            }
+            socket.assign (endpoint.protocol (), fd, ec);
+            if (ec) {
+                ::close (fd);
+                continue;
+            }
+            ec = Await ([&] (auto handler) { Lowest ().async_connect (endpoint, std::move (handler)); });
+            if (!ec || ec == beast::error::timeout)
+                return ec;
+        }
+        return ec;
+    }
+
     template <typename Operation>
     boost::system::error_code OnStream (Operation operation)
     {
@@ -143,8 +176,7 @@ public:
         }
 
         Lowest ().expires_after (Timeout ());
-        boost::system::error_code ec =
-            Await ([&] (auto handler) { Lowest ().async_connect (endpoints, std::move (handler)); });
+        boost::system::error_code ec = ConnectToOneOf (endpoints);
         if (ec)
             throw ClientConnectionException ("HTTP client: failed to connect to " + Where () + ": " + ec.message ());
         if (secure) {

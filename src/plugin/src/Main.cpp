@@ -44,13 +44,14 @@ void corvanta::InstallCommandHandlers ()
 
 namespace {
 
-void StartSignInListener ()
+// Starts the sign-in listener on port unless it listens already; true once it listens. A start
+// that fails has told the debug output why (ServerMessageSink) before this answers.
+bool StartListener (unsigned int port)
 {
-    const velmora::authentication::oauthConfig configuration = velmora::authentication::oauthConfig::GenerateDefault ();
-    velmora::authentication::Authenticator::getInstance ()->Initialise (configuration);
-
+    if (authenticationCBserver->WaitUntilListening ())
+        return true;
     velmora::riVuzode::serverConfiguration listenerConfiguration;
-    listenerConfiguration.setPortNumber (static_cast<int> (configuration.loopbackPort.Get ()));
+    listenerConfiguration.setPortNumber (static_cast<int> (port));
     listenerConfiguration.setRequestSize (524288);
     listenerConfiguration.setThreadCount (1);
     authenticationCBserver->SetConfiguration (listenerConfiguration);
@@ -58,6 +59,16 @@ void StartSignInListener ()
     auto onError = std::make_shared<velmora::riVuzode::IqVserver::ErrorCallback> (&ServerMessageSink);
     auto onRequest = std::make_shared<velmora::riVuzode::IqVserver::RequestHandler> (&SignInRedirectHandler);
     authenticationCBserver->StartServer (onError, onRequest);
+    return authenticationCBserver->WaitUntilListening ();
+}
+
+void StartSignInListener ()
+{
+    const velmora::authentication::oauthConfig configuration = velmora::authentication::oauthConfig::GenerateDefault ();
+    velmora::authentication::Authenticator::getInstance ()->Initialise (configuration);
+    // A listener that cannot start does not stop start-up: the sign-in tries again and tells the
+    // user when it still cannot.
+    StartListener (configuration.loopbackPort.Get ());
 }
 
 }  // namespace
@@ -154,6 +165,18 @@ bool RetrySignInStart ()
     return false;
 }
 
+bool EnsureSignInListener ()
+{
+    if (authenticationCBserver == nullptr)
+        authenticationCBserver = std::make_shared<velmora::riVuzode::qVserverImpl> ();
+    return StartListener (SignInLoopbackPort ());
+}
+
+unsigned int SignInLoopbackPort ()
+{
+    return velmora::authentication::oauthConfig::GenerateDefault ().loopbackPort.Get ();
+}
+
 GSErrCode ReloopToMain (GSHandle, GSPtr, bool)
 {
     // The host calls this from its event loop: nothing may leave it as an exception.
@@ -168,7 +191,10 @@ GSErrCode ReloopToMain (GSHandle, GSPtr, bool)
     return APIERR_GENERAL;
 }
 
-void ServerMessageSink (const std::string&) {}
+void ServerMessageSink (const std::string& text)
+{
+    DBPrintf ("the sign-in listener could not start on 127.0.0.1:%u: %s\n", SignInLoopbackPort (), text.c_str ());
+}
 
 void SignInRedirectHandler (const velmora::riVuzode::IRoutedHttpRequest& request)
 {

@@ -59,7 +59,13 @@ GSErrCode ReloopToMain (GSHandle params, GSPtr resultData, bool silentMode);
 // cannot be fetched (the reason goes to the debug output).
 bool RetrySignInStart ();
 
-// The listener's callbacks, on the listener's thread.
+// Starts the sign-in listener again when it does not listen (its last start failed: another
+// program held its port, say); true once it listens.
+bool EnsureSignInListener ();
+// The loopback port that the identity provider redirects the browser to and the listener binds.
+unsigned int SignInLoopbackPort ();
+
+// The listener's callbacks, on the listener's thread. A start-up failure goes to the debug output.
 void ServerMessageSink (const std::string& text);
 void SignInRedirectHandler (const velmora::riVuzode::IRoutedHttpRequest& request);
 

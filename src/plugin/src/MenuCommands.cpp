@@ -1,5 +1,7 @@
 #include "MenuCommands.hpp"
 
+#include <string>
+
 #include "Main.hpp"
 #include "PaletteIdentifiers.hpp"
 #include "connection/Auth_Authenticator.hpp"
@@ -23,6 +25,15 @@ enum MenuItem : short { IssuePalette = 1, ExportDialog = 2, HelpCentre = 3, Relo
 
 const char* const kSignInUnreachable =
     "The sign-in service cannot be reached: check the network connection, then choose the menu item again.";
+
+// The browser's sign-in ends at the loopback port, which another program holds.
+GS::UniString LoopbackPortInUse ()
+{
+    return GS::UniString ("The sign-in cannot start: the loopback port 127.0.0.1:") +
+           GS::UniString (std::to_string (SignInLoopbackPort ())) +
+           " it needs is in use by another program (a browser left open by an earlier session, say). Close that "
+           "program, then choose the menu item again.";
+}
 
 bool IsSignedIn ()
 {
@@ -125,6 +136,12 @@ void ShowOrHideBrowserPalette ()
         loginUrl = authenticator->GetLoginUrl ();
     if (loginUrl.IsEmpty ()) {
         ACAPI_WriteReport (kSignInUnreachable, false);
+        return;
+    }
+    // Without the listener the browser's redirect would find nobody, and the sign-in would only
+    // time out: say so now instead, and try the port again on the next choice.
+    if (!EnsureSignInListener ()) {
+        ACAPI_WriteReport (LoopbackPortInUse (), false);
         return;
     }
     OpenInBrowser (loginUrl);

@@ -1,6 +1,7 @@
 #include "ext_Shell.hpp"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,15 +59,18 @@ struct ChildStart {
 };
 
 // In the forked child of a threaded process: async-signal-safe calls only. A process group of its
-// own, and the signal mask and dispositions that Spawn gives; the program's descriptor loses
-// close-on-exec here, in this child alone, so that an interpreter can open /dev/fd/<program>.
+// own, and the signal mask and dispositions that Spawn gives. Every descriptor above 2 closes on
+// the exec, whoever in the host opened it and however (a listening socket kept by the program
+// would keep its port taken after the host ends); the program's descriptor alone loses
+// close-on-exec, in this child alone, so that an interpreter can open /dev/fd/<program>. When
+// the descriptors cannot be marked, the program is not started.
 [[noreturn]] void StartInChild (const ChildStart& start)
 {
     setpgid (0, 0);
     sigprocmask (SIG_SETMASK, &start.noSignals, nullptr);
     sigaction (SIGPIPE, &start.defaultAction, nullptr);
     sigaction (SIGCHLD, &start.defaultAction, nullptr);
-    if (fcntl (start.program, F_SETFD, 0) == 0)
+    if (close_range (3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 && fcntl (start.program, F_SETFD, 0) == 0)
         fexecve (start.program, start.argv, environ);
     const int error = errno;
     while (write (start.report, &error, sizeof error) < 0 && errno == EINTR) {}
@@ -74,16 +78,27 @@ struct ChildStart {
 }
 
 // Starts program with argv[0] = program; the child's signal mask and dispositions are the
-// defaults, whatever this thread has blocked or ignored. -1 when it cannot be started.
+// defaults, whatever this thread has blocked or ignored, and it keeps no descriptor of the host's
+// above 2 (a browser that outlives the host would otherwise hold the sign-in listener's port).
+// -1 when it cannot be started.
 pid_t Spawn (const std::string& program, const std::vector<std::string>& arguments)
 {
     if (program.empty ())
         return -1;
     ArgumentVector argv (program, arguments);
 
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init (&attributes) != 0)
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init (&actions) != 0)
         return -1;
+    if (posix_spawn_file_actions_addclosefrom_np (&actions, 3) != 0) {
+        posix_spawn_file_actions_destroy (&actions);
+        return -1;
+    }
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init (&attributes) != 0) {
+        posix_spawn_file_actions_destroy (&actions);
+        return -1;
+    }
     sigset_t none;
     sigset_t defaults;
     sigemptyset (&none);
@@ -95,8 +110,9 @@ pid_t Spawn (const std::string& program, const std::vector<std::string>& argumen
     posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = -1;
-    const int rc = posix_spawnp (&child, program.c_str (), nullptr, &attributes, argv.Get (), environ);
+    const int rc = posix_spawnp (&child, program.c_str (), &actions, &attributes, argv.Get (), environ);
     posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
     return rc == 0 ? child : -1;
 }
 

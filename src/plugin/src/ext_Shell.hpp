@@ -32,6 +32,8 @@ private:
     pid_t group = -1;  // the running program's process group; -1 when none runs
 };
 
+// A started program gets the host's standard input, output and error and no other descriptor of
+// the host's (the one exception: the program file that OpenFileAndWait starts from).
 class Shell {
 public:
     // Starts program (found on PATH unless it names a path) with the one argument address, which

@@ -27,9 +27,11 @@
 #include <vector>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "GSDebug.hpp"
+#include "InheritedDescriptors.hpp"
 #include "StandIn/Host.hpp"
 #include "connection/ServerSession.hpp"
 
@@ -462,10 +464,13 @@ TEST_F (ServerTest, ReportsATakenPortAndCanStartOnceItIsFree)
 
     ASSERT_TRUE (server.SetConfiguration (Configuration ()));
     EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
-    EXPECT_THAT (errors.WaitForOne (), ElementsAre ("failed to Bind to the server address"));
+    // The outcome is known once the start answers it, and the failure has been reported by then.
+    EXPECT_FALSE (server.WaitUntilListening ());
+    EXPECT_THAT (errors.WaitForOne (0ms), ElementsAre ("failed to Bind to the server address"));
     ::close (squatter);
 
     EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ()));
+    EXPECT_TRUE (server.WaitUntilListening ());
     ASSERT_TRUE (WaitUntilListening ());
     EXPECT_THAT (RawRequest ("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
     EXPECT_TRUE (server.StopServer ());
@@ -503,6 +508,52 @@ TEST_F (ServerTest, GoingAwayStopsTheListener)
         ASSERT_TRUE (WaitUntilListening ());
     }
     EXPECT_EQ (ConnectTo ("127.0.0.1", kPort), -ECONNREFUSED);
+}
+
+// --- What a started program inherits ----------------------------------------------------------
+
+// The inodes of the TCP sockets whose local port is port (listening or connected), from the
+// kernel's table of this network namespace.
+std::vector<std::string> SocketsOnLocalPort (int port)
+{
+    std::vector<std::string> inodes;
+    std::istringstream table (testsupport::ReadBytes ("/proc/net/tcp").value_or (""));
+    std::string line;
+    std::getline (table, line);  // the column names
+    char wanted[8];
+    std::snprintf (wanted, sizeof wanted, ":%04X", port);
+    while (std::getline (table, line)) {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (local.size () >= 5 && local.compare (local.size () - 5, 5, wanted) == 0)
+            inodes.push_back ("socket:[" + inode + "]");
+    }
+    return inodes;
+}
+
+// A program started while the listener serves a connection (by the host, by whatever means) gets
+// neither the listening socket nor the connection: it would keep the port taken after the host
+// ends.
+TEST_F (ServerTest, TheListeningSocketAndItsConnectionsCloseOnExec)
+{
+    Start ();
+    const int client = ConnectTo ("127.0.0.1", kPort);
+    ASSERT_GE (client, 0);
+    // Answered: the connection has been accepted, and it stays open (keep-alive).
+    ASSERT_THAT (Exchange (client, "GET /held HTTP/1.1\r\n\r\n", 1s), StartsWith ("HTTP/1.1 200 OK"));
+
+    const std::vector<std::string> listenerSockets = SocketsOnLocalPort (kPort);
+    ASSERT_EQ (listenerSockets.size (), 2u) << "the listening socket and the accepted connection";
+    std::vector<testsupport::Descriptor> held;
+    for (const testsupport::Descriptor& d : testsupport::OwnDescriptors ()) {
+        if (std::find (listenerSockets.begin (), listenerSockets.end (), d.target) != listenerSockets.end ())
+            held.push_back (d);
+    }
+    ASSERT_EQ (held.size (), 2u) << testsupport::Describe (held);
+    for (const testsupport::Descriptor& d : held)
+        EXPECT_NE (::fcntl (d.fd, F_GETFD) & FD_CLOEXEC, 0) << d.fd << " -> " << d.target;
+    ::close (client);
 }
 
 // --- Where it lives ----------------------------------------------------------------------------

@@ -61,6 +61,11 @@ SignInListener::~SignInListener ()
     server_.StopServer ();
 }
 
+bool SignInListener::Listening () const
+{
+    return server_.WaitUntilListening ();
+}
+
 std::vector<bool> SignInListener::Results () const
 {
     std::lock_guard<std::mutex> lock (shared_->mutex);

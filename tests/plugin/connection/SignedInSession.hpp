@@ -50,6 +50,8 @@ public:
     std::vector<std::string> RawUrls () const;
     // A start-up failure reported by the listener, empty when none.
     std::string StartError () const;
+    // Waits for the outcome of the listener's start: true when it listens.
+    bool Listening () const;
 
 private:
     struct Shared {

@@ -9,6 +9,7 @@ corvanta_add_gtest(transport_tests NETNS
     ${CMAKE_CURRENT_LIST_DIR}/SimpleClientTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TlsTrustTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InheritedConnectionTest.cpp
     # Named apart from *Test.cpp: platform_tests globs that folder and runs without namespaces.
     ${PROJECT_SOURCE_DIR}/tests/platform/HTTP/ClientConnectionAgainstPeers.cpp
   LIBS connection testsupport)

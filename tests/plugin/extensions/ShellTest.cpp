@@ -2,11 +2,15 @@
 // addresses are opened, and the caller learns how a program it waited for ended.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "InheritedDescriptors.hpp"
 #include "ScratchFiles.hpp"
 #include "ext_Shell.hpp"
 
@@ -257,6 +262,98 @@ TEST_F (ShellTest, ACancelledProgramRunsOnUntilTerminatedOrKilled)
         }
         EXPECT_EQ (status.get (), c.status) << c.name;
         close (program);
+    }
+}
+
+// Descriptors that some part of the host opened without close-on-exec: a listening socket on the
+// loopback address (as a listener of the host's would be), a file and a pipe.
+class InheritableHostDescriptors {
+public:
+    explicit InheritableHostDescriptors (const std::filesystem::path& path)
+    {
+        listener = socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        if (listener >= 0 && bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof address) == 0)
+            listen (listener, 4);
+        testsupport::WriteBytes (path, "kept open");
+        file = open (path.c_str (), O_RDONLY);
+        if (pipe (ends) != 0)
+            ends[0] = ends[1] = -1;
+    }
+    ~InheritableHostDescriptors ()
+    {
+        for (const int fd : {listener, file, ends[0], ends[1]})
+            close (fd);
+    }
+    bool Open () const { return listener >= 0 && file >= 0 && ends[0] >= 0 && ends[1] >= 0; }
+
+private:
+    int listener = -1;
+    int file = -1;
+    int ends[2] = {-1, -1};
+};
+
+// Each way of starting a program: the program (and, for a script, the program the script starts)
+// holds none of the host's descriptors but the program file it was started from.
+TEST_F (ShellTest, AStartedProgramHoldsNoneOfTheHostsDescriptors)
+{
+    const std::filesystem::path listings = scratch / "listings";
+    std::filesystem::create_directory (listings);
+    const testsupport::ScopedEnv listerOut ("DESCRIPTOR_LISTER_OUT", listings.string ());
+    const InheritableHostDescriptors inheritable (scratch / "host-file");
+    ASSERT_TRUE (inheritable.Open ());
+    ASSERT_FALSE (testsupport::InheritableDescriptors ().empty ());
+
+    // Not the script's last command, so that the shell stays the lister's parent instead of
+    // becoming the lister.
+    const std::filesystem::path script = scratch / "edit.sh";
+    testsupport::WriteBytes (script, std::string ("#!/bin/sh\nDESCRIPTOR_LISTER_PARENT=1 ") + DESCRIPTOR_LISTER +
+                                         "\nexit $?\n");
+    chmod (script.c_str (), 0700);
+
+    struct Case {
+        const char* name;
+        std::filesystem::path program;  // started from its open file; empty: by its name
+        std::function<bool (const std::filesystem::path&)> start;
+        bool listsParent;  // a script that starts the lister: the script's descriptors too
+    };
+    const auto fromFile = [] (const std::filesystem::path& path) {
+        const int program = open (path.c_str (), O_RDONLY | O_CLOEXEC);
+        ProcessCancel cancel;
+        const int status = Shell::OpenFileAndWait (program, path.string (), {}, cancel);
+        close (program);
+        return status == 0;
+    };
+    const Case cases[] = {
+        {"Browser",
+         {},
+         [] (const auto&) { return Shell::OpenProcessNoWait (DESCRIPTOR_LISTER, "https://x.test/"); },
+         false},
+        {"WaitedFor", {}, [] (const auto&) { return Shell::OpenProcessAndWait (DESCRIPTOR_LISTER, {}) == 0; }, false},
+        {"ProgramFile", DESCRIPTOR_LISTER, fromFile, false},
+        {"ScriptAndWhatItStarts", script, fromFile, true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator (listings))
+            std::filesystem::remove (entry.path ());
+        ASSERT_TRUE (c.start (c.program)) << c.name;
+        const std::vector<testsupport::Listing> found = testsupport::AwaitListings (listings, 1);
+        ASSERT_EQ (found.size (), 1u) << c.name;
+
+        // The program file stays open for the program (an interpreter reads the script through it).
+        const struct stat programFile = testsupport::StatOf (c.program);
+        const auto isProgramFile = [&] (const testsupport::Descriptor& d) {
+            return !c.program.empty () && d.device == programFile.st_dev && d.inode == programFile.st_ino;
+        };
+        std::vector<testsupport::Descriptor> held = found[0].own;
+        held.insert (held.end (), found[0].parent.begin (), found[0].parent.end ());
+        held.erase (std::remove_if (held.begin (), held.end (), isProgramFile), held.end ());
+        const std::vector<testsupport::Descriptor> shared =
+            testsupport::SharedWith (held, testsupport::OwnDescriptors ());
+        EXPECT_TRUE (shared.empty ()) << c.name << ": the program holds the host's" << testsupport::Describe (shared);
+        EXPECT_EQ (found[0].parent.empty (), !c.listsParent) << c.name;
     }
 }
 

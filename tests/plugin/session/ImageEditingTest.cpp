@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.hpp"
+#include "InheritedDescriptors.hpp"
 #include "PeerProcess.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
@@ -88,6 +90,35 @@ TEST_F (ImageEditingTest, AChangedPictureIsAnsweredAndNoTemporaryFileStays)
         // Nothing is kept by the edit itself: the caller stores on the main thread.
         EXPECT_EQ (AppState::getInstance ()->getAlteredVpImageKeys ().GetSize (), 0u) << c.name;
     }
+}
+
+// The edit script, and the editor it starts, hold none of the host's descriptors (the sign-in
+// listener's socket among them) but the script file that its interpreter reads.
+TEST_F (ImageEditingTest, TheScriptAndTheEditorItStartsHoldNoneOfTheHostsDescriptors)
+{
+    ASSERT_TRUE (session->Listener ().Listening ()) << session->Listener ().StartError ();
+    const std::filesystem::path listings = home / "listings";
+    std::filesystem::create_directory (listings);
+    const testsupport::ScopedEnv out ("DESCRIPTOR_LISTER_OUT", listings.string ());
+    // The lister, as the editor, lists its own descriptors and the script's. Not the script's last
+    // command, so that the shell stays its parent instead of becoming it.
+    InstallScript (std::string (scripts::kLog) + "DESCRIPTOR_LISTER_PARENT=1 " + DESCRIPTOR_LISTER + "\nexit $?\n");
+    Edit (30001);
+    ASSERT_EQ (Runs ().size (), 1u);
+
+    const std::vector<testsupport::Listing> found = testsupport::AwaitListings (listings, 1);
+    ASSERT_EQ (found.size (), 1u);
+    EXPECT_FALSE (found[0].parent.empty ()) << "the script reads itself through a descriptor";
+    const struct stat script = testsupport::StatOf (ScriptPath ());
+    std::vector<testsupport::Descriptor> held = found[0].own;
+    held.insert (held.end (), found[0].parent.begin (), found[0].parent.end ());
+    held.erase (std::remove_if (held.begin (), held.end (),
+                                [&script] (const testsupport::Descriptor& d) {
+                                    return d.device == script.st_dev && d.inode == script.st_ino;
+                                }),
+                held.end ());
+    const std::vector<testsupport::Descriptor> shared = testsupport::SharedWith (held, testsupport::OwnDescriptors ());
+    EXPECT_TRUE (shared.empty ()) << "held of the host's:" << testsupport::Describe (shared);
 }
 
 TEST_F (ImageEditingTest, ASecondEditStartsFromTheStoredPictureWithoutDownloadingIt)

@@ -10,6 +10,7 @@
 
 #include "GSDebug.hpp"
 #include "connection/BoundedResolve.hpp"
+#include "connection/CloseOnExecSocket.hpp"
 #include "connection/NetworkAbort.hpp"
 #include "connection/TlsTrust.hpp"
 
@@ -133,9 +134,36 @@ void sessionX::on_resolve (beast::error_code ec, tcp::resolver::results_type res
     if (ec) {
         return fail ("failed to resolve url", ec);
     }
+    addresses = std::move (results);
+    nextEndpoint = addresses.begin ();
+    // One deadline for all the addresses tried, as for a connect to the whole list.
     armTimer ();
-    beast::get_lowest_layer (stream).async_connect (
-        results, beast::bind_front_handler (&sessionX::on_connect, shared_from_this ()));
+    connect_next (asio::error::host_not_found);
+}
+
+void sessionX::connect_next (beast::error_code last)
+{
+    if (nextEndpoint == addresses.end ()) {
+        return fail ("failed to connect url", last);
+    }
+    const tcp::endpoint endpoint = nextEndpoint->endpoint ();
+    ++nextEndpoint;
+    tcp::socket& socket = beast::get_lowest_layer (stream).socket ();
+    beast::error_code ignored;
+    socket.close (ignored);
+    // Opened here with close-on-exec (a connect to the whole list would open it without); the
+    // connect keeps a socket that is open.
+    const beast::error_code opened = velmora::riVuzode::OpenCloseOnExec (socket, endpoint.protocol ());
+    if (opened) {
+        return connect_next (opened);
+    }
+    beast::get_lowest_layer (stream).async_connect (endpoint,
+                                                    [self = shared_from_this (), endpoint] (beast::error_code ec) {
+                                                        if (ec && ec != beast::error::timeout) {
+                                                            return self->connect_next (ec);
+                                                        }
+                                                        self->on_connect (ec, endpoint);
+                                                    });
 }
 
 void sessionX::on_connect (beast::error_code ec, tcp::resolver::results_type::endpoint_type)

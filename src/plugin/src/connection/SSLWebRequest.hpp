@@ -63,6 +63,9 @@ private:
     // Ends the exchange: status -1, result text = what followed directly by the error's message.
     void fail (const char* what, boost::beast::error_code ec);
     void armTimer ();
+    // Connects to the next address resolved; last is the error of the one before (the one
+    // reported when none is left).
+    void connect_next (boost::beast::error_code last);
 
     boost::asio::ssl::stream<boost::beast::tcp_stream> stream;
     boost::beast::flat_buffer buffer;
@@ -75,6 +78,9 @@ private:
 
     std::string host;
     std::chrono::milliseconds timeout;
+    // The resolved addresses, tried in turn.
+    boost::asio::ip::tcp::resolver::results_type addresses;
+    boost::asio::ip::tcp::resolver::results_type::const_iterator nextEndpoint;
 };
 
 // One HTTPS request description; each exchange operation opens a new connection and leaves the

@@ -1,6 +1,7 @@
 #include "connection/Server.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -34,6 +35,10 @@ struct ServerState {
     qVserverImpl* owner = nullptr;
     bool threadEnded = false;  // the server thread has returned (only after a start failure)
     bool startFailed = false;
+    // The start has ended: the listener listens, or it failed and the failure has been reported.
+    bool startDecided = false;
+    bool listening = false;
+    std::condition_variable decided;
     std::shared_ptr<asio::io_context> ioc;
     std::shared_ptr<listener> deltaListener;
     boost::signals2::signal<void (const std::string&)> onStartError;
@@ -101,12 +106,21 @@ void runit (qVserverImpl* server, int threads, int port, SessionLimits limits)
             state.threadEnded = true;
         }
         state.onStartError (reported);
+        // Only after the report: whoever waits for the start's outcome finds the failure told.
+        {
+            std::lock_guard<std::mutex> lock (state.mutex);
+            state.startDecided = true;
+        }
+        state.decided.notify_all ();
         return;
     }
     {
         std::lock_guard<std::mutex> lock (state.mutex);
         state.deltaListener = deltaListener;
+        state.listening = true;
+        state.startDecided = true;
     }
+    state.decided.notify_all ();
     deltaListener->run ();
 
     std::vector<std::thread> helpers;
@@ -185,6 +199,8 @@ bool qVserverImpl::StartServer (std::shared_ptr<ErrorCallback> onError, std::sha
     state.owner = this;
     state.threadEnded = false;
     state.startFailed = false;
+    state.startDecided = false;
+    state.listening = false;
     state.runningServerThread = std::make_unique<std::thread> (runit, this, threads, portNumber, limits);
     return true;
 }
@@ -210,7 +226,19 @@ bool qVserverImpl::StopServer ()
     state.owner = nullptr;
     state.threadEnded = false;
     state.startFailed = false;
+    state.startDecided = false;
+    state.listening = false;
+    state.decided.notify_all ();
     return wasServing;
+}
+
+bool qVserverImpl::WaitUntilListening () const
+{
+    ServerState& state = State ();
+    std::unique_lock<std::mutex> lock (state.mutex);
+    // Opening, binding and listening do not block: the outcome comes at once.
+    state.decided.wait (lock, [&state] { return !state.runningServerThread || state.startDecided; });
+    return state.runningServerThread && state.listening;
 }
 
 void qVserverImpl::SetRequestTimeout (std::chrono::milliseconds timeout)

@@ -28,6 +28,9 @@ public:
 
     virtual bool StartServer (std::shared_ptr<ErrorCallback> onError, std::shared_ptr<RequestHandler> handler) = 0;
     virtual bool StopServer () = 0;
+    // Waits for the outcome of the running start: true when the listener listens; false when it
+    // failed to start (its onError has then been called) or none was started.
+    virtual bool WaitUntilListening () const = 0;
 
     // Replaces the configuration by a copy of the given one; answers true.
     bool SetConfiguration (serverConfiguration configuration);
@@ -65,6 +68,7 @@ public:
     // Stops the running listener and waits for its threads; false when none was running. Not to be
     // called from the request handler.
     bool StopServer () override;
+    bool WaitUntilListening () const override;
 
     // How long a request may take to arrive in full, and its answer to leave, from the moment the
     // listener starts reading it (a connection idle after a request ends after it; before its

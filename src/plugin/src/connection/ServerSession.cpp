@@ -7,9 +7,13 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "GSDebug.hpp"
+#include "connection/CloseOnExecSocket.hpp"
 #include "connection/Server.hpp"
 
 namespace velmora {
@@ -22,11 +26,16 @@ using tcp = boost::asio::ip::tcp;
 
 listener::listener (asio::io_context& context, const tcp::endpoint& endpoint, qVserverImpl* owner,
                     SessionLimits sessionLimits, const std::function<void (const std::string&)>& report)
-    : ioc (context), acceptor (asio::make_strand (context)), retry (acceptor.get_executor ()), server (owner),
-      limits (sessionLimits)
+    : ioc (context), acceptor (asio::make_strand (context)), retry (acceptor.get_executor ()),
+      protocol (endpoint.protocol ()), server (owner), limits (sessionLimits)
 {
-    beast::error_code ec;
-    acceptor.open (endpoint.protocol (), ec);
+    // Close-on-exec, as each connection it accepts: a program started while it listens (the
+    // browser that signs in) must not keep the port taken after the host ends.
+    beast::error_code ec = OpenCloseOnExec (acceptor, endpoint.protocol ());
+    if (!ec) {
+        // Accepting only once a connection is pending, which another may have taken meanwhile.
+        acceptor.native_non_blocking (true, ec);
+    }
     if (ec) {
         report ("failed to open the acceptor");
         return;
@@ -68,8 +77,30 @@ void listener::run ()
 
 void listener::do_accept ()
 {
-    acceptor.async_accept (asio::make_strand (ioc),
-                           beast::bind_front_handler (&listener::on_accept, shared_from_this ()));
+    acceptor.async_wait (tcp::acceptor::wait_read,
+                         beast::bind_front_handler (&listener::on_pending, shared_from_this ()));
+}
+
+void listener::on_pending (beast::error_code ec)
+{
+    tcp::socket socket (asio::make_strand (ioc));
+    if (!ec && acceptor.is_open ()) {
+        const int accepted = AcceptCloseOnExec (acceptor.native_handle ());
+        // Gone before it was taken (reset by its client), or taken by none after all: wait for
+        // the next.
+        if (accepted == -EAGAIN || accepted == -ECONNABORTED) {
+            return do_accept ();
+        }
+        if (accepted < 0) {
+            ec.assign (-accepted, asio::error::get_system_category ());
+        } else {
+            socket.assign (protocol, accepted, ec);
+            if (ec) {
+                ::close (accepted);
+            }
+        }
+    }
+    on_accept (ec, std::move (socket));
 }
 
 void listener::on_accept (beast::error_code ec, tcp::socket socket)

@@ -61,7 +61,7 @@ private:
 // without completing a request, so that idle or slow connections of another local process cannot
 // shut out the browser's redirect. A failed accept (no file descriptors left, say) is retried
 // after a pause that doubles up to kMaximumRetryDelay, so that a pending connection that cannot be
-// taken does not spin the loop.
+// taken does not spin the loop. The listening socket and every connection are close-on-exec.
 class listener : public std::enable_shared_from_this<listener> {
 public:
     // Opens, binds and listens; the first failure goes to report and leaves the listener
@@ -79,12 +79,14 @@ public:
 
 private:
     void do_accept ();
+    void on_pending (boost::beast::error_code ec);
     void on_accept (boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
     void accept_after (std::chrono::milliseconds delay);
 
     boost::asio::io_context& ioc;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer retry;
+    boost::asio::ip::tcp protocol;
     std::chrono::milliseconds retryDelay = kFirstRetryDelay;
     std::shared_ptr<SessionTable> sessions = std::make_shared<SessionTable> ();
     qVserverImpl* server;
