@@ -48,7 +48,9 @@ TEST_F (RefusalLogTest, AFloodOverAnyNumberOfOriginsGivesBoundedLinesAndKeepsBou
     };
     const Flood floods[] = {
         {"33 ports of one host, cycled",
-         [] (int i) { return "https://evil.example:" + std::to_string (8000 + i % 33) + "/index.html?" + std::to_string (i); },
+         [] (int i) {
+             return "https://evil.example:" + std::to_string (8000 + i % 33) + "/index.html?" + std::to_string (i);
+         },
          10011, 33},
         {"10,000 names under a wildcard domain, each about 250 characters long",
          [&longLabel] (int i) {
@@ -56,8 +58,10 @@ TEST_F (RefusalLogTest, AFloodOverAnyNumberOfOriginsGivesBoundedLinesAndKeepsBou
                     ".evil.example/index.html";
          },
          10000, 10000},
-        {"10,000 hosts and ports", [] (int i) { return "http://h" + std::to_string (i % 100) + ".evil.example:" +
-                                                       std::to_string (1000 + i / 100) + "/"; },
+        {"10,000 hosts and ports",
+         [] (int i) {
+             return "http://h" + std::to_string (i % 100) + ".evil.example:" + std::to_string (1000 + i / 100) + "/";
+         },
          10000, 10000},
     };
     for (const Flood& flood : floods) {
@@ -99,7 +103,9 @@ TEST_F (RefusalLogTest, AFloodOverAnyNumberOfOriginsGivesBoundedLinesAndKeepsBou
 
 TEST_F (RefusalLogTest, OtherOriginsAreCountedTogetherAndNoOriginIsReportedAfresh)
 {
-    const auto page = [] (int i) { return GS::UniString (("https://evil.example:" + std::to_string (9000 + i)).c_str ()); };
+    const auto page = [] (int i) {
+        return GS::UniString (("https://evil.example:" + std::to_string (9000 + i)).c_str ());
+    };
     for (int i = 0; i < static_cast<int> (RefusalLog::OriginLimit); ++i)
         log.Refused ("first", page (i));
     ASSERT_EQ (ReportLines ().size (), RefusalLog::OriginLimit);
@@ -120,8 +126,9 @@ TEST_F (RefusalLogTest, OtherOriginsAreCountedTogetherAndNoOriginIsReportedAfres
     StandIn::ClearReports ();
     log.Refused ("first", page (0));
     log.Refused ("second", page (0));
-    EXPECT_EQ (ReportLines (), (std::vector<std::string> {"page call second refused: the page's origin "
-                                                          "\"https://evil.example:9000\" is not the add-on's web host"}));
+    EXPECT_EQ (ReportLines (),
+               (std::vector<std::string> {"page call second refused: the page's origin "
+                                          "\"https://evil.example:9000\" is not the add-on's web host"}));
 
     // A minute on, the add-on's own page reports what is due: the table's one count and the
     // others' count, each once.
@@ -129,9 +136,9 @@ TEST_F (RefusalLogTest, OtherOriginsAreCountedTogetherAndNoOriginIsReportedAfres
     now += 60s;
     log.ReportDueCounts ();
     log.ReportDueCounts ();
-    EXPECT_EQ (ReportLines (),
-               (std::vector<std::string> {"page calls refused 1 more time on the page's origin \"https://evil.example:9000\"",
-                                          "page calls refused 3 more times on other origins"}));
+    EXPECT_EQ (ReportLines (), (std::vector<std::string> {
+                                   "page calls refused 1 more time on the page's origin \"https://evil.example:9000\"",
+                                   "page calls refused 3 more times on other origins"}));
 }
 
 TEST_F (RefusalLogTest, AnOriginLongerThanAnyHostNameIsFoldedIntoTheOthersAndCutInItsLine)
@@ -144,7 +151,8 @@ TEST_F (RefusalLogTest, AnOriginLongerThanAnyHostNameIsFoldedIntoTheOthersAndCut
     ASSERT_EQ (lines.size (), 2u);
     EXPECT_NE (lines[0].find ("counted together"), std::string::npos) << lines[0].substr (0, 100);
     EXPECT_LT (lines[0].size (), RefusalLog::OriginLengthLimit + 200);
-    EXPECT_EQ (lines[1], "page call first refused: the page's origin \"https://evil.example\" is not the add-on's web host");
+    EXPECT_EQ (lines[1],
+               "page call first refused: the page's origin \"https://evil.example\" is not the add-on's web host");
 }
 
 }  // namespace
