@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -96,13 +97,17 @@ inline std::vector<Descriptor> OwnDescriptors ()
             continue;
         Descriptor d;
         d.fd = std::atoi (entry->d_name);
+        // Each descriptor is looked at by its path in /proc, never used itself: other threads of
+        // the process open and close descriptors meanwhile, and a call on the descriptor would
+        // touch theirs (ThreadSanitizer reports it as a race).
+        const std::string path = "/proc/self/fd/" + std::to_string (d.fd);
         struct stat info {};
-        if (d.fd <= 2 || d.fd == reading || fstat (d.fd, &info) != 0)
+        if (d.fd <= 2 || d.fd == reading || stat (path.c_str (), &info) != 0)
             continue;
         d.device = info.st_dev;
         d.inode = info.st_ino;
         char target[4096];
-        const ssize_t length = readlink (("/proc/self/fd/" + std::to_string (d.fd)).c_str (), target, sizeof target);
+        const ssize_t length = readlink (path.c_str (), target, sizeof target);
         d.target.assign (target, length > 0 ? static_cast<std::size_t> (length) : 0u);
         found.push_back (d);
     }
@@ -134,13 +139,30 @@ inline std::string Describe (const std::vector<Descriptor>& descriptors)
     return text.empty () ? " none" : text;
 }
 
+// Whether this process's descriptor fd closes on exec, from the flags the kernel lists for it
+// (O_CLOEXEC among them when it does), read by path as OwnDescriptors reads; a descriptor closed
+// meanwhile counts as closing.
+inline bool ClosesOnExec (int fd)
+{
+    std::ifstream info ("/proc/self/fdinfo/" + std::to_string (fd));
+    std::string key;
+    while (info >> key) {
+        if (key == "flags:") {
+            std::string octal;
+            info >> octal;
+            return (std::stoul (octal, nullptr, 8) & O_CLOEXEC) != 0;
+        }
+        std::getline (info, key);
+    }
+    return true;
+}
+
 // This process's descriptors above 2 that a program it starts would keep (no close-on-exec).
 inline std::vector<Descriptor> InheritableDescriptors ()
 {
     std::vector<Descriptor> inheritable;
     for (const Descriptor& d : OwnDescriptors ()) {
-        const int flags = fcntl (d.fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+        if (!ClosesOnExec (d.fd))
             inheritable.push_back (d);
     }
     return inheritable;
