@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "HTTPClient.hpp"
+#include "StandIn/HTTPClientResolve.hpp"
 #include "TransportPeers.hpp"
 
 namespace {
@@ -214,6 +215,31 @@ TEST_F (ClientConnectionTest, NoPeerMeansAConnectFailure)
     } catch (const HTTP::Client::ClientConnectionException& e) {
         EXPECT_THAT (e.what (), HasSubstr ("failed to connect to localhost:443"));
     }
+}
+
+// A name whose first address refuses (as an IPv6 address without a route would) is served by the
+// next one; with no peer at all, every address refuses and the connect fails.
+TEST_F (ClientConnectionTest, TriesEachAddressOfTheNameInTurn)
+{
+    const transporttest::TwoAddressName name;
+    ASSERT_TRUE (name.RefusingAddressFirst (HTTP::Client::ResolveBounded));
+
+    try {
+        Exchanged ("https://dual.test/echo/none", Method::Get);
+        ADD_FAILURE () << "connected";
+    } catch (const HTTP::Client::ClientConnectionException& e) {
+        EXPECT_THAT (e.what (), HasSubstr ("failed to connect to dual.test:443: Connection refused"));
+    }
+
+    ServeTls (pki.Issue ("dual", {name.kHost}, {}));
+    const std::string body = "x";
+    const Exchange exchange = Exchanged ("https://dual.test/echo/second", Method::Post, &body);
+    EXPECT_EQ (exchange.status, 200);
+    const std::vector<SeenRequest> seen = transporttest::WaitForRequests (*peer, 1);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].path, "/echo/second");
+    EXPECT_THAT (seen[0].Values ("Host"), ElementsAre (name.kHost));
+    EXPECT_EQ (seen[0].body, body);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "GSDebug.hpp"
 #include "TransportPeers.hpp"
+#include "connection/BoundedResolve.hpp"
 #include "connection/NetworkAbort.hpp"
 #include "connection/TlsTrust.hpp"
 #include "StandIn/Host.hpp"
@@ -389,6 +390,28 @@ TEST_F (SSLWebRequestTest, NamesTheStepThatFailedWithoutAPeer)
         EXPECT_THAT (std::get<0> (answer), StartsWith (c.prefix));
         EXPECT_GT (std::get<0> (answer).size (), std::string (c.prefix).size ());  // the cause follows
     }
+}
+
+// A name whose first address refuses (as an IPv6 address without a route would) is served by the
+// next one; with no peer at all, every address refuses and the exchange ends in the connect failure
+// of the last one tried.
+TEST_F (SSLWebRequestTest, TriesEachAddressOfTheNameInTurn)
+{
+    const transporttest::TwoAddressName name;
+    ASSERT_TRUE (name.RefusingAddressFirst (velmora::httpClient::ResolveWithin));
+
+    const auto noPeer = SSLWebRequest (name.kHost, "/echo/none", "443", 11).Get ();
+    EXPECT_EQ (std::get<1> (noPeer), -1);
+    EXPECT_THAT (std::get<0> (noPeer), AllOf (StartsWith ("failed to connect url"), HasSubstr ("Connection refused")));
+
+    ServeTls (pki.Issue ("dual", {name.kHost}, {}));
+    const auto answer = SSLWebRequest (name.kHost, "/echo/second", "443", 11).Post ("x");
+    ASSERT_EQ (std::get<1> (answer), 200) << std::get<0> (answer);
+    const std::vector<SeenRequest> seen = transporttest::WaitForRequests (*peer, 1);
+    ASSERT_EQ (seen.size (), 1u);
+    EXPECT_EQ (seen[0].path, "/echo/second");
+    EXPECT_THAT (seen[0].Values ("Host"), ElementsAre (name.kHost));
+    EXPECT_EQ (seen[0].body, "x");
 }
 
 TEST_F (SSLWebRequestTest, AServerNameTheTlsLibraryRefusesGivesItsMessageAlone)

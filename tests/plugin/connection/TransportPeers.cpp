@@ -126,6 +126,26 @@ std::vector<SeenRequest> WaitForRequests (const testsupport::PeerProcess& peer, 
     return requests;
 }
 
+TwoAddressName::TwoAddressName () : names ("::1 dual.test\n127.0.0.1 dual.test\n", "") {}
+
+::testing::AssertionResult TwoAddressName::RefusingAddressFirst (Resolve resolve) const
+{
+    boost::asio::ip::tcp::resolver::results_type endpoints;
+    const boost::system::error_code error = resolve (kHost, "443", std::chrono::seconds (30), endpoints);
+    if (error) {
+        return ::testing::AssertionFailure () << kHost << " not resolved: " << error.message ();
+    }
+    std::string addresses;
+    for (const auto& entry : endpoints) {
+        addresses += (addresses.empty () ? "" : " ") + entry.endpoint ().address ().to_string ();
+    }
+    if (addresses != "::1 127.0.0.1") {
+        return ::testing::AssertionFailure ()
+               << kHost << " resolved to " << addresses << ", not to the refusing ::1 first and then 127.0.0.1";
+    }
+    return ::testing::AssertionSuccess ();
+}
+
 namespace {
 
 // Made before main, while the process has one thread (a later unshare would be refused): a mount

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include "PeerProcess.hpp"
+#include "ScopedNames.hpp"
 #include "TempDir.hpp"
 #include "TestPki.hpp"
 
@@ -67,6 +69,28 @@ protected:
 
 private:
     void Start (std::vector<std::string> argv, const std::string& readyLine);
+};
+
+// A name with two addresses of which only the second serves, for the life of the object: the hosts
+// file (ScopedNames, so only under netns-run) gives kHost as ::1 and then 127.0.0.1, and resolvers
+// hand them out in that order (RFC 6724 ranks ::1 first), while every peer here listens on
+// 127.0.0.1 only, so that ::1 refuses: a service name as a user may have it, whose first address
+// refuses or has no route.
+class TwoAddressName {
+public:
+    static constexpr const char* kHost = "dual.test";
+
+    TwoAddressName ();
+
+    // A client's own name look-up (the add-on's ResolveWithin, the host client's ResolveBounded).
+    using Resolve = boost::system::error_code (*) (const std::string& host, const std::string& port,
+                                                   std::chrono::milliseconds timeout,
+                                                   boost::asio::ip::tcp::resolver::results_type& endpoints);
+    // Whether resolve gives kHost as the case needs it: ::1 first, then 127.0.0.1.
+    ::testing::AssertionResult RefusingAddressFirst (Resolve resolve) const;
+
+private:
+    testsupport::ScopedNames names;
 };
 
 // Sends this process's name look-ups to a name server on 127.0.0.1:53 that takes every query and
