@@ -225,28 +225,61 @@ TEST_F (TlsTrustTest, BuiltContextsHoldTheAnchorsOfTheHashedFolders)
 }
 
 // The first handshakes on each newly built context, from several threads at once: all succeed and,
-// under ThreadSanitizer, none writes what another reads (a context complete when built leaves a
-// handshake nothing to fill in). Without ThreadSanitizer this checks the answers only; with it, a
-// context that a handshake completes showed a report in about a third of the runs.
+// under ThreadSanitizer, none writes what another reads. OpenSSL fills a certificate's cached data
+// (extensions, key identifiers, digest) at its first use, and readers that find it filled skip the
+// lock its writer holds, so each context fills that of every anchor while it is built. Without
+// ThreadSanitizer this checks the answers only.
+//
+// Each half catches a missing fill of its own transport, and only because the context it reaches
+// holds the peer's authority read once, from the system store (SSL_CERT_FILE) alone, and built just
+// before the threads start:
+// - the add-on's HTTPS layer (TlsTrust) runs with CORVANTA_CA_FILE unset. Were the authority named
+//   there as well, adding its second copy would compare it with the first and so fill the cached
+//   data while the context is built, fill or no fill; the compiled-in roots have other subjects and
+//   are never compared with it. The layer builds its context again only when that variable
+//   changes: naming a file for a moment and then none again makes the next call build anew.
+// - the host's HTTP client (HTTPClientTls) trusts the system store only; the file SSL_CERT_FILE
+//   names is replaced each round, which makes it build anew.
+// Under ThreadSanitizer, with the layer's fill removed, 13 of 25 runs reported the race (in
+// ASN1_STRING_cmp against ASN1_STRING_set), and none of 25 when the authority was named in
+// CORVANTA_CA_FILE as well; with the host client's fill removed, 7 of 25; with both fills, none of
+// 25.
 TEST_F (TlsTrustTest, ConcurrentFirstHandshakesOnANewContextShareItSafely)
 {
     constexpr int kRounds = 6;
     constexpr int kThreads = 6;
-    struct Transport {
+    const std::string trustFile = dir.File ("trust.pem");
+    transporttest::ScopedEnv systemStore ("SSL_CERT_FILE", trustFile.c_str ());
+    transporttest::ScopedEnv noExtraFile (tls::kCaFileVariable, nullptr);
+    struct Half {
         const char* name;
         int (*status) ();
+        std::shared_ptr<boost::asio::ssl::context> (*context) ();
     };
-    const Transport transports[] = {{"the add-on's HTTPS layer", HttpsStatus},
-                                    {"the host's HTTP client", HostClientStatus}};
+    const Half halves[] = {{"the add-on's HTTPS layer", HttpsStatus, tls::VerifyingContext},
+                           {"the host's HTTP client", HostClientStatus, HTTP::Client::Tls::VerifyingContext}};
     ServeTls (GoodCertificate ());
-    const std::string trustFile = dir.File ("trust.pem");
-    transporttest::ScopedEnv ca (tls::kCaFileVariable, trustFile.c_str ());
-    transporttest::ScopedEnv hostCa ("SSL_CERT_FILE", trustFile.c_str ());
+    WriteInPlace (trustFile, ReadAll (pki.CaPath ()));
+    std::shared_ptr<boost::asio::ssl::context> used[2] = {tls::VerifyingContext (),
+                                                          HTTP::Client::Tls::VerifyingContext ()};
     for (int round = 0; round < kRounds; ++round) {
-        // Another file under the name: each transport builds a new context at its next call.
         Replace (trustFile, ReadAll (pki.CaPath ()));
-        for (const Transport& transport : transports) {
-            SCOPED_TRACE (transport.name);
+        // A trust file named for a moment, then none again: the layer's next context is built anew
+        // from the compiled-in roots and the system store.
+        {
+            transporttest::ScopedEnv named (tls::kCaFileVariable, trustFile.c_str ());
+            tls::VerifyingContext ();
+        }
+        for (const Half& half : halves) {
+            SCOPED_TRACE (half.name);
+            SCOPED_TRACE ("round " + std::to_string (round));
+            // Built here, before the threads start: a context no handshake has used yet.
+            std::shared_ptr<boost::asio::ssl::context>& previous = used[&half - halves];
+            const std::shared_ptr<boost::asio::ssl::context> fresh = half.context ();
+            EXPECT_NE (fresh.get (), previous.get ())
+                << "the threads would meet a context that earlier handshakes used";
+            previous = fresh;
+
             std::atomic<int> waiting {kThreads};
             std::vector<int> statuses (kThreads, 0);
             std::vector<std::thread> threads;
@@ -255,7 +288,7 @@ TEST_F (TlsTrustTest, ConcurrentFirstHandshakesOnANewContextShareItSafely)
                     waiting.fetch_sub (1);
                     while (waiting.load () > 0)
                         std::this_thread::yield ();
-                    statuses[t] = transport.status ();
+                    statuses[t] = half.status ();
                 });
             }
             for (std::thread& thread : threads)
