@@ -9,6 +9,7 @@
 
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
+#include "ProjectFile.hpp"
 
 namespace Host {
 
@@ -231,6 +232,15 @@ bool WriteProjectFile (const ModelState& model, const std::string& path, std::st
     std::string text;
     if (!WriteProject (model, &text, error))
         return false;  // nothing written: the file at path stays as it was
+    // The model may hold what the writer writes but the reader refuses (a value set beyond the
+    // file's bounds): such a file would not open again, so it does not replace the one there.
+    ModelState reread;
+    std::string why;
+    if (!ParseProject (text, &reread, &why)) {
+        if (error != nullptr)
+            *error = "the project would not open again: " + why;
+        return false;
+    }
     const std::string written = path + ".new";
     {
         std::ofstream out (written, std::ios::binary | std::ios::trunc);

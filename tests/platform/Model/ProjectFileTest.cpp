@@ -784,8 +784,9 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
 }
 
 // A model holding a value that no project file holds (a number that is not finite, text that is
-// no UTF-8), or a file that cannot be made beside the project, fails the save with the reason; the
-// project's file stays byte for byte as the last save left it, and opens.
+// no UTF-8, a number beyond the reader's bounds), or a file that cannot be made beside the project,
+// fails the save with the reason; the project's file stays byte for byte as the last save left it,
+// and opens.
 TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
 {
     struct Spoiler {
@@ -808,6 +809,14 @@ TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
         {"story name holding a surrogate's bytes",
          [] (const std::string&) { Model::AddStory (7, 21.0, "\xED\xB0\x80"); },
          "a project file cannot hold the model: name: the text is no UTF-8"},
+        // Values the writer writes and the reader refuses.
+        {"story beyond a million metres", [] (const std::string&) { Model::AddStory (7, 1.5e6, "Orbit"); },
+         "the project would not open again: stories[3].level: must lie between"},
+        {"layout larger than a file holds",
+         [] (const std::string&) {
+             Model::AddLayout ({APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF"), "Wide", 2e6, 297.0});
+         },
+         "the project would not open again: layouts[0].size[0]: must lie between"},
         {"a folder where the new file goes", [] (const std::string& path) { ::mkdir ((path + ".new").c_str (), 0700); },
          "cannot write the project file ", true},
     };
