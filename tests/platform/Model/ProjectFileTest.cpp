@@ -113,6 +113,10 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"NulByte", Project ("") + std::string (1, '\0') + "junk", "holds a NUL byte"},
         {"CutCharacter", "{\"format\": \"\xE6", "is no JSON"},
         {"BadUtf8", Project ("\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"\xC3\x28\"}]"), "is no JSON"},
+        // A lone surrogate is no character: it was read as bytes that are no UTF-8, so the project
+        // opened and saved, and did not open again.
+        {"LoneSurrogate", Project (R"("stories": [{"index": 0, "level": 0, "name": "Erdgeschoss \udedf"}])"),
+         "holds a lone surrogate, which is no character (byte 105)"},
         {"OtherFormat", R"({"format": "drawing", "version": 1})", "format: must be \"addon-host-project\""},
         {"NoVersion", R"({"format": "addon-host-project"})", "the member \"version\" is missing"},
         {"NewerVersion", R"({"format": "addon-host-project", "version": 2})", "version: this host reads version 1"},
