@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <algorithm>
 #include <vector>
 #include <map>
@@ -108,6 +109,28 @@ std::string RawRequest (const std::string& request, std::chrono::milliseconds id
     const std::string answer = Exchange (fd, request, idle);
     ::close (fd);
     return answer;
+}
+
+// Whether the listener still holds a connection it accepted: the socket's entry in the namespace's
+// TCP tables keeps its inode until the last descriptor of it is closed.
+bool ListenerHoldsAConnection ()
+{
+    char port[8];
+    std::snprintf (port, sizeof port, ":%04X", static_cast<unsigned> (kPort));
+    for (const char* path : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::ifstream table (path);
+        std::string line;
+        std::getline (table, line);  // the heading
+        while (std::getline (table, line)) {
+            std::istringstream fields (line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const bool ours = local.size () > 5 && local.compare (local.size () - 5, 5, port) == 0;
+            if (ours && state != "0A" && inode != "0")
+                return true;
+        }
+    }
+    return false;
 }
 
 bool WaitUntilListening (std::chrono::milliseconds timeout = 60s)
@@ -772,6 +795,12 @@ TEST_F (ServerTest, BacksOffWhileAcceptFailsAndRecoversAfterwards)
     // The same for the error category that names the accept failure in the listener's message.
     EXPECT_THAT (boost::system::error_code (EMFILE, boost::asio::error::get_system_category ()).message (),
                  Not (IsEmpty ()));
+    // The listener closes the connections it served on its own thread, and may do so late on a busy
+    // machine: a descriptor it gave back once the others are taken would let the accept succeed.
+    const auto served = std::chrono::steady_clock::now () + 30s;
+    while (ListenerHoldsAConnection () && std::chrono::steady_clock::now () < served)
+        std::this_thread::sleep_for (5ms);
+    ASSERT_FALSE (ListenerHoldsAConnection ()) << "the listener kept a connection it had served";
     // The client's socket exists before the descriptors run out; connecting needs no new one.
     const int pending = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE (pending, 0);
