@@ -735,8 +735,8 @@ TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
 INSTANTIATE_TEST_SUITE_P (Hosts, DownloadByName,
                           ::testing::Values (PictureHost {"pictures.test", true},
                                              PictureHost {"unanswered.test", false}),
-                          [] (const ::testing::TestParamInfo<PictureHost>& info) {
-                              return std::string (info.param.found ? "NameFoundAtOnce" : "NameServerSilent");
+                          [] (const ::testing::TestParamInfo<PictureHost>& host) {
+                              return std::string (host.param.found ? "NameFoundAtOnce" : "NameServerSilent");
                           });
 
 // The cloud peer's process: the test's child that runs cloud-peer.js.
