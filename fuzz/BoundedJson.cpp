@@ -1,10 +1,12 @@
 // The bounded JSON reader of the stand-in's project and resource files, against the JSON parser it
 // is built on: a text that it refuses as no JSON while the parser refuses it for its form (not for
 // a number's size) is refused at the same byte for the same reason; a text the parser reads is
-// read with the same shape, unless a number no double holds or the nesting bound refuses it; and
-// every document read, written again, reads back the same, each number bit for bit and of the
-// same kind.
+// read with the same shape, unless a number no double holds, a lone surrogate escape (refused at
+// its escape) or the nesting bound refuses it; every text read is UTF-8, as the host's text reads
+// it; and every document read, written again, reads back the same, each number bit for bit and of
+// the same kind.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,7 @@
 
 #include "FuzzInput.hpp"
 #include "Host/BoundedJson.hpp"
+#include "UniString.hpp"
 
 namespace {
 
@@ -66,6 +69,35 @@ bool Same (const rapidjson::Value& a, const rapidjson::Value& b, bool exact)
     return a == b;  // null, true, false
 }
 
+// Whether every text of the tree is UTF-8: the host's text type reads it back to the same bytes
+// (it reads what is no UTF-8 as U+FFFD).
+bool AllUtf8 (const rapidjson::Value& value)
+{
+    if (value.IsString ())
+        return GS::UniString (value.GetString (), value.GetStringLength (), CC_UTF8).ToUtf8 () ==
+               std::string (value.GetString (), value.GetStringLength ());
+    if (value.IsArray ()) {
+        for (const rapidjson::Value& item : value.GetArray ())
+            if (!AllUtf8 (item))
+                return false;
+    }
+    if (value.IsObject ()) {
+        for (const auto& member : value.GetObject ())
+            if (!AllUtf8 (member.name) || !AllUtf8 (member.value))
+                return false;
+    }
+    return true;
+}
+
+// Whether the text holds at the byte the escape of a surrogate's second half (\uDC00 to \uDFFF).
+bool SecondHalfEscapeAt (const std::string& text, std::size_t at)
+{
+    if (at + 6 > text.size () || text.compare (at, 2, "\\u") != 0)
+        return false;
+    const unsigned long unit = std::strtoul (text.substr (at + 2, 4).c_str (), nullptr, 16);
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -84,9 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                        "a malformed text is refused where and why the parser refuses it");
     if (!accepted) {
         fuzz::Require (read.IsNull (), "a refused text leaves no document");
+        const std::string lone = "holds a lone surrogate, which is no character (byte ";
         fuzz::Require (error.rfind ("is no JSON (byte ", 0) == 0 || error.rfind ("nests deeper than ", 0) == 0 ||
-                           error.rfind ("holds a number no double holds (byte ", 0) == 0,
+                           error.rfind ("holds a number no double holds (byte ", 0) == 0 || error.rfind (lone, 0) == 0,
                        "a refused text says why");
+        if (error.rfind (lone, 0) == 0)
+            fuzz::Require (SecondHalfEscapeAt (text, std::strtoul (error.c_str () + lone.size (), nullptr, 10)),
+                           "a lone surrogate is refused at its escape");
         fuzz::Require (parsed.HasParseError () || error.rfind ("is no JSON", 0) != 0,
                        "a text the parser reads is JSON");
         return 0;
@@ -95,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     fuzz::Require (!parsed.HasParseError () || tooBig, "a text read is one the parser reads, but for a number's size");
     if (!parsed.HasParseError ())
         fuzz::Require (Same (parsed, read, false), "a text reads with the parser's shape");
+    fuzz::Require (AllUtf8 (read), "every text read is UTF-8");
 
     rapidjson::StringBuffer written;
     rapidjson::Writer<rapidjson::StringBuffer> writer (written);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ccache pkg-config libboost1.81-dev libssl-dev rapidjson-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcurl4-openssl-dev libpng-dev libtiff-dev openssl ca-certificates curl iproute2 util-linux locales
+          libbenchmark-dev libc-ares-dev libcurl4-openssl-dev libpng-dev libtiff-dev openssl ca-certificates curl iproute2 util-linux locales
           clang-14 libclang-rt-14-dev clang-format-14 chromium
           libcairo2-dev poppler-utils)
 missing=()

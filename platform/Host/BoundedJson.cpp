@@ -51,6 +51,16 @@ public:
     }
     std::size_t Tell () const { return pos_; }
 
+    // Where the escape of a lone surrogate (one of \uDC00 to \uDFFF that follows no \uD800 to
+    // \uDBFF) begins in the string the parser has just read, if it holds one. The parser itself
+    // refuses a lone first half, but writes a lone second half as three bytes that are no UTF-8.
+    std::optional<std::size_t> TakeLoneSurrogate ()
+    {
+        std::optional<std::size_t> at = loneSurrogate_;
+        loneSurrogate_.reset ();
+        return at;
+    }
+
     // The value of the number that the parser has just read as the "0" shown in its place; none
     // when the number it read was shown as it is.
     std::optional<JsonNumber> TakeMaskedNumber ()
@@ -90,17 +100,49 @@ private:
     void Follow (char c)
     {
         if (inString_) {
-            if (escaped_)
+            if (hexLeft_ > 0) {
+                FollowHexDigit (c);
+            } else if (escaped_) {
                 escaped_ = false;
-            else if (c == '\\')
+                hexLeft_ = c == 'u' ? 4 : 0;
+                unit_ = 0;
+                if (hexLeft_ == 0)
+                    afterFirstHalf_ = false;
+            } else if (c == '\\') {
                 escaped_ = true;
-            else if (c == '"')
-                inString_ = false;
+                escapeAt_ = pos_ - 1;
+            } else {
+                afterFirstHalf_ = false;
+                if (c == '"')
+                    inString_ = false;
+            }
         } else if (c == '"') {
             inString_ = true;
+            afterFirstHalf_ = false;
         } else if (c == '[' || c == '{' || c == ',' || c == ':') {
             MaskNumberFrom (pos_);
         }
+    }
+
+    // A digit of a \u escape; the parser refuses any other character there.
+    void FollowHexDigit (char c)
+    {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            hexLeft_ = 0;
+            return;
+        }
+        unit_ = unit_ * 16 + static_cast<unsigned> (digit);
+        if (--hexLeft_ > 0)
+            return;
+        const bool firstHalf = unit_ >= 0xD800 && unit_ <= 0xDBFF;
+        const bool secondHalf = unit_ >= 0xDC00 && unit_ <= 0xDFFF;
+        if (secondHalf && !afterFirstHalf_ && !loneSurrogate_)
+            loneSurrogate_ = escapeAt_;
+        afterFirstHalf_ = firstHalf;
     }
 
     void MaskNumberFrom (std::size_t at)
@@ -122,6 +164,13 @@ private:
     std::size_t pos_ = 0;
     bool inString_ = false;
     bool escaped_ = false;
+    // The \u escape being read: where its backslash is, the digits still to come, its value so far;
+    // whether the escape just before it was a surrogate's first half.
+    std::size_t escapeAt_ = 0;
+    int hexLeft_ = 0;
+    unsigned unit_ = 0;
+    bool afterFirstHalf_ = false;
+    std::optional<std::size_t> loneSurrogate_;
     // The number last shown as "0" and spaces, at [maskBegin_, maskEnd_); its value until the
     // parser has read it.
     std::size_t maskBegin_ = 0;
@@ -163,8 +212,11 @@ public:
         outOfRange_ = true;  // too large or too small for a double
         return false;
     }
-    bool String (const char* s, rapidjson::SizeType n, bool copy) { return doc_.String (s, n, copy); }
-    bool Key (const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key (s, n, copy); }
+    bool String (const char* s, rapidjson::SizeType n, bool copy)
+    {
+        return OnlyCharacters () && doc_.String (s, n, copy);
+    }
+    bool Key (const char* s, rapidjson::SizeType n, bool copy) { return OnlyCharacters () && doc_.Key (s, n, copy); }
     bool StartObject () { return Enter () && doc_.StartObject (); }
     bool EndObject (rapidjson::SizeType members) { return Leave () && doc_.EndObject (members); }
     bool StartArray () { return Enter () && doc_.StartArray (); }
@@ -172,8 +224,17 @@ public:
 
     bool TooDeep () const { return tooDeep_; }
     bool OutOfRange () const { return outOfRange_; }
+    std::optional<std::size_t> LoneSurrogate () const { return loneSurrogate_; }
 
 private:
+    // Text read holds only characters: a lone surrogate is refused as the parser refuses other
+    // bytes that are no UTF-8, since no text of the host can hold it and no writer writes it.
+    bool OnlyCharacters ()
+    {
+        loneSurrogate_ = in_.TakeLoneSurrogate ();
+        return !loneSurrogate_;
+    }
+
     bool Enter ()
     {
         if (++depth_ > maxDepth_)
@@ -192,6 +253,7 @@ private:
     unsigned depth_ = 0;
     bool tooDeep_ = false;
     bool outOfRange_ = false;
+    std::optional<std::size_t> loneSurrogate_;
 };
 
 }  // namespace
@@ -212,6 +274,9 @@ bool ParseBoundedJson (const std::string& text, unsigned maxDepth, rapidjson::Do
         return true;
     if (builder.TooDeep ())
         *error = "nests deeper than " + std::to_string (maxDepth) + " levels";
+    else if (builder.LoneSurrogate ())
+        *error =
+            "holds a lone surrogate, which is no character (byte " + std::to_string (*builder.LoneSurrogate ()) + ")";
     else if (builder.OutOfRange ())
         *error = "holds a number no double holds (byte " + std::to_string (parsed.Offset ()) + ")";
     else

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,8 +17,41 @@ namespace {
 
 constexpr std::size_t MaxDrawingNameBytes = 255;  // what a drawing's name holds
 constexpr double MaxDrawingAngle = 2.0 * M_PI;    // radians, either way: one turn
-constexpr double MinMagnification = 1e-6;
-constexpr double MaxMagnification = 1e3;
+
+// A drawing's numbers that a project file holds, each with its member in the file and its bounds.
+// The reader refuses a file's drawing beyond them and the stand-in a new drawing beyond them
+// (DrawingOutsideFile), so the host has no drawing that a saved project would not give back.
+struct DrawingNumber {
+    const char* member;
+    double (*of) (const API_DrawingType&);
+    double low;
+    double high;
+};
+
+const DrawingNumber DrawingNumbers[] = {
+    {"position[0]", [] (const API_DrawingType& d) { return d.pos.x; }, -MaxCoordinate, MaxCoordinate},
+    {"position[1]", [] (const API_DrawingType& d) { return d.pos.y; }, -MaxCoordinate, MaxCoordinate},
+    {"angle", [] (const API_DrawingType& d) { return d.angle; }, -MaxDrawingAngle, MaxDrawingAngle},
+    {"scale", [] (const API_DrawingType& d) { return d.ratio; }, 1e-6, 1e3},
+    {"magnification", [] (const API_DrawingType& d) { return d.magnification; }, 1e-6, 1e3},
+};
+
+// The first of the drawing's numbers beyond its bounds, with why; null when all lie within.
+const DrawingNumber* NumberOutside (const API_DrawingType& drawing, std::string* why)
+{
+    for (const DrawingNumber& number : DrawingNumbers) {
+        *why = OutsideRange (number.of (drawing), number.low, number.high);
+        if (!why->empty ())
+            return &number;
+    }
+    return nullptr;
+}
+
+// A number of a drawing, which the table above bounds once the drawing is read.
+double AnyNumber (const Value& value, const std::string& where)
+{
+    return Number (value, where, std::numeric_limits<double>::lowest (), std::numeric_limits<double>::max ());
+}
 
 const NavigatorEntry& NavigatorItem (const Value& value, const std::string& where, const ModelState& model)
 {
@@ -27,12 +61,12 @@ const NavigatorEntry& NavigatorItem (const Value& value, const std::string& wher
     return *entry;
 }
 
-API_Coord PlanPoint (const Value& value, const std::string& where)
+// A point [x, y], each coordinate within limit either way.
+API_Coord PlanPoint (const Value& value, const std::string& where, double limit = MaxCoordinate)
 {
     if (!value.IsArray () || value.Size () != 2)
         Fail (where, "must be a point [x, y]");
-    return {Number (value[0], Item (where, 0), -MaxCoordinate, MaxCoordinate),
-            Number (value[1], Item (where, 1), -MaxCoordinate, MaxCoordinate)};
+    return {Number (value[0], Item (where, 0), -limit, limit), Number (value[1], Item (where, 1), -limit, limit)};
 }
 
 const std::pair<const char*, GS::Int32> ViewTypeNames[] = {{"FloorPlan", APIDrawingLink_FloorPlan},
@@ -73,15 +107,18 @@ void ReadDrawing (const Value& value, const std::string& at, const API_Guid& lay
     drawing.layout = layout;
     const std::string name = Text (Required (value, at, "name"), Member (at, "name"), MaxDrawingNameBytes);
     std::memcpy (drawing.drawing.name, name.c_str (), name.size ());
-    drawing.drawing.pos = PlanPoint (Required (value, at, "position"), Member (at, "position"));
+    drawing.drawing.pos =
+        PlanPoint (Required (value, at, "position"), Member (at, "position"), std::numeric_limits<double>::max ());
     // The model's own numbers, so that each reads back bit for bit (the angle in radians).
     if (const Value* angle = Find (value, "angle"))
-        drawing.drawing.angle = Number (*angle, Member (at, "angle"), -MaxDrawingAngle, MaxDrawingAngle);
+        drawing.drawing.angle = AnyNumber (*angle, Member (at, "angle"));
     if (const Value* scale = Find (value, "scale"))
-        drawing.drawing.ratio = Number (*scale, Member (at, "scale"), 1e-6, 1e3);
+        drawing.drawing.ratio = AnyNumber (*scale, Member (at, "scale"));
     if (const Value* magnification = Find (value, "magnification"))
-        drawing.drawing.magnification =
-            Number (*magnification, Member (at, "magnification"), MinMagnification, MaxMagnification);
+        drawing.drawing.magnification = AnyNumber (*magnification, Member (at, "magnification"));
+    std::string why;
+    if (const DrawingNumber* outside = NumberOutside (drawing.drawing, &why))
+        Fail (Member (at, outside->member), why);
     drawing.drawing.drawingGuid = drawing.guid;
     const bool outside = Flag (value, "outside", at, false);
     drawing.link.linkTypeID = outside ? 2 : 1;
@@ -136,12 +173,11 @@ void ReadLayouts (const Value& list, std::size_t maxDrawings, ModelState* model)
 
 std::string DrawingOutsideFile (const API_DrawingType& drawing)
 {
-    std::string outside = OutsideRange (drawing.angle, -MaxDrawingAngle, MaxDrawingAngle);
-    if (!outside.empty ())
-        return "angle: " + outside;
-    outside = OutsideRange (drawing.magnification, MinMagnification, MaxMagnification);
-    if (!outside.empty ())
-        return "magnification: " + outside;
+    if (!IsUtf8Text (drawing.name, strnlen (drawing.name, sizeof drawing.name)))
+        return "name: is no UTF-8 text";
+    std::string why;
+    if (const DrawingNumber* outside = NumberOutside (drawing, &why))
+        return std::string (outside->member) + ": " + why;
     return {};
 }
 

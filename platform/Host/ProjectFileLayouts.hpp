@@ -21,9 +21,10 @@ void ReadLayouts (const rapidjson::Value& list, std::size_t maxDrawings, ModelSt
 // towards [x, y]}]
 void ReadSectionElements (const rapidjson::Value& list, std::size_t maxElements, ModelState* model);
 
-// Why a project file cannot hold the drawing's angle or magnification ("angle: must lie between
-// -6.283185 and 6.283185"), or empty when it can: the bounds the file's drawings are read with, so
-// that the stand-in refuses such a drawing when it is made, and every project it saves opens again.
+// Why a project file cannot hold the drawing's name or numbers ("angle: must lie between -6.283185
+// and 6.283185", "name: is no UTF-8 text"), or empty when it can: the bounds the file's drawings
+// are read with (their position, angle, scale and magnification), so that the stand-in refuses
+// such a drawing when it is made, and every project it saves opens again.
 std::string DrawingOutsideFile (const API_DrawingType& drawing);
 
 }  // namespace Host

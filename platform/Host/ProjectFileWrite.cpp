@@ -1,11 +1,15 @@
 #include "ProjectFileWrite.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include <rapidjson/encodings.h>
+
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
+#include "ProjectFile.hpp"
 
 namespace Host {
 
@@ -81,6 +85,69 @@ void WriteElements (ProjectWriter& writer, const ModelState& model)
 
 }  // namespace
 
+bool IsUtf8Text (const char* text, std::size_t size)
+{
+    // Past its end the stream gives NUL, which continues no character: a sequence cut short fails
+    // there instead of being read on beyond the text.
+    struct Bounded {
+        using Ch = char;
+        const char* bytes;
+        std::size_t size;
+        std::size_t at;
+        Ch Peek () const { return at < size ? bytes[at] : '\0'; }
+        Ch Take () { return at < size ? bytes[at++] : '\0'; }
+        std::size_t Tell () const { return at; }
+    };
+    struct Discard {
+        void Put (char) {}
+    };
+    Bounded in {text, size, 0};
+    Discard out;
+    while (in.at < size) {
+        if (!rapidjson::UTF8<>::Validate (in, out))
+            return false;
+    }
+    return true;
+}
+
+bool ProjectWriter::Key (const char* name)
+{
+    key_ = name;
+    return Base::Key (name);
+}
+
+bool ProjectWriter::Double (double number)
+{
+    // The base writes nothing for it and answers false, but counts it, so the writing goes on.
+    const bool written = Base::Double (number);
+    if (!std::isfinite (number)) {
+        char text[32];
+        std::snprintf (text, sizeof text, "%g", number);
+        return Refuse (key_ + ": " + text + " is no finite number");
+    }
+    return written;
+}
+
+bool ProjectWriter::String (const char* text)
+{
+    return String (text, static_cast<rapidjson::SizeType> (std::strlen (text)));
+}
+
+bool ProjectWriter::String (const char* text, rapidjson::SizeType length)
+{
+    const bool written = Base::String (text, length);
+    if (!IsUtf8Text (text, length))
+        return Refuse (key_ + ": the text is no UTF-8");
+    return written;
+}
+
+bool ProjectWriter::Refuse (const std::string& what)
+{
+    if (failure_.empty ())
+        failure_ = what;
+    return false;
+}
+
 void WriteGuid (ProjectWriter& writer, const API_Guid& guid)
 {
     GS::Guid hostGuid;
@@ -121,10 +188,10 @@ void WriteCamera (ProjectWriter& writer, const API_3DProjectionInfo& projection)
     writer.EndObject ();
 }
 
-std::string WriteProject (const ModelState& model)
+bool WriteProject (const ModelState& model, std::string* text, std::string* error)
 {
-    rapidjson::StringBuffer text;
-    ProjectWriter writer (text);
+    rapidjson::StringBuffer buffer;
+    ProjectWriter writer (buffer);
     writer.SetFormatOptions (rapidjson::kFormatSingleLineArray);
     writer.StartObject ();
     writer.Key ("format");
@@ -151,17 +218,40 @@ std::string WriteProject (const ModelState& model)
     WriteLibParts (writer, model);
     WriteElements (writer, model);
     writer.EndObject ();
-    return std::string (text.GetString (), text.GetSize ()) + "\n";
+    if (!writer.Failure ().empty ()) {
+        if (error != nullptr)
+            *error = "a project file cannot hold the model: " + writer.Failure ();
+        return false;
+    }
+    *text = std::string (buffer.GetString (), buffer.GetSize ()) + "\n";
+    return true;
 }
 
 bool WriteProjectFile (const ModelState& model, const std::string& path, std::string* error)
 {
-    const std::string text = WriteProject (model);
+    std::string text;
+    if (!WriteProject (model, &text, error))
+        return false;  // nothing written: the file at path stays as it was
+    // The model may hold what the writer writes but the reader refuses (a value set beyond the
+    // file's bounds): such a file would not open again, so it does not replace the one there.
+    ModelState reread;
+    std::string why;
+    if (!ParseProject (text, &reread, &why)) {
+        if (error != nullptr)
+            *error = "the project would not open again: " + why;
+        return false;
+    }
     const std::string written = path + ".new";
     {
         std::ofstream out (written, std::ios::binary | std::ios::trunc);
+        if (!out.is_open ()) {
+            // Nothing of ours is there to remove (a folder of that name is not ours).
+            if (error != nullptr)
+                *error = "cannot write the project file " + path;
+            return false;
+        }
         out.write (text.data (), static_cast<std::streamsize> (text.size ()));
-        out.flush ();
+        out.close ();
         if (!out) {
             if (error != nullptr)
                 *error = "cannot write the project file " + path;

@@ -4,6 +4,7 @@
 #ifndef HOST_PROJECTFILEWRITE_HPP
 #define HOST_PROJECTFILEWRITE_HPP
 
+#include <cstddef>
 #include <string>
 
 #include <rapidjson/prettywriter.h>
@@ -13,11 +14,41 @@
 
 namespace Host {
 
-using ProjectWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+// Whether the bytes are UTF-8 text, the only text the reader takes (no stray byte, no sequence cut
+// short, no encoded surrogate); never reads past size.
+bool IsUtf8Text (const char* text, std::size_t size);
 
-std::string WriteProject (const ModelState& model);
+// The writer of project files. JSON has no form for a number that is not finite, and the reader
+// refuses text that is no UTF-8: the first such value is kept as the writer's failure, so that a
+// save holding one fails instead of writing a file that does not open again.
+class ProjectWriter : public rapidjson::PrettyWriter<rapidjson::StringBuffer> {
+public:
+    using Base = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+    explicit ProjectWriter (rapidjson::StringBuffer& out) : Base (out) {}
+
+    bool Key (const char* name);
+    bool Double (double number);
+    bool String (const char* text);
+    bool String (const char* text, rapidjson::SizeType length);
+
+    // Empty while every value could be written, else what could not ("north: nan is no finite
+    // number").
+    const std::string& Failure () const { return failure_; }
+
+private:
+    bool Refuse (const std::string& what);
+
+    std::string key_;  // the last member named, to say where a value failed
+    std::string failure_;
+};
+
+// The model as a project file's text; false with what could not be written.
+bool WriteProject (const ModelState& model, std::string* text, std::string* error);
 // Writes the text to a new file beside path and moves it over path; false with a message when the
-// file cannot be written.
+// model holds a value a project file cannot hold (one the writer cannot write, or one the reader
+// refuses when it reads the text back) or the file cannot be written, and then the file at path
+// is as it was.
 bool WriteProjectFile (const ModelState& model, const std::string& path, std::string* error);
 
 // Pieces the parts of the file share.

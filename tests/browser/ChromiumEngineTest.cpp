@@ -22,6 +22,7 @@
 #include "PeerProcess.hpp"
 #include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
+#include "StandInBrowser.hpp"
 
 namespace {
 
@@ -389,14 +390,7 @@ TEST (ChromiumCommandTest, AReloadRefusedBetweenTwoDocumentsGoesAgainOnceTheNext
 {
     const testsupport::ScratchFolder scratch;
     const std::filesystem::path commands = scratch.Path () / "commands";
-    const std::filesystem::path program = scratch.Path () / "browser";
-    testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::NodeBinary () + "' '" +
-                                          testsupport::PeersDir () + "/between-documents-browser.js' '" +
-                                          commands.string () + "'\n");
-    std::filesystem::permissions (program, std::filesystem::perms::owner_all);
-    StandIn::ChromiumSettings settings;
-    settings.program = program.string ();
-    StandIn::UseChromium (settings);
+    testsupport::UseStandInBrowser (scratch.Path (), "between-documents-browser.js", commands);
     StandIn::ClearDebugOutput ();
     {
         StandIn::ChromiumEngine engine;

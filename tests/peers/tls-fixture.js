@@ -160,6 +160,15 @@ function route(req, res, recordJson) {
     const count = Number(match[1]);
     if (count > MAX_BYTES) sendText(res, 400, `at most ${MAX_BYTES} bytes`);
     else sendBytes(res, count);
+  } else if (pathOnly === '/sandboxed') {
+    // A page whose own policy makes it sandboxed: its scripts run with an opaque origin.
+    const body = Buffer.from('<!doctype html><title>sandboxed</title><p>sandboxed</p>', 'utf8');
+    res.writeHead(200, {
+      'Content-Type': 'text/html; charset=utf-8',
+      'Content-Length': body.length,
+      'Content-Security-Policy': 'sandbox allow-scripts',
+    });
+    res.end(body);
   } else if (pathOnly === '/headers') {
     res.setHeader('Content-Type', 'text/plain; charset=utf-8');
     res.setHeader('x-pagination', '{"TotalCount":3}');

@@ -153,4 +153,50 @@ TEST (HostBoundedJsonTest, MalformedTextsAreRefusedWhereAndWhyTheParserRefusesTh
     }
 }
 
+// An escaped surrogate is read only as the half of a pair: a lone second half (which the parser
+// itself would write as three bytes that are no UTF-8, so that no writer takes the text back) is
+// refused at its escape, as the parser refuses a lone first half. Pairs, and text that only looks
+// like an escape, are read as the characters they are.
+TEST (HostBoundedJsonTest, ALoneSurrogateIsRefusedAndAPairIsOneCharacter)
+{
+    struct Case {
+        std::string text;
+        const char* error;  // null: read, as the one string expected
+        std::string expected;
+    };
+    const char* lone = "holds a lone surrogate, which is no character (byte ";
+    const std::vector<Case> cases = {
+        {R"(["\udedf"])", lone, "2)"},
+        {R"(["\uDC00"])", lone, "2)"},
+        {R"({"\udfff": 1})", lone, "2)"},
+        {R"(["x", "ab\u00e9\udc00"])", lone, "15)"},
+        {R"(["\"\\u\udc00"])", lone, "7)"},
+        {R"(["\\\udc00"])", lone, "4)"},
+        {R"(["\ud83d\ude00\ude00"])", lone, "14)"},
+        {R"(["\ud83d\ude00", "\ude00"])", lone, "18)"},
+        {R"(["\ud800"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},
+        {R"(["\ud800\u0041"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},
+        {R"(["\ud800\ud800"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},
+        {R"(["\ud83d\ude00"])", nullptr, "\xF0\x9F\x98\x80"},
+        {R"(["\uDBFF\uDFFF"])", nullptr, "\xF4\x8F\xBF\xBF"},
+        {R"(["\\udc00"])", nullptr, "\\udc00"},
+        {R"(["\ud7ff\ue000"])", nullptr, "\xED\x9F\xBF\xEE\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.text);
+        rapidjson::Document doc;
+        std::string error;
+        const bool read = Host::ParseBoundedJson (c.text, 4, &doc, &error);
+        if (c.error != nullptr) {
+            EXPECT_FALSE (read);
+            EXPECT_EQ (std::string (c.error) + c.expected, error);
+            EXPECT_TRUE (doc.IsNull ());
+            continue;
+        }
+        ASSERT_TRUE (read) << error;
+        ASSERT_TRUE (doc.IsArray () && doc.Size () == 1 && doc[0].IsString ());
+        EXPECT_EQ (c.expected, std::string (doc[0].GetString (), doc[0].GetStringLength ()));
+    }
+}
+
 }  // namespace

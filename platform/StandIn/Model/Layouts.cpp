@@ -61,6 +61,10 @@ API_Guid AddDrawing (const DrawingSpec& spec, std::string* error)
         why = "no layout has this database";
         return APINULLGuid;
     }
+    if (spec.name.size () >= sizeof drawing.drawing.name) {
+        why = "name: is longer than " + std::to_string (sizeof drawing.drawing.name - 1) + " bytes";
+        return APINULLGuid;
+    }
     drawing.layout = spec.layout;
     std::strncpy (drawing.drawing.name, spec.name.c_str (), sizeof drawing.drawing.name - 1);
     drawing.drawing.angle = spec.angle;

@@ -39,9 +39,11 @@ struct DrawingSpec {
     GS::Int32 status = APIDrawingStatus_UpToDate;
     bool sourceOpens = true;  // false: checking the status fails
 };
-// The drawing's GUID; null when the GUID is taken, the layout is none, or its angle or
-// magnification is beyond what a project file holds (a turn either way; 1e-6 to 1e3), as the host
-// has none such and a project saved with it would not open again. error, when given, says why.
+// The drawing's GUID; null when the GUID is taken, the layout is none, its name is longer than 255
+// bytes or no UTF-8 text, or a number is beyond what a project file holds (position within 1e6 m
+// either way, angle a turn either way, scale and magnification 1e-6 to 1e3, all finite), as the
+// host has none such and a project saved with it would not open again. error, when given, says
+// why ("scale: must lie between ...").
 API_Guid AddDrawing (const DrawingSpec& spec, std::string* error = nullptr);
 // What the host answers when the drawing's status is checked next (the host brings drawings up to
 // date in its own time: tests and the user script say when).

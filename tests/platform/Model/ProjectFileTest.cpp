@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ACAPinc.h"
 #include "StandIn/Host.hpp"
@@ -88,6 +90,17 @@ struct BadFile {
     const char* error;  // a part of the message
 };
 
+// One outside drawing on a layout, with the members given beside its GUID, name and view type.
+std::string Drawing (const std::string& members)
+{
+    return Project (
+        R"("navigator": [{"map": 4, "items": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+        R"( "type": "Layout", "name": "L"}]}], "layouts": [{"layout": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+        R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "d", "viewType": 1,)"
+        R"( "outside": true, )" +
+        members + "}]}]");
+}
+
 TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas)
 {
     const std::string deep = std::string (100000, '[') + std::string (100000, ']');
@@ -100,6 +113,10 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"NulByte", Project ("") + std::string (1, '\0') + "junk", "holds a NUL byte"},
         {"CutCharacter", "{\"format\": \"\xE6", "is no JSON"},
         {"BadUtf8", Project ("\"stories\": [{\"index\": 0, \"level\": 0, \"name\": \"\xC3\x28\"}]"), "is no JSON"},
+        // A lone surrogate is no character: it was read as bytes that are no UTF-8, so the project
+        // opened and saved, and did not open again.
+        {"LoneSurrogate", Project (R"("stories": [{"index": 0, "level": 0, "name": "Erdgeschoss \udedf"}])"),
+         "holds a lone surrogate, which is no character (byte 105)"},
         {"OtherFormat", R"({"format": "drawing", "version": 1})", "format: must be \"addon-host-project\""},
         {"NoVersion", R"({"format": "addon-host-project"})", "the member \"version\" is missing"},
         {"NewerVersion", R"({"format": "addon-host-project", "version": 2})", "version: this host reads version 1"},
@@ -113,6 +130,14 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
              R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "d", "viewType": "Plan",)"
              R"( "position": [0, 0], "outside": true}]}])"),
          "layouts[0].drawings[0].viewType: unknown view type \"Plan\""},
+        {"DrawingOfZeroScale", Drawing (R"("position": [0, 0], "scale": 0)"),
+         "layouts[0].drawings[0].scale: must lie between"},
+        {"DrawingFarAway", Drawing (R"("position": [0, -1000000.001])"),
+         "layouts[0].drawings[0].position[1]: must lie between"},
+        {"DrawingPositionOfText", Drawing (R"("position": [0, "1"])"),
+         "layouts[0].drawings[0].position[1]: must be a number"},
+        {"DrawingPositionOfThree", Drawing (R"("position": [0, 1, 2])"),
+         "layouts[0].drawings[0].position: must be a point [x, y]"},
         {"NoGuid", Project (R"("elements": [{"type": "Wall", )" + Box + "}]"),
          "elements[0]: the member \"guid\" is missing"},
         {"BadGuid", Project (R"("elements": [{"guid": "nope", "type": "Wall", )" + Box + "}]"),
@@ -637,61 +662,189 @@ TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificatio
     EXPECT_EQ (0u, magnificationsChanged) << "of " << turns.size () << " drawings; the first change: " << first;
 }
 
-// A drawing whose angle or magnification no project file holds is refused when it is made, so a
-// project saved with whatever drawings were made opens again.
+std::string Repeated (const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A drawing whose name or numbers no project file holds is refused when it is made, for the reason
+// the reader gives, so a project saved with whatever drawings were made opens again.
 TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectOpens)
 {
     std::string error;
     ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
     const double turn = 2.0 * M_PI;
     const double infinity = std::numeric_limits<double>::infinity ();
-    struct Turn {
+    const double nan = std::nan ("");
+    const double far = 1e6;  // metres either way
+    struct Drawing {
         double angle;
         double magnification;
+        double scale;
+        API_Coord position;
         const char* refusal;  // empty: made
+        std::string name = "Turned";
     };
-    std::vector<Turn> turns = {
-        {std::nextafter (turn, 10.0), 1.0, "angle: must lie between"},
-        {std::nextafter (-turn, -10.0), 1.0, "angle: must lie between"},
-        {7.0, 1.0, "angle: must lie between"},
-        {std::nan (""), 1.0, "angle: must lie between"},
-        {infinity, 1.0, "angle: must lie between"},
-        {0.0, std::nextafter (1e3, 1e4), "magnification: must lie between"},
-        {0.0, std::nextafter (1e-6, 0.0), "magnification: must lie between"},
-        {0.0, 0.0, "magnification: must lie between"},
-        {0.0, -1.0, "magnification: must lie between"},
-        {0.0, std::nan (""), "magnification: must lie between"},
-        {turn, 1e3, ""},
-        {-turn, 1e-6, ""},
-        {-0.0, 1.0, ""},
+    std::vector<Drawing> drawings = {
+        {std::nextafter (turn, 10.0), 1.0, 0.01, {0, 0}, "angle: must lie between"},
+        {std::nextafter (-turn, -10.0), 1.0, 0.01, {0, 0}, "angle: must lie between"},
+        {7.0, 1.0, 0.01, {0, 0}, "angle: must lie between"},
+        {nan, 1.0, 0.01, {0, 0}, "angle: must lie between"},
+        {infinity, 1.0, 0.01, {0, 0}, "angle: must lie between"},
+        {0.0, std::nextafter (1e3, 1e4), 0.01, {0, 0}, "magnification: must lie between"},
+        {0.0, std::nextafter (1e-6, 0.0), 0.01, {0, 0}, "magnification: must lie between"},
+        {0.0, 0.0, 0.01, {0, 0}, "magnification: must lie between"},
+        {0.0, -1.0, 0.01, {0, 0}, "magnification: must lie between"},
+        {0.0, nan, 0.01, {0, 0}, "magnification: must lie between"},
+        {0.0, 1.0, nan, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, infinity, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, -infinity, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, 0.0, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, -0.0, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, 1e-7, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, std::nextafter (1e-6, 0.0), {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, 2000.0, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, std::nextafter (1e3, 1e4), {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, -1.0, {0, 0}, "scale: must lie between"},
+        {0.0, 1.0, 0.01, {std::nextafter (far, 2e6), 0}, "position[0]: must lie between"},
+        {0.0, 1.0, 0.01, {-2e6, 0}, "position[0]: must lie between"},
+        {0.0, 1.0, 0.01, {nan, 0}, "position[0]: must lie between"},
+        {0.0, 1.0, 0.01, {-infinity, 0}, "position[0]: must lie between"},
+        {0.0, 1.0, 0.01, {0, std::nextafter (-far, -2e6)}, "position[1]: must lie between"},
+        {0.0, 1.0, 0.01, {0, 1e300}, "position[1]: must lie between"},
+        {0.0, 1.0, 0.01, {0, infinity}, "position[1]: must lie between"},
+        {0.0, 1.0, 0.01, {0, nan}, "position[1]: must lie between"},
+        // Names: text cut inside a character, a stray byte, a surrogate's bytes, more than the
+        // drawing holds.
+        {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "Grundri\xC3"},
+        {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "Plan \xFF"},
+        {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "\xED\xB0\x80"},
+        {0.0, 1.0, 0.01, {0, 0}, "name: is longer than 255 bytes", std::string (256, 'n')},
+        // The ends of what a file holds.
+        {turn, 1e3, 1e3, {far, -far}, ""},
+        {-turn, 1e-6, 1e-6, {-far, far}, ""},
+        {-0.0, 1.0, 0.01, {-0.0, 5e-324}, ""},
+        {0.0, 1.0, 0.01, {0, 0}, "", Repeated ("\xC3\xA9", 127)},
+        {0.0, 1.0, 0.01, {0, 0}, "", "Grundriss \xE2\x80\x93 \xF0\x9F\x8F\xA2 " + std::string (236, 'n')},
     };
-    // Then random ones around the bounds, beyond them as often as within.
+    // Then random ones around the bounds, each varying one number, beyond its bounds as often as
+    // within.
     std::mt19937_64 random (20261215);
     std::uniform_real_distribution<double> angle (-4.0 * M_PI, 4.0 * M_PI);
     std::uniform_real_distribution<double> exponent (-9.0, 6.0);
-    for (int i = 0; i < 400; ++i)
-        turns.push_back ({angle (random), std::pow (10.0, exponent (random)), nullptr});
+    std::uniform_real_distribution<double> coordinate (-2e6, 2e6);
+    for (int i = 0; i < 500; ++i) {
+        Drawing d {0.0, 1.0, 0.01, {0, 0}, nullptr};
+        switch (i % 5) {
+        case 0:
+            d.angle = angle (random);
+            break;
+        case 1:
+            d.magnification = std::pow (10.0, exponent (random));
+            break;
+        case 2:
+            d.scale = std::pow (10.0, exponent (random));
+            break;
+        case 3:
+            d.position.x = coordinate (random);
+            break;
+        default:
+            d.position.y = coordinate (random);
+        }
+        drawings.push_back (d);
+    }
     std::size_t made = 0;
-    for (const Turn& t : turns) {
+    for (const Drawing& d : drawings) {
+        Model::DrawingSpec spec = TurnedPlan (d.angle, d.magnification);
+        spec.ratio = d.scale;
+        spec.pos = d.position;
+        spec.name = d.name;
         std::string why;
-        const bool accepted = Model::AddDrawing (TurnedPlan (t.angle, t.magnification), &why) != APINULLGuid;
+        const bool accepted = Model::AddDrawing (spec, &why) != APINULLGuid;
         made += accepted ? 1 : 0;
-        if (t.refusal == nullptr)
+        if (d.refusal == nullptr)
             continue;
-        SCOPED_TRACE (GS::UniString::Printf ("%a x %a", t.angle, t.magnification).ToUtf8 ());
-        EXPECT_EQ (*t.refusal == '\0', accepted);
-        EXPECT_EQ (0u, why.rfind (t.refusal, 0)) << why;
+        SCOPED_TRACE (GS::UniString::Printf ("angle %a magnification %a scale %a at %a %a, name of %u bytes", d.angle,
+                                             d.magnification, d.scale, d.position.x, d.position.y,
+                                             static_cast<unsigned> (d.name.size ()))
+                          .ToUtf8 ());
+        EXPECT_EQ (*d.refusal == '\0', accepted);
+        EXPECT_EQ (0u, why.rfind (d.refusal, 0)) << why;
     }
     // The random ones fall on both sides of the bounds.
-    EXPECT_GT (made, 50u);
-    EXPECT_LT (made, turns.size () - 50u);
+    EXPECT_GT (made, 100u);
+    EXPECT_LT (made, drawings.size () - 100u);
 
+    // Each drawing made is saved and opens again as it was, names and numbers bit for bit.
     const std::vector<std::string> before = LayoutsAsTheHostTellsThem ();
     const std::string saved = dir.File ("saved.json");
     ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
     Model::CloseProject ();
     ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
     EXPECT_EQ (before, LayoutsAsTheHostTellsThem ());
+}
+
+// A model holding a value that no project file holds (a number that is not finite, text that is
+// no UTF-8, a number beyond the reader's bounds), or a file that cannot be made beside the project,
+// fails the save with the reason; the project's file stays byte for byte as the last save left it,
+// and opens.
+TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
+{
+    struct Spoiler {
+        const char* name;
+        std::function<void (const std::string& path)> spoil;
+        std::string error;
+        bool folderStays = false;  // the folder in the new file's place
+    };
+    const std::vector<Spoiler> spoilers = {
+        {"north not a number",
+         [] (const std::string&) {
+             Model::SetGeoLocation (std::nan (""), {0.0, 0.0, 0.0});
+         },
+         "a project file cannot hold the model: north: nan is no finite number"},
+        {"story level infinite", [] (const std::string&) { Model::AddStory (7, -HUGE_VAL, "Abyss"); },
+         "a project file cannot hold the model: level: -inf is no finite number"},
+        {"story name cut inside a character", [] (const std::string&) { Model::AddStory (7, 21.0, "Dachgescho\xC3"); },
+         "a project file cannot hold the model: name: the text is no UTF-8"},
+        // What the reader made of a lone "\udc00" before it refused one.
+        {"story name holding a surrogate's bytes",
+         [] (const std::string&) { Model::AddStory (7, 21.0, "\xED\xB0\x80"); },
+         "a project file cannot hold the model: name: the text is no UTF-8"},
+        // Values the writer writes and the reader refuses.
+        {"story beyond a million metres", [] (const std::string&) { Model::AddStory (7, 1.5e6, "Orbit"); },
+         "the project would not open again: stories[3].level: must lie between"},
+        {"layout larger than a file holds",
+         [] (const std::string&) {
+             Model::AddLayout ({APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF"), "Wide", 2e6, 297.0});
+         },
+         "the project would not open again: layouts[0].size[0]: must lie between"},
+        {"a folder where the new file goes", [] (const std::string& path) { ::mkdir ((path + ".new").c_str (), 0700); },
+         "cannot write the project file ", true},
+    };
+    for (const Spoiler& s : spoilers) {
+        SCOPED_TRACE (s.name);
+        std::string error;
+        ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+        const std::string path = dir.File (std::string (s.name) + ".json");
+        ASSERT_TRUE (Model::SaveProject (path, &error)) << error;
+        std::ifstream first (path, std::ios::binary);
+        const std::string kept ((std::istreambuf_iterator<char> (first)), std::istreambuf_iterator<char> ());
+        ASSERT_FALSE (kept.empty ());
+
+        s.spoil (path);
+        EXPECT_FALSE (Model::SaveProject (path, &error));
+        EXPECT_EQ (0u, error.rfind (s.error, 0)) << error;
+        std::ifstream second (path, std::ios::binary);
+        const std::string now ((std::istreambuf_iterator<char> (second)), std::istreambuf_iterator<char> ());
+        EXPECT_TRUE (now == kept) << "the file changed from " << kept.size () << " to " << now.size () << " bytes";
+        // Nothing is left beside it, and what was there is still there (a folder is not ours).
+        struct stat entry {};
+        EXPECT_EQ (s.folderStays, ::stat ((path + ".new").c_str (), &entry) == 0);
+        EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
+    }
 }
 
 // Numbers read as the nearest double to their text, also where the parser's own readings miss:

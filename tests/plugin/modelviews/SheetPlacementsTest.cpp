@@ -85,7 +85,9 @@ TEST_F (SheetPlacementsTest, DescribesPlansSectionsAndElevationsAndLeavesTheRest
     unreadable.name = "Broken link";
     unreadable.linkReadable = false;
     Model::AddDrawing (unreadable);
-    AddDrawing ("Zero scale", APIDrawingLink_FloorPlan, storyView, 0.0, 0.0);
+    // A drawing of zero scale has no place in the model; the calibration leaves it out
+    // (SheetCalibrationTest), and the host has none: it refuses one, as its project files do.
+    EXPECT_EQ (APINULLGuid, AddDrawing ("Zero scale", APIDrawingLink_FloorPlan, storyView, 0.0, 0.0));
     const API_Guid notStory = AddDrawing ("Plan of a saved view", APIDrawingLink_FloorPlan, NewGuid ());
 
     // The section element found through its navigator item, looking north three metres out; one

@@ -28,6 +28,7 @@
 #include "EditFixture.hpp"
 #include "InheritedDescriptors.hpp"
 #include "PeerProcess.hpp"
+#include "ScopedNames.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
 #include "connection/TlsTrust.hpp"
@@ -614,19 +615,13 @@ TEST_F (ImageEditingTest, TheEditPagesTextOfABigPictureIsMadeOffTheMainThread)
     EXPECT_LT (mainUntilTold, oneEncoding / 2) << "the main thread made the page's text";
 }
 
-// An edit whose picture cannot be had: the peer at its address (the cloud peer hands out image
-// addresses on 127.0.0.2) accepts the connection and never begins the TLS handshake.
-class DownloadStalled : public ImageEditingTest {
+// A download that waits far beyond the unload's grace, on 127.0.0.2's peer, which accepts the
+// connection and never begins the TLS handshake: only ending the wait lets the edit's thread go
+// in time.
+class DownloadWaits : public ImageEditingTest {
 protected:
-    testsupport::CloudPeerOptions PeerOptions () const override
-    {
-        testsupport::CloudPeerOptions options;
-        options.extraArgs = {"--public-url", "https://127.0.0.2"};
-        return options;
-    }
     void SetUp () override
     {
-        // Far beyond the unload's grace: only ending the wait lets the thread go in time.
         velmora::httpClient::tls::SetNetworkTimeout (std::chrono::minutes (5));
         ImageEditingTest::SetUp ();
     }
@@ -635,9 +630,22 @@ protected:
         ImageEditingTest::TearDown ();
         velmora::httpClient::tls::SetNetworkTimeout (std::chrono::milliseconds (0));
     }
+    // The cloud peer hands out image addresses at host.
+    static testsupport::CloudPeerOptions PicturesAt (const std::string& host)
+    {
+        testsupport::CloudPeerOptions options;
+        options.extraArgs = {"--public-url", "https://" + host};
+        return options;
+    }
 
     testsupport::PeerProcess stalling {{testsupport::NodeBinary (), testsupport::PeersDir () + "/tls-fixture.js",
                                         "--stall-handshake", "--host", "127.0.0.2", "--port", "443"}};
+};
+
+// An edit whose picture cannot be had: its address is the stalling peer's.
+class DownloadStalled : public DownloadWaits {
+protected:
+    testsupport::CloudPeerOptions PeerOptions () const override { return PicturesAt ("127.0.0.2"); }
 };
 
 TEST_F (DownloadStalled, UnloadEndsTheDownloadsWaitAndJoinsTheEditsThread)
@@ -648,7 +656,7 @@ TEST_F (DownloadStalled, UnloadEndsTheDownloadsWaitAndJoinsTheEditsThread)
     const std::set<std::string> before = ThreadIds ();
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
     ASSERT_TRUE (stalling.WaitForLine ("CONNECTION ", kBound)) << "the download never reached its peer";
-    // The edit's thread: the one thread started since that still runs (a host lookup's ends alone).
+    // The edit's thread: the one thread started since that still runs.
     std::set<std::string> started;
     ASSERT_TRUE (AwaitWithoutEvents ([&] {
         started = StartedSince (before);
@@ -669,6 +677,67 @@ TEST_F (DownloadStalled, UnloadEndsTheDownloadsWaitAndJoinsTheEditsThread)
     EXPECT_TRUE (state->SetImageLock (30001)) << "the edit's lock was kept";
     state->ReleaseImageLock (30001);
 }
+
+// An edit whose picture address names a host (the cloud peer hands out image addresses there).
+// Either the name is found at once, in the hosts file, and the peer at its address accepts the
+// connection and never begins the TLS handshake; or it is not, and the case's one name server
+// reads the query and never answers. The unload ends the download's wait either way, and no
+// thread that the edit started runs on, a name lookup's least of all.
+struct PictureHost {
+    const char* name;
+    bool found;  // in the hosts file: the download waits on the peer, not on the lookup
+};
+
+// Names the case after its host in the test's listing.
+void PrintTo (const PictureHost& host, std::ostream* out)
+{
+    *out << host.name;
+}
+
+class DownloadByName : public DownloadWaits, public ::testing::WithParamInterface<PictureHost> {
+protected:
+    testsupport::CloudPeerOptions PeerOptions () const override { return PicturesAt (GetParam ().name); }
+
+    testsupport::ScopedNames names {"127.0.0.1 localhost\n127.0.0.2 pictures.test\n",
+                                    testsupport::SilentNameServerConf ()};
+    testsupport::PeerProcess nameServer {
+        {testsupport::NodeBinary (), testsupport::PeersDir () + "/silent-name-server.js"}};
+};
+
+TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
+{
+    using velmora::logic::EditImageWorkers;
+    InstallScript (scripts::kDraws);
+    ASSERT_TRUE (nameServer.WaitForLine ("READY ", kBound));
+    ASSERT_TRUE (stalling.WaitForLine ("READY ", kBound));
+    const std::set<std::string> before = ThreadIds ();
+    EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
+    if (GetParam ().found)
+        ASSERT_TRUE (stalling.WaitForLine ("CONNECTION ", kBound)) << "the download never reached its peer";
+    else
+        ASSERT_TRUE (nameServer.WaitForLine (std::string ("QUERY ") + GetParam ().name, kBound))
+            << "the download never asked for its host";
+
+    const auto start = std::chrono::steady_clock::now ();
+    EditImageWorkers::StopIfNeeded ();
+    EXPECT_LT (std::chrono::steady_clock::now () - start, EditImageWorkers::kUnloadGrace);
+    const std::set<std::string> left = StartedSince (before);
+    EXPECT_TRUE (left.empty ()) << left.size () << " thread(s) started for the edit outlived the unload";
+
+    StandIn::RunPending ();
+    EXPECT_TRUE (Runs ().empty ());
+    EXPECT_EQ (AppState::getInstance ()->GetAlteredVpImage (30001).first, nullptr);
+    const auto state = AppState::getInstance ();
+    EXPECT_TRUE (state->SetImageLock (30001)) << "the edit's lock was kept";
+    state->ReleaseImageLock (30001);
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, DownloadByName,
+                          ::testing::Values (PictureHost {"pictures.test", true},
+                                             PictureHost {"unanswered.test", false}),
+                          [] (const ::testing::TestParamInfo<PictureHost>& info) {
+                              return std::string (info.param.found ? "NameFoundAtOnce" : "NameServerSilent");
+                          });
 
 // The cloud peer's process: the test's child that runs cloud-peer.js.
 pid_t PeerProcessId ()

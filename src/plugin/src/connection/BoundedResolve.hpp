@@ -1,5 +1,8 @@
-// Name resolution bounded by the network time-out. The system resolver cannot be interrupted: a
-// stalled name server holds it for its whole retry cycle, far beyond any time-out.
+// Name resolution bounded by the network time-out and ended by the work's abort. The system
+// resolver cannot be interrupted: a stalled name server holds it for its whole retry cycle, and a
+// thread left waiting there would outlive the add-on's unload. So the lookup is made with c-ares on
+// the calling thread, which asks the name servers over sockets that this thread itself waits on;
+// when the call returns, nothing of the lookup runs on.
 #ifndef SRC_PLUGIN_SRC_CONNECTION_BOUNDEDRESOLVE_HPP
 #define SRC_PLUGIN_SRC_CONNECTION_BOUNDEDRESOLVE_HPP
 
@@ -12,9 +15,12 @@
 namespace velmora {
 namespace httpClient {
 
-// Resolves host and port on one of the process's long-lived resolver threads and waits at most
-// timeout for the result. At the deadline it answers boost::beast::error::timeout and leaves the
-// lookup to finish alone; its result is dropped. On success results holds the endpoints.
+// Resolves host and port (the hosts file, then the name servers of resolv.conf, addresses sorted
+// as the system's getaddrinfo sorts them) and waits at most timeout for the answer, which then is
+// boost::beast::error::timeout. Under an aborted NetworkAbort (the calling thread's, see
+// NetworkAbort.hpp) it answers boost::asio::error::operation_aborted: at once, without asking,
+// when the abort came first, and as soon as it comes while the lookup waits. On success results
+// holds the endpoints.
 boost::system::error_code ResolveWithin (const std::string& host, const std::string& port,
                                          std::chrono::milliseconds timeout,
                                          boost::asio::ip::tcp::resolver::results_type& results);
