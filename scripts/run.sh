@@ -173,17 +173,11 @@ tests/support/netns-run bash -c '
     >"$WORK/peer.out" 2>"$WORK/peer.err" &
   peer=$!
   trap "kill $peer 2>/dev/null; wait $peer 2>/dev/null" EXIT
-  # The peer says READY once it listens; the bound only ends a run whose peer never does.
-  deadline=$((SECONDS + 120))
-  until grep -q "^READY " "$WORK/peer.out" 2>/dev/null; do
-    kill -0 $peer 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || break
-    sleep 0.1
-  done
-  if ! grep -q "^READY " "$WORK/peer.out" 2>/dev/null; then
-    echo "run: the cloud peer did not start" >&2
-    cat "$WORK/peer.err" >&2
-    exit 1
-  fi
+  # The peer says READY once it listens; the bound only ends a run whose peer never does, and
+  # then what is known about the peer is shown.
+  source "$ROOT/scripts/peer-wait.sh"
+  wait_for_peer "the cloud peer" "$peer" "$WORK/peer.out" "$WORK/peer.err" "^READY " 120 \
+    "its line \"READY <port>\" on its standard output, printed once it listens on 127.0.0.1:443" || exit 1
   code=0
   engine_args=(--engine "$ENGINE")
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
@@ -202,6 +196,10 @@ tests/support/netns-run bash -c '
   fi
   exit "$code"
 ' || status=$?
+# A run that saved no picture (its peer did not start, say) leaves no empty folder behind to name.
+if [[ -n "$shots" ]] && rmdir "$shots" 2>/dev/null; then
+  shots=""
+fi
 if [[ -n "$shots" ]]; then
   echo
   echo "Pictures of the pages shown: $shots"
