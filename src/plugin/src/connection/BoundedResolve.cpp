@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <boost/asio/error.hpp>
@@ -219,13 +220,12 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
                                          std::chrono::milliseconds timeout, tcp::resolver::results_type& results)
 {
     const Clock::time_point deadline = Clock::now () + std::max (timeout, std::chrono::milliseconds (0));
-    // The wake outlives the registration, whose end waits for a listener that is running.
-    const Wake wake;
-    const NetworkAbort::Listening listening (NetworkAbort::Current (), [&wake] { wake.Signal (); });
-    if (listening.Aborted ())
+    const std::shared_ptr<NetworkAbort> abort = NetworkAbort::Current ();
+    if (abort != nullptr && abort->IsAborted ())
         return asio::error::operation_aborted;
 
-    // A numeric address names its endpoint itself: nothing is asked of a name server.
+    // A numeric address names its endpoint itself: nothing is asked of a name server, and there is
+    // no wait to end.
     boost::system::error_code notAnAddress;
     asio::ip::make_address (host, notAnAddress);
     if (!notAnAddress) {
@@ -236,8 +236,13 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
         return error;
     }
 
+    // The wake outlives the registration, whose end waits for a listener that is running.
+    const Wake wake;
     if (wake.fd < 0)
         return boost::system::error_code (errno, boost::system::system_category ());
+    const NetworkAbort::Listening listening (abort, [&wake] { wake.Signal (); });
+    if (listening.Aborted ())
+        return asio::error::operation_aborted;
     if (!LibraryReady ())
         return asio::error::no_memory;
     // The answer outlives the channel, whose end answers a query still open.
