@@ -2,13 +2,15 @@
 # started in the background to print its ready line. When the peer does not, it says what is
 # known, so that a run that ends there shows why: what it waited for and how long, whether the
 # peer still runs or how it ended, and the last lines of its output.
-#   wait_for_peer NAME PID OUT ERR PATTERN SECONDS WHAT
+#   wait_for_peer NAME PID OUT ERR PATTERN SECONDS WHAT [PROGRAM]
 # NAME names the peer in the messages; PID is the background job's process; OUT and ERR are the
 # files its standard output and error go to; PATTERN is the ready line (a grep pattern) looked for
-# in OUT; SECONDS bounds the wait; WHAT tells, for the message, what the run waits for.
+# in OUT; SECONDS bounds the wait; WHAT tells, for the message, what the run waits for; PROGRAM,
+# when given, is the program the peer runs on (the Node.js that ran), named in the report since a
+# broken one ends the peer before it says anything of its own.
 # Returns 0 once the line is there, 1 after the report (on standard error) otherwise.
 wait_for_peer () {
-  local name="$1" pid="$2" out="$3" err="$4" pattern="$5" bound="$6" what="$7"
+  local name="$1" pid="$2" out="$3" err="$4" pattern="$5" bound="$6" what="$7" program="${8:-}"
   local started=$SECONDS
   local deadline=$((SECONDS + bound))
   until grep -q -- "$pattern" "$out" 2>/dev/null; do
@@ -30,6 +32,11 @@ wait_for_peer () {
       else
         echo "run: $name (process $pid) exited with code $code"
       fi
+    fi
+    [ -n "$program" ] && echo "run: $name ran on $program"
+    # Node's word for a package that is not installed: the peers' packages come with the set-up.
+    if grep -q "Cannot find module" "$err" 2>/dev/null; then
+      echo "run: a module the peer needs is missing: scripts/setup.sh installs the peers' npm packages (tests/peers/node_modules)"
     fi
     local stream file
     for stream in output error; do

@@ -177,7 +177,8 @@ tests/support/netns-run bash -c '
   # then what is known about the peer is shown.
   source "$ROOT/scripts/peer-wait.sh"
   wait_for_peer "the cloud peer" "$peer" "$WORK/peer.out" "$WORK/peer.err" "^READY " 120 \
-    "its line \"READY <port>\" on its standard output, printed once it listens on 127.0.0.1:443" || exit 1
+    "its line \"READY <port>\" on its standard output, printed once it listens on 127.0.0.1:443" \
+    "$(command -v node || echo "node (not found on PATH)")" || exit 1
   code=0
   engine_args=(--engine "$ENGINE")
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
