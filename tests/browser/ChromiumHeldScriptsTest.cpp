@@ -1,12 +1,14 @@
 // A script the host sends after a document has committed but before the browser has reported that
 // document's script context waits for that context, and is dropped when another document commits
-// first: it never runs in the next document, whether of another origin or of the same one.
+// first: it never runs in the next document, whether of another origin or of the same one. At most
+// 256 scripts wait for one document: the first ones asked; those asked later are dropped.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +64,33 @@ Step Script (const std::string& script)
     return {{}, script};
 }
 
+// The scripts name(0) to name(count - 1), asked in that order.
+std::vector<Step> Scripts (const std::string& name, int count)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i)
+        steps.push_back (Script (name + "(" + std::to_string (i) + ")"));
+    return steps;
+}
+
+// Those scripts as ScriptsSent writes them, sent to the context uniqueId.
+std::vector<std::string> ScriptsIn (const std::string& name, int count, const std::string& uniqueId)
+{
+    std::vector<std::string> sent;
+    for (int i = 0; i < count; ++i)
+        sent.push_back (name + "(" + std::to_string (i) + ") in " + uniqueId);
+    return sent;
+}
+
+template <typename Item>
+std::vector<Item> Joined (std::initializer_list<std::vector<Item>> parts)
+{
+    std::vector<Item> joined;
+    for (const std::vector<Item>& part : parts)
+        joined.insert (joined.end (), part.begin (), part.end ());
+    return joined;
+}
+
 // The scripts the engine sent to a script context, as "<script> in <the context's unique id>",
 // when fed these steps in order. The browser is a stand-in on the same pipe that sends no event of
 // its own (recording-browser.js), so nothing but the steps reaches the engine, in their order.
@@ -99,13 +128,22 @@ std::vector<std::string> ScriptsSent (const std::vector<Step>& steps)
     return sent;
 }
 
+// One case: what happens, the steps, and the scripts the engine must send for them, in order.
+struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> sent;
+};
+
+void ExpectSent (const Case& c)
+{
+    const std::vector<std::string> sent = ScriptsSent (c.steps);
+    // A long list shows only its start: the count tells at once how many more or fewer were sent.
+    EXPECT_EQ (sent, c.sent) << c.what << ": " << sent.size () << " scripts were sent";
+}
+
 TEST (ChromiumHeldScriptsTest, AScriptHeldForADocumentRunsOnlyInThatDocument)
 {
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-        std::vector<std::string> sent;
-    };
     const Case cases[] = {
         {"a link commits another origin's document before the first one's context is reported",
          {Commit ("https://first.test/"), Script ("held()"), Commit ("https://other.test/"),
@@ -130,7 +168,7 @@ TEST (ChromiumHeldScriptsTest, AScriptHeldForADocumentRunsOnlyInThatDocument)
          {"one() in first", "two() in first", "three() in first"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ (ScriptsSent (c.steps), c.sent) << c.what;
+        ExpectSent (c);
 }
 
 // The same in the real browser: a page sandboxed by its own policy has a script context of an
@@ -176,6 +214,30 @@ TEST (ChromiumHeldScriptsTest, AScriptHeldWhileASandboxedPageIsShownNeverRunsInT
     }
     StandIn::StopChromium ();
     StandIn::SetBrowserEngineFactory ({});
+}
+
+// The scripts that wait for one document's context are bounded: a host that sends scripts in a loop
+// while the browser is slow to report the context keeps the first 256, which run there in the order
+// sent once it comes; the rest never run, and scripts sent once the context is known run as ever.
+// Each document has the whole bound: the scripts dropped for one do not count against the next.
+TEST (ChromiumHeldScriptsTest, ADocumentHoldsOnlyTheFirst256ScriptsSentBeforeItsContext)
+{
+    const Case cases[] = {
+        {"300 scripts are sent before the document's context is reported",
+         Joined<Step> ({{Commit ("https://first.test/")},
+                        Scripts ("held", 300),
+                        {Context (1, "https://first.test", "first"), Script ("after()")}}),
+         Joined<std::string> ({ScriptsIn ("held", 256, "first"), {"after() in first"}})},
+        {"the next document commits with 300 scripts held for the first; 300 more are sent for it",
+         Joined<Step> ({{Commit ("https://first.test/")},
+                        Scripts ("first", 300),
+                        {Commit ("https://other.test/")},
+                        Scripts ("next", 300),
+                        {Context (1, "https://other.test", "other"), Script ("after()")}}),
+         Joined<std::string> ({ScriptsIn ("next", 256, "other"), {"after() in other"}})},
+    };
+    for (const Case& c : cases)
+        ExpectSent (c);
 }
 
 }  // namespace
