@@ -66,12 +66,17 @@ Lookup Resolve (const std::string& name, std::chrono::milliseconds bound)
         lookup->set_value (result);
     }).detach ();
     if (answered.wait_for (bound + 60s) != std::future_status::ready) {
-        std::fprintf (stderr, "the lookup of %s did not end, %lld s past its bound\n", name.c_str (),
-                      static_cast<long long> (std::chrono::duration_cast<std::chrono::seconds> (bound).count () + 60));
+        std::fprintf (stderr, "the lookup of %s did not end within its bound of %lld ms and 60 s more\n", name.c_str (),
+                      static_cast<long long> (bound.count ()));
         std::fflush (stderr);
         std::_Exit (1);
     }
     return answered.get ();
+}
+
+long long Milliseconds (Clock::duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (duration).count ();
 }
 
 std::set<std::string> Many ()
@@ -108,7 +113,9 @@ protected:
             ASSERT_TRUE (peer->WaitForLine ("READY ", 30s));
     }
 
-    // Whether the name server of the index printed line (or a line holding it).
+    // Whether the name server of the index printed line (or a line holding it) by now. A line the
+    // test expects is waited for instead: the server prints it once its reply is sent, which may
+    // be after the lookup has read the reply and returned.
     bool Printed (std::size_t server, const std::string& line) const
     {
         const std::vector<std::string> lines = peers.at (server)->Lines ();
@@ -181,7 +188,7 @@ TEST_F (NameServers, EveryLookupEndsByItsAnswerWhateverTheServerSendsFirst)
         EXPECT_FALSE (lookup.error) << lookup.error.message ();
         EXPECT_EQ (lookup.addresses, row.addresses);
         EXPECT_TRUE (lookup.allOnPort);
-        EXPECT_TRUE (Printed (0, row.shown)) << "the server never did what the case is about";
+        EXPECT_TRUE (peers.front ()->WaitForLine (row.shown, 30s)) << "the server never did what the case is about";
     }
 }
 
@@ -197,8 +204,8 @@ TEST_F (NameServers, LookupsSplitOverTwoServersUnderRotateEndByTheirAnswers)
         EXPECT_FALSE (lookup.error) << lookup.error.message ();
         EXPECT_EQ (lookup.addresses, (std::set<std::string> {"127.0.53.1", "::1"}));
     }
-    EXPECT_TRUE (Printed (0, "ANSWER rotated-")) << "the first server answered no lookup";
-    EXPECT_TRUE (Printed (1, "ANSWER rotated-")) << "the second server answered no lookup";
+    EXPECT_TRUE (peers.at (0)->WaitForLine ("ANSWER rotated-", 30s)) << "the first server answered no lookup";
+    EXPECT_TRUE (peers.at (1)->WaitForLine ("ANSWER rotated-", 30s)) << "the second server answered no lookup";
 }
 
 // A name the server has no record of (NXDOMAIN) is not found: not a failure to try again.
@@ -208,7 +215,7 @@ TEST_F (NameServers, ANameTheServerDoesNotKnowIsNotFound)
     const Lookup lookup = Resolve ("missing.test", kBound);
     EXPECT_EQ (lookup.error, boost::asio::error::host_not_found) << lookup.error.message ();
     EXPECT_TRUE (lookup.addresses.empty ());
-    EXPECT_TRUE (Printed (0, "ANSWER missing.test A udp nxdomain"));
+    EXPECT_TRUE (peers.front ()->WaitForLine ("ANSWER missing.test A udp nxdomain", 30s));
 }
 
 // resolv.conf's time-out and tries hold. The default (5 s a try) would take the lookup past 5 s to
@@ -220,8 +227,8 @@ TEST_F (NameServers, ASilentFirstServerIsLeftAfterTheConfiguredTimeOut)
     const Lookup lookup = Resolve ("plain.test", 30s);
     EXPECT_FALSE (lookup.error) << lookup.error.message ();
     EXPECT_EQ (lookup.addresses, (std::set<std::string> {"127.0.53.1", "::1"}));
-    EXPECT_LT (lookup.took, 4s);
-    EXPECT_TRUE (Printed (0, "QUERY plain.test ")) << "the first server was never tried";
+    EXPECT_LT (Milliseconds (lookup.took), 4000);
+    EXPECT_TRUE (peers.front ()->WaitForLine ("QUERY plain.test ", 30s)) << "the first server was never tried";
 }
 
 // One try of 1 s at the one server, which never answers: the lookup fails after about 1 s as one
@@ -232,7 +239,7 @@ TEST_F (NameServers, OnlyASilentServerFailsAfterTheConfiguredTries)
     Serve ({{kSilent, "127.0.0.1"}}, "timeout:1 attempts:1");
     const Lookup lookup = Resolve ("plain.test", 30s);
     EXPECT_EQ (lookup.error, boost::asio::error::host_not_found_try_again) << lookup.error.message ();
-    EXPECT_LT (lookup.took, 15s);
+    EXPECT_LT (Milliseconds (lookup.took), 15000);
 }
 
 // Every form of an IPv4 address that the system reads names that address, and no name server is
