@@ -2,18 +2,24 @@
 // at all (silent-name-server.js), under the case's own resolv.conf: every lookup ends by its
 // answer, its bound or its abort, follows the system's time-out and tries, and leaves nothing open.
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +31,7 @@
 
 #include "PeerProcess.hpp"
 #include "ScopedNames.hpp"
+#include "TempDir.hpp"
 #include "connection/BoundedResolve.hpp"
 #include "connection/NetworkAbort.hpp"
 
@@ -267,6 +274,58 @@ TEST_F (NameServers, NumericFormsNameTheirAddressWithoutAsking)
         EXPECT_TRUE (lookup.allOnPort);
         EXPECT_FALSE (Printed (0, std::string ("QUERY ") + form + " "));
     }
+}
+
+// The services database of the case's own: a copy of /etc/services mounted over it in the case's
+// private mount namespace, watched for being opened.
+class WatchedServices {
+public:
+    WatchedServices ()
+    {
+        std::ofstream (dir.File ("services")) << std::ifstream ("/etc/services").rdbuf ();
+        if (mount (dir.File ("services").c_str (), "/etc/services", nullptr, MS_BIND, nullptr) != 0)
+            throw std::runtime_error (std::string ("cannot mount over /etc/services: ") + std::strerror (errno));
+        watch = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        if (watch < 0 || inotify_add_watch (watch, "/etc/services", IN_OPEN) < 0)
+            throw std::runtime_error (std::string ("cannot watch /etc/services: ") + std::strerror (errno));
+    }
+    ~WatchedServices ()
+    {
+        if (watch >= 0)
+            ::close (watch);
+        umount ("/etc/services");
+    }
+    WatchedServices (const WatchedServices&) = delete;
+    WatchedServices& operator= (const WatchedServices&) = delete;
+
+    // Whether the file was opened since the last call (an opening queues its event at once).
+    bool Opened () const
+    {
+        alignas (inotify_event) char events[4096];
+        bool opened = false;
+        while (::read (watch, events, sizeof events) > 0)
+            opened = true;
+        return opened;
+    }
+
+private:
+    testsupport::TempDir dir;
+    int watch = -1;
+};
+
+// The port is a number: a lookup by name reads no services database for it.
+TEST_F (NameServers, ALookupByNameReadsNoServicesDatabase)
+{
+    if (!std::filesystem::exists ("/etc/services"))
+        GTEST_SKIP () << "this system has no services database";
+    Serve ({{kAnswering, "127.0.0.1"}}, kQuickRetries);
+    const WatchedServices services;
+    const Lookup lookup = Resolve ("plain.test", kBound);
+    EXPECT_FALSE (lookup.error) << lookup.error.message ();
+    EXPECT_FALSE (services.Opened ()) << "the lookup read the services database";
+    // The watch itself sees an opening.
+    std::ifstream ("/etc/services").get ();
+    EXPECT_TRUE (services.Opened ());
 }
 
 // This process's descriptors: number and what each is.
