@@ -13,26 +13,9 @@
 
 const dgram = require('dgram');
 const dnsPacket = require('dns-packet');
+const { nameServerOptions } = require('./name-server-options');
 
-function usage(message) {
-  process.stderr.write(`silent-name-server: ${message}\n`);
-  process.exit(2);
-}
-
-const options = { port: 53, host: '127.0.0.1' };
-for (let i = 2; i < process.argv.length; i++) {
-  const arg = process.argv[i];
-  if (i + 1 >= process.argv.length) usage(`${arg} needs a value`);
-  const value = process.argv[++i];
-  if (arg === '--host') {
-    options.host = value;
-  } else if (arg === '--port') {
-    if (!/^\d+$/.test(value) || Number(value) > 65535) usage(`bad port '${value}'`);
-    options.port = Number(value);
-  } else {
-    usage(`unknown argument '${arg}'`);
-  }
-}
+const options = nameServerOptions('silent-name-server', process.argv.slice(2));
 
 const socket = dgram.createSocket(options.host.includes(':') ? 'udp6' : 'udp4');
 socket.on('error', (error) => {

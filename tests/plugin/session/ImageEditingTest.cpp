@@ -681,17 +681,47 @@ TEST_F (DownloadStalled, UnloadEndsTheDownloadsWaitAndJoinsTheEditsThread)
 // An edit whose picture address names a host (the cloud peer hands out image addresses there).
 // Either the name is found at once, in the hosts file, and the peer at its address accepts the
 // connection and never begins the TLS handshake; or it is not, and the case's one name server
-// reads the query and never answers. The unload ends the download's wait either way, and no
+// reads the query and never answers, or answers the A query and never the AAAA one (the lookup has
+// read an answer and waits for the other). The unload ends the download's wait either way, and no
 // thread that the edit started runs on, a name lookup's least of all.
+enum class NameFrom {
+    HostsFile,     // the download waits on the peer, not on the lookup
+    SilentServer,  // silent-name-server.js
+    AOnlyServer,   // answering-name-server.js, whose a-only names get an A record and no AAAA answer
+};
+
 struct PictureHost {
     const char* name;
-    bool found;  // in the hosts file: the download waits on the peer, not on the lookup
+    NameFrom from;
+    // How long the unload may take. The lookup of a-only's name wakes from its wait and leaves in
+    // a few milliseconds even under ASan; a second is far above that, far below forever.
+    std::chrono::milliseconds unloadBound;
 };
 
 // Names the case after its host in the test's listing.
 void PrintTo (const PictureHost& host, std::ostream* out)
 {
     *out << host.name;
+}
+
+// Whether every UDP socket of the case's network namespace has read what it was sent: once the
+// name server's answer is sent and read, the lookup has taken it in.
+bool UdpQueuesRead ()
+{
+    for (const char* table : {"/proc/self/net/udp", "/proc/self/net/udp6"}) {
+        std::ifstream sockets (table);
+        std::string line;
+        std::getline (sockets, line);  // the column names
+        while (std::getline (sockets, line)) {
+            std::istringstream fields (line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;  // queues: "tx:rx" in hex
+            const std::size_t colon = queues.find (':');
+            if (colon == std::string::npos || std::stoul (queues.substr (colon + 1), nullptr, 16) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 class DownloadByName : public DownloadWaits, public ::testing::WithParamInterface<PictureHost> {
@@ -701,7 +731,9 @@ protected:
     testsupport::ScopedNames names {"127.0.0.1 localhost\n127.0.0.2 pictures.test\n",
                                     testsupport::SilentNameServerConf ()};
     testsupport::PeerProcess nameServer {
-        {testsupport::NodeBinary (), testsupport::PeersDir () + "/silent-name-server.js"}};
+        {testsupport::NodeBinary (),
+         testsupport::PeersDir () +
+             (GetParam ().from == NameFrom::AOnlyServer ? "/answering-name-server.js" : "/silent-name-server.js")}};
 };
 
 TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
@@ -712,15 +744,24 @@ TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
     ASSERT_TRUE (stalling.WaitForLine ("READY ", kBound));
     const std::set<std::string> before = ThreadIds ();
     EXPECT_TRUE (Call ("editDialogModifyViewpointImage", new JS::Value (30001)).IsText (""));
-    if (GetParam ().found)
+    const std::string name = GetParam ().name;
+    switch (GetParam ().from) {
+    case NameFrom::HostsFile:
         ASSERT_TRUE (stalling.WaitForLine ("CONNECTION ", kBound)) << "the download never reached its peer";
-    else
-        ASSERT_TRUE (nameServer.WaitForLine (std::string ("QUERY ") + GetParam ().name, kBound))
-            << "the download never asked for its host";
+        break;
+    case NameFrom::SilentServer:
+        ASSERT_TRUE (nameServer.WaitForLine ("QUERY " + name, kBound)) << "the download never asked for its host";
+        break;
+    case NameFrom::AOnlyServer:
+        ASSERT_TRUE (nameServer.WaitForLine ("ANSWER " + name + " A ", kBound)) << "the A query was never answered";
+        ASSERT_TRUE (nameServer.WaitForLine ("UNANSWERED " + name + " AAAA ", kBound)) << "no AAAA query came";
+        ASSERT_TRUE (AwaitWithoutEvents (UdpQueuesRead)) << "the lookup never read the answer";
+        break;
+    }
 
     const auto start = std::chrono::steady_clock::now ();
     EditImageWorkers::StopIfNeeded ();
-    EXPECT_LT (std::chrono::steady_clock::now () - start, EditImageWorkers::kUnloadGrace);
+    EXPECT_LT (std::chrono::steady_clock::now () - start, GetParam ().unloadBound);
     const std::set<std::string> left = StartedSince (before);
     EXPECT_TRUE (left.empty ()) << left.size () << " thread(s) started for the edit outlived the unload";
 
@@ -733,10 +774,22 @@ TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, DownloadByName,
-                          ::testing::Values (PictureHost {"pictures.test", true},
-                                             PictureHost {"unanswered.test", false}),
+                          ::testing::Values (PictureHost {"pictures.test", NameFrom::HostsFile,
+                                                          velmora::logic::EditImageWorkers::kUnloadGrace},
+                                             PictureHost {"unanswered.test", NameFrom::SilentServer,
+                                                          velmora::logic::EditImageWorkers::kUnloadGrace},
+                                             PictureHost {"a-only.test", NameFrom::AOnlyServer,
+                                                          std::chrono::seconds (1)}),
                           [] (const ::testing::TestParamInfo<PictureHost>& host) {
-                              return std::string (host.param.found ? "NameFoundAtOnce" : "NameServerSilent");
+                              switch (host.param.from) {
+                              case NameFrom::HostsFile:
+                                  return std::string ("NameFoundAtOnce");
+                              case NameFrom::SilentServer:
+                                  return std::string ("NameServerSilent");
+                              case NameFrom::AOnlyServer:
+                                  break;
+                              }
+                              return std::string ("NameServerAnswersAAndNeverAAAA");
                           });
 
 // The cloud peer's process: the test's child that runs cloud-peer.js.

@@ -3,6 +3,7 @@
 #include <ares.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <resolv.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -41,10 +42,14 @@ bool LibraryReady ()
 }
 
 // The lookup's sockets open close-on-exec in the one call, as every socket of the layer does, so
-// that a program started meanwhile on another thread gets none of them.
+// that a program started meanwhile on another thread gets none of them. (c-ares's own sockets get
+// it by a later fcntl, too late for a program started in between.) They are non-blocking, as
+// c-ares expects of sockets handed to it: it reads a readable socket until a read would block, and
+// on a blocking socket that last read waits for a datagram that may never come, where neither the
+// deadline nor the abort reaches it.
 ares_socket_t OpenSocket (int family, int type, int protocol, void*)
 {
-    return ::socket (family, type | SOCK_CLOEXEC, protocol);
+    return ::socket (family, type | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
 }
 int CloseSocket (ares_socket_t socket, void*)
 {
@@ -121,13 +126,30 @@ boost::system::error_code ErrorOf (int status)
     }
 }
 
+// The system resolver's time-out per try and number of tries (resolv.conf's "options timeout:"
+// and "attempts:", RES_OPTIONS, or the system's defaults), which this c-ares does not read itself:
+// without them every lookup would try 4 times from 5 s up, whatever the system is told. Answers
+// the options' mask, none when the system's state cannot be had (c-ares's own values then).
+int SystemRetries (ares_options& options)
+{
+    struct __res_state state {};
+    if (res_ninit (&state) != 0)
+        return 0;  // nothing was attached to the state: nothing to close
+    options.timeout = state.retrans * 1000;
+    options.tries = state.retry;
+    res_nclose (&state);
+    return options.timeout > 0 && options.tries > 0 ? ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES : 0;
+}
+
 // A lookup's channel: its configuration read from resolv.conf and the hosts file now, its sockets
 // closed when it goes (a query still open is answered ARES_EDESTRUCTION then).
 class Channel {
 public:
     Channel ()
     {
-        status = ares_init (&channel);
+        ares_options options {};
+        const int mask = SystemRetries (options);
+        status = ares_init_options (&channel, &options, mask);
         if (status == ARES_SUCCESS)
             ares_set_socket_functions (channel, &kCloseOnExecSockets, nullptr);
     }
@@ -225,15 +247,19 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
         return asio::error::operation_aborted;
 
     // A numeric address names its endpoint itself: nothing is asked of a name server, and there is
-    // no wait to end.
-    boost::system::error_code notAnAddress;
-    asio::ip::make_address (host, notAnAddress);
-    if (!notAnAddress) {
+    // no wait to end. The system reads it (getaddrinfo with AI_NUMERICHOST, which asks nobody), so
+    // every form it takes for an address names that address here too: 127.1, 0x7f.0.0.1 and the
+    // other forms of inet_aton, which c-ares would ask a name server for.
+    {
         asio::io_context context;
         tcp::resolver resolver (context);
         boost::system::error_code error;
-        results = resolver.resolve (host, port, asio::ip::resolver_base::numeric_host, error);
-        return error;
+        const auto numeric = resolver.resolve (host, port, asio::ip::resolver_base::numeric_host, error);
+        if (error != asio::error::host_not_found) {
+            if (!error)
+                results = numeric;
+            return error;
+        }
     }
 
     // The wake outlives the registration, whose end waits for a listener that is running.
@@ -254,6 +280,8 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
+    // The port is a number: without this c-ares first looks it up in the services database.
+    hints.ai_flags = ARES_AI_NUMERICSERV;
     ares_getaddrinfo (lookup.channel, host.c_str (), port.c_str (), &hints, OnAnswer, &answer);
     const boost::system::error_code error = Await (lookup, answer, wake, listening, deadline);
     if (error)

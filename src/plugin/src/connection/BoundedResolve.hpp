@@ -15,10 +15,11 @@
 namespace velmora {
 namespace httpClient {
 
-// Resolves host and port (the hosts file, then the name servers of resolv.conf, addresses sorted
-// as the system's getaddrinfo sorts them) and waits at most timeout for the answer, which then is
-// boost::beast::error::timeout. Under an aborted NetworkAbort (the calling thread's, see
-// NetworkAbort.hpp) it answers boost::asio::error::operation_aborted: at once, without asking,
+// Resolves host and port (a number): an address in any form the system reads (127.1 as well),
+// else the hosts file, then the name servers of resolv.conf with the system's time-out and tries,
+// addresses sorted as the system's getaddrinfo sorts them. Waits at most timeout for the answer,
+// which then is boost::beast::error::timeout. Under an aborted NetworkAbort (the calling thread's,
+// see NetworkAbort.hpp) it answers boost::asio::error::operation_aborted: at once, without asking,
 // when the abort came first, and as soon as it comes while the lookup waits. On success results
 // holds the endpoints.
 boost::system::error_code ResolveWithin (const std::string& host, const std::string& port,
