@@ -693,9 +693,6 @@ enum class NameFrom {
 struct PictureHost {
     const char* name;
     NameFrom from;
-    // How long the unload may take. The lookup of a-only's name wakes from its wait and leaves in
-    // a few milliseconds even under ASan; a second is far above that, far below forever.
-    std::chrono::milliseconds unloadBound;
 };
 
 // Names the case after its host in the test's listing.
@@ -761,7 +758,9 @@ TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
 
     const auto start = std::chrono::steady_clock::now ();
     EditImageWorkers::StopIfNeeded ();
-    EXPECT_LT (std::chrono::steady_clock::now () - start, GetParam ().unloadBound);
+    // The unload's own grace: a wait it ends takes milliseconds, even under ASan, where a lookup
+    // held in a read never returns at all.
+    EXPECT_LT (std::chrono::steady_clock::now () - start, EditImageWorkers::kUnloadGrace);
     const std::set<std::string> left = StartedSince (before);
     EXPECT_TRUE (left.empty ()) << left.size () << " thread(s) started for the edit outlived the unload";
 
@@ -774,12 +773,9 @@ TEST_P (DownloadByName, UnloadEndsTheDownloadsWaitAndLeavesNoThreadOfTheEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, DownloadByName,
-                          ::testing::Values (PictureHost {"pictures.test", NameFrom::HostsFile,
-                                                          velmora::logic::EditImageWorkers::kUnloadGrace},
-                                             PictureHost {"unanswered.test", NameFrom::SilentServer,
-                                                          velmora::logic::EditImageWorkers::kUnloadGrace},
-                                             PictureHost {"a-only.test", NameFrom::AOnlyServer,
-                                                          std::chrono::seconds (1)}),
+                          ::testing::Values (PictureHost {"pictures.test", NameFrom::HostsFile},
+                                             PictureHost {"unanswered.test", NameFrom::SilentServer},
+                                             PictureHost {"a-only.test", NameFrom::AOnlyServer}),
                           [] (const ::testing::TestParamInfo<PictureHost>& host) {
                               switch (host.param.from) {
                               case NameFrom::HostsFile:
