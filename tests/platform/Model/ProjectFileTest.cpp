@@ -137,6 +137,14 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
              R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "d", "viewType": "Plan",)"
              R"( "position": [0, 0], "outside": true}]}])"),
          "layouts[0].drawings[0].viewType: unknown view type \"Plan\""},
+        // A drawing's name ends at its first NUL: one inside would cut the name, not keep it.
+        {"DrawingNameWithNul",
+         Project (
+             R"("navigator": [{"map": 4, "items": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "type": "Layout", "name": "L"}]}], "layouts": [{"layout": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "Plan\u0000B",)"
+             R"( "viewType": 1, "position": [0, 0], "outside": true}]}])"),
+         "layouts[0].drawings[0].name: holds a NUL byte"},
         {"DrawingOfZeroScale", Drawing (R"("position": [0, 0], "scale": 0)"),
          "layouts[0].drawings[0].scale: must lie between"},
         {"DrawingFarAway", Drawing (R"("position": [0, -1000000.001])"),
@@ -764,6 +772,10 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "Plan \xFF"},
         {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "\xED\xB0\x80"},
         {0.0, 1.0, 0.01, {0, 0}, "name: is longer than 255 bytes", std::string (256, 'n')},
+        // A NUL would end the name there: inside it, at its end, as all of it.
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string ("Plan\0B", 6)},
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string ("Plan\0", 5)},
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string (1, '\0')},
         // The ends of what a file holds.
         {turn, 1e3, 1e3, {far, -far}, ""},
         {-turn, 1e-6, 1e-6, {-far, far}, ""},
