@@ -783,31 +783,47 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         {0.0, 1.0, 0.01, {0, 0}, "", Repeated ("\xC3\xA9", 127)},
         {0.0, 1.0, 0.01, {0, 0}, "", "Grundriss \xE2\x80\x93 \xF0\x9F\x8F\xA2 " + std::string (236, 'n')},
     };
-    // Then random ones around the bounds, each varying one number, beyond its bounds as often as
-    // within.
-    std::mt19937_64 random (20261215);
-    std::uniform_real_distribution<double> angle (-4.0 * M_PI, 4.0 * M_PI);
-    std::uniform_real_distribution<double> exponent (-9.0, 6.0);
-    std::uniform_real_distribution<double> coordinate (-2e6, 2e6);
-    for (int i = 0; i < 500; ++i) {
-        Drawing d {0.0, 1.0, 0.01, {0, 0}, nullptr};
-        switch (i % 5) {
-        case 0:
-            d.angle = angle (random);
-            break;
-        case 1:
-            d.magnification = std::pow (10.0, exponent (random));
-            break;
-        case 2:
-            d.scale = std::pow (10.0, exponent (random));
-            break;
-        case 3:
-            d.position.x = coordinate (random);
-            break;
-        default:
-            d.position.y = coordinate (random);
+    // Each number's bounds as documented, written out here rather than taken from the host, with
+    // where the drawing holds it and random values around them, beyond as often as within.
+    using Random = std::mt19937_64;
+    struct Bound {
+        const char* refusal;
+        double low;
+        double high;
+        double& (*of) (Drawing&);
+        double (*around) (Random&);
+    };
+    const auto coordinate = [] (Random& r) { return std::uniform_real_distribution<double> (-2e6, 2e6) (r); };
+    const auto ratio = [] (Random& r) {
+        return std::pow (10.0, std::uniform_real_distribution<double> (-9.0, 6.0) (r));
+    };
+    const Bound bounds[] = {
+        {"position[0]: must lie between", -far, far, [] (Drawing& d) -> double& { return d.position.x; }, coordinate},
+        {"position[1]: must lie between", -far, far, [] (Drawing& d) -> double& { return d.position.y; }, coordinate},
+        {"angle: must lie between", -turn, turn, [] (Drawing& d) -> double& { return d.angle; },
+         [] (Random& r) { return std::uniform_real_distribution<double> (-4.0 * M_PI, 4.0 * M_PI) (r); }},
+        {"scale: must lie between", 1e-6, 1e3, [] (Drawing& d) -> double& { return d.scale; }, ratio},
+        {"magnification: must lie between", 1e-6, 1e3, [] (Drawing& d) -> double& { return d.magnification; }, ratio},
+    };
+    const auto varied = [] (const Bound& bound, double value) {
+        Drawing d {0.0, 1.0, 0.01, {0, 0}, value >= bound.low && value <= bound.high ? "" : bound.refusal};
+        bound.of (d) = value;
+        return d;
+    };
+    // Both ends of each bound, tightly: the end and the double just within it are made, the
+    // double just beyond it is refused.
+    for (const Bound& bound : bounds) {
+        for (const double end : {bound.low, bound.high}) {
+            const double outward = end == bound.low ? -HUGE_VAL : HUGE_VAL;
+            for (const double value : {end, std::nextafter (end, -outward), std::nextafter (end, outward)})
+                drawings.push_back (varied (bound, value));
         }
-        drawings.push_back (d);
+    }
+    // Then random ones, each varying one number, refused exactly when it lies beyond its bounds.
+    Random random (20261215);
+    for (int i = 0; i < 500; ++i) {
+        const Bound& bound = bounds[i % 5];
+        drawings.push_back (varied (bound, bound.around (random)));
     }
     std::size_t made = 0;
     for (const Drawing& d : drawings) {
@@ -818,8 +834,6 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         std::string why;
         const bool accepted = Model::AddDrawing (spec, &why) != APINULLGuid;
         made += accepted ? 1 : 0;
-        if (d.refusal == nullptr)
-            continue;
         SCOPED_TRACE (GS::UniString::Printf ("angle %a magnification %a scale %a at %a %a, name of %u bytes", d.angle,
                                              d.magnification, d.scale, d.position.x, d.position.y,
                                              static_cast<unsigned> (d.name.size ()))
