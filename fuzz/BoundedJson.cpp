@@ -2,9 +2,9 @@
 // is built on: a text that it refuses as no JSON while the parser refuses it for its form (not for
 // a number's size) is refused at the same byte for the same reason; a text the parser reads is
 // read with the same shape, unless a number no double holds, a lone surrogate escape (refused at
-// its escape) or the nesting bound refuses it; every text read is UTF-8, as the host's text reads
-// it; and every document read, written again, reads back the same, each number bit for bit and of
-// the same kind.
+// the escape of the first) or the nesting bound refuses it; every text read is UTF-8, as the
+// host's text reads it; and every document read, written again, reads back the same, each number
+// bit for bit and of the same kind.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -120,9 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         fuzz::Require (error.rfind ("is no JSON (byte ", 0) == 0 || error.rfind ("nests deeper than ", 0) == 0 ||
                            error.rfind ("holds a number no double holds (byte ", 0) == 0 || error.rfind (lone, 0) == 0,
                        "a refused text says why");
-        if (error.rfind (lone, 0) == 0)
-            fuzz::Require (SecondHalfEscapeAt (text, std::strtoul (error.c_str () + lone.size (), nullptr, 10)),
-                           "a lone surrogate is refused at its escape");
+        if (error.rfind (lone, 0) == 0) {
+            const std::size_t at = std::strtoul (error.c_str () + lone.size (), nullptr, 10);
+            fuzz::Require (SecondHalfEscapeAt (text, at), "a lone surrogate is refused at its escape");
+            // With that escape made a letter, any lone surrogate still there lies after it.
+            std::string mended = text;
+            mended.replace (at, 6, "\\u0041");
+            rapidjson::Document again;
+            std::string then;
+            if (!Host::ParseBoundedJson (mended, MaxDepth, &again, &then) && then.rfind (lone, 0) == 0)
+                fuzz::Require (std::strtoul (then.c_str () + lone.size (), nullptr, 10) > at,
+                               "a text is refused at its first lone surrogate");
+        }
         fuzz::Require (parsed.HasParseError () || error.rfind ("is no JSON", 0) != 0,
                        "a text the parser reads is JSON");
         return 0;

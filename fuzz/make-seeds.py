@@ -321,6 +321,8 @@ put("resource_file", '{"MDID": [4294967295, 0], "PALETTE": {"32768": {}}}')
 put("bounded_json", '{"-0": "1e999", "a\\"[, 0e309": [0e309, -0 ,1E+2, -0.0, 18446744073709551616], "z": -0}')
 put("bounded_json", "[1" + "0" * 400 + "e-400, 0." + "0" * 399 + "1e400, 1e309, 1.8e308, 1e-400, 5e-324]")
 put("bounded_json", '[-, 01, 1., 1.e5, 1e, 1e+, .5, +1, -Infinity, 0e309 x]')
+# Lone surrogates, more than one: in a key, after a pair, after an escaped backslash.
+put("bounded_json", '{"\\udc00\\udc01": ["ok", "\\ud83d\\ude00\\udfff\\\\\\udc02"]}')
 # User scripts: the host program's sample session, and lines at the edges the parser checks.
 put("user_script", open(os.path.join(ROOT, "apps", "standin-host", "samples", "short-session.txt"), "rb").read())
 put("user_script", "dialog 120\nwait-for-page ready 60\npage-run\tsave() # and close\nend-dialog\n"

@@ -14,7 +14,7 @@ namespace Host {
 // False with a message when the text nests more than maxDepth arrays and objects ("nests deeper
 // than <n> levels"), holds a number no double holds, holds a lone surrogate (\uDC00 to \uDFFF
 // after no \uD800 to \uDBFF: "holds a lone surrogate, which is no character (byte <n>)", n where
-// its escape begins), or is no JSON ("is no JSON (byte <n>): ...", a lone \uD800 to \uDBFF among
+// the first one's escape begins), or is no JSON ("is no JSON (byte <n>): ...", a lone \uD800 to \uDBFF among
 // them). So every text read is UTF-8, as the host's text and every JSON writer take it.
 bool ParseBoundedJson (const std::string& text, unsigned maxDepth, rapidjson::Document* doc, std::string* error);
 

@@ -15,8 +15,9 @@ using namespace ProjectFileRead;
 
 namespace {
 
-constexpr std::size_t MaxDrawingNameBytes = 255;  // what a drawing's name holds
-constexpr double MaxDrawingAngle = 2.0 * M_PI;    // radians, either way: one turn
+// What a drawing's name holds besides its ending NUL.
+constexpr std::size_t MaxDrawingNameBytes = sizeof API_DrawingType::name - 1;
+constexpr double MaxDrawingAngle = 2.0 * M_PI;  // radians, either way: one turn
 
 // A drawing's numbers that a project file holds, each with its member in the file and its bounds.
 // The reader refuses a file's drawing beyond them and the stand-in a new drawing beyond them
@@ -106,6 +107,9 @@ void ReadDrawing (const Value& value, const std::string& at, const API_Guid& lay
         Fail (Member (at, "guid"), "another element has this GUID");
     drawing.layout = layout;
     const std::string name = Text (Required (value, at, "name"), Member (at, "name"), MaxDrawingNameBytes);
+    const std::string badName = DrawingNameOutsideFile (name);
+    if (!badName.empty ())
+        Fail (Member (at, "name"), badName);
     std::memcpy (drawing.drawing.name, name.c_str (), name.size ());
     drawing.drawing.pos =
         PlanPoint (Required (value, at, "position"), Member (at, "position"), std::numeric_limits<double>::max ());
@@ -171,10 +175,19 @@ void ReadLayouts (const Value& list, std::size_t maxDrawings, ModelState* model)
     }
 }
 
-std::string DrawingOutsideFile (const API_DrawingType& drawing)
+std::string DrawingNameOutsideFile (const std::string& name)
 {
-    if (!IsUtf8Text (drawing.name, strnlen (drawing.name, sizeof drawing.name)))
-        return "name: is no UTF-8 text";
+    if (name.size () > MaxDrawingNameBytes)
+        return "is longer than " + std::to_string (MaxDrawingNameBytes) + " bytes";
+    if (name.find ('\0') != std::string::npos)
+        return "holds a NUL byte, which would end it";
+    if (!IsUtf8Text (name.data (), name.size ()))
+        return "is no UTF-8 text";
+    return {};
+}
+
+std::string DrawingNumbersOutsideFile (const API_DrawingType& drawing)
+{
     std::string why;
     if (const DrawingNumber* outside = NumberOutside (drawing, &why))
         return std::string (outside->member) + ": " + why;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include <rapidjson/encodings.h>
 
 #include "Guid.hpp"
 #include "IfcGuid.hpp"
 #include "ProjectFile.hpp"
+#include "ReplaceFile.hpp"
 
 namespace Host {
 
@@ -241,28 +241,9 @@ bool WriteProjectFile (const ModelState& model, const std::string& path, std::st
             *error = "the project would not open again: " + why;
         return false;
     }
-    const std::string written = path + ".new";
-    {
-        std::ofstream out (written, std::ios::binary | std::ios::trunc);
-        if (!out.is_open ()) {
-            // Nothing of ours is there to remove (a folder of that name is not ours).
-            if (error != nullptr)
-                *error = "cannot write the project file " + path;
-            return false;
-        }
-        out.write (text.data (), static_cast<std::streamsize> (text.size ()));
-        out.close ();
-        if (!out) {
-            if (error != nullptr)
-                *error = "cannot write the project file " + path;
-            std::remove (written.c_str ());
-            return false;
-        }
-    }
-    if (std::rename (written.c_str (), path.c_str ()) != 0) {
+    if (!ReplaceFile (path, text)) {
         if (error != nullptr)
             *error = "cannot write the project file " + path;
-        std::remove (written.c_str ());
         return false;
     }
     return true;

@@ -45,10 +45,10 @@ private:
 
 // The model as a project file's text; false with what could not be written.
 bool WriteProject (const ModelState& model, std::string* text, std::string* error);
-// Writes the text to a new file beside path and moves it over path; false with a message when the
-// model holds a value a project file cannot hold (one the writer cannot write, or one the reader
-// refuses when it reads the text back) or the file cannot be written, and then the file at path
-// is as it was.
+// Writes the text to a new file of its own beside path and moves it over path (ReplaceFile); false
+// with a message when the model holds a value a project file cannot hold (one the writer cannot
+// write, or one the reader refuses when it reads the text back) or the file cannot be made,
+// written or moved, and then the file at path is as it was.
 bool WriteProjectFile (const ModelState& model, const std::string& path, std::string* error);
 
 // Pieces the parts of the file share.

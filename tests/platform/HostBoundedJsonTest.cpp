@@ -174,6 +174,13 @@ TEST (HostBoundedJsonTest, ALoneSurrogateIsRefusedAndAPairIsOneCharacter)
         {R"(["\\\udc00"])", lone, "4)"},
         {R"(["\ud83d\ude00\ude00"])", lone, "14)"},
         {R"(["\ud83d\ude00", "\ude00"])", lone, "18)"},
+        // More than one lone surrogate: the refusal names the first.
+        {R"(["\udc00\udc01"])", lone, "2)"},
+        {R"(["\udc00\\\udc01"])", lone, "2)"},
+        {R"(["\udc00\ud83d\ude00\udc01"])", lone, "2)"},
+        {R"(["\ud83d\ude00\udc00\udc01"])", lone, "14)"},
+        {R"({"\udc00\udc01": "\udc02"})", lone, "2)"},
+        {R"(["ok", "\udc00x\udfff"])", lone, "8)"},
         {R"(["\ud800"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},
         {R"(["\ud800\u0041"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},
         {R"(["\ud800\ud800"])", "is no JSON (byte 2): The surrogate pair in string is invalid.", ""},

@@ -61,8 +61,9 @@ API_Guid AddDrawing (const DrawingSpec& spec, std::string* error)
         why = "no layout has this database";
         return APINULLGuid;
     }
-    if (spec.name.size () >= sizeof drawing.drawing.name) {
-        why = "name: is longer than " + std::to_string (sizeof drawing.drawing.name - 1) + " bytes";
+    const std::string badName = Host::DrawingNameOutsideFile (spec.name);
+    if (!badName.empty ()) {
+        why = "name: " + badName;
         return APINULLGuid;
     }
     drawing.layout = spec.layout;
@@ -79,7 +80,7 @@ API_Guid AddDrawing (const DrawingSpec& spec, std::string* error)
     drawing.link.viewType = spec.viewType;
     drawing.status = spec.status;
     drawing.sourceOpens = spec.sourceOpens;
-    why = Host::DrawingOutsideFile (drawing.drawing);
+    why = Host::DrawingNumbersOutsideFile (drawing.drawing);
     if (!why.empty ())
         return APINULLGuid;
     Model ().drawings.push_back (drawing);

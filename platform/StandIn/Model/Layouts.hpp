@@ -40,7 +40,7 @@ struct DrawingSpec {
     bool sourceOpens = true;  // false: checking the status fails
 };
 // The drawing's GUID; null when the GUID is taken, the layout is none, its name is longer than 255
-// bytes or no UTF-8 text, or a number is beyond what a project file holds (position within 1e6 m
+// bytes, holds a NUL byte (which would cut it) or is no UTF-8 text, or a number is beyond what a project file holds (position within 1e6 m
 // either way, angle a turn either way, scale and magnification 1e-6 to 1e3, all finite), as the
 // host has none such and a project saved with it would not open again. error, when given, says
 // why ("scale: must lie between ...").

@@ -1,17 +1,24 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "ACAPinc.h"
@@ -130,6 +137,14 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
              R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "d", "viewType": "Plan",)"
              R"( "position": [0, 0], "outside": true}]}])"),
          "layouts[0].drawings[0].viewType: unknown view type \"Plan\""},
+        // A drawing's name ends at its first NUL: one inside would cut the name, not keep it.
+        {"DrawingNameWithNul",
+         Project (
+             R"("navigator": [{"map": 4, "items": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "type": "Layout", "name": "L"}]}], "layouts": [{"layout": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C",)"
+             R"( "drawings": [{"guid": "1A3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "name": "Plan\u0000B",)"
+             R"( "viewType": 1, "position": [0, 0], "outside": true}]}])"),
+         "layouts[0].drawings[0].name: holds a NUL byte"},
         {"DrawingOfZeroScale", Drawing (R"("position": [0, 0], "scale": 0)"),
          "layouts[0].drawings[0].scale: must lie between"},
         {"DrawingFarAway", Drawing (R"("position": [0, -1000000.001])"),
@@ -662,6 +677,40 @@ TEST_F (ProjectFileTest, ASavedProjectGivesBackEveryDrawingsAngleAndMagnificatio
     EXPECT_EQ (0u, magnificationsChanged) << "of " << turns.size () << " drawings; the first change: " << first;
 }
 
+// The entries of a folder, each as "<name> <kind>" (a link with where it points), sorted.
+std::vector<std::string> Listing (const std::string& folder)
+{
+    std::vector<std::string> entries;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator (folder)) {
+        std::string line = entry.path ().filename ().string ();
+        switch (entry.symlink_status ().type ()) {
+        case std::filesystem::file_type::regular:
+            line += " file";
+            break;
+        case std::filesystem::file_type::directory:
+            line += " folder";
+            break;
+        case std::filesystem::file_type::fifo:
+            line += " FIFO";
+            break;
+        case std::filesystem::file_type::symlink:
+            line += " link to " + std::filesystem::read_symlink (entry.path ()).string ();
+            break;
+        default:
+            line += " other";
+        }
+        entries.push_back (line);
+    }
+    std::sort (entries.begin (), entries.end ());
+    return entries;
+}
+
+std::string Contents (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return std::string ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+}
+
 std::string Repeated (const std::string& text, int times)
 {
     std::string repeated;
@@ -723,6 +772,10 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "Plan \xFF"},
         {0.0, 1.0, 0.01, {0, 0}, "name: is no UTF-8 text", "\xED\xB0\x80"},
         {0.0, 1.0, 0.01, {0, 0}, "name: is longer than 255 bytes", std::string (256, 'n')},
+        // A NUL would end the name there: inside it, at its end, as all of it.
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string ("Plan\0B", 6)},
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string ("Plan\0", 5)},
+        {0.0, 1.0, 0.01, {0, 0}, "name: holds a NUL byte", std::string (1, '\0')},
         // The ends of what a file holds.
         {turn, 1e3, 1e3, {far, -far}, ""},
         {-turn, 1e-6, 1e-6, {-far, far}, ""},
@@ -730,31 +783,47 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         {0.0, 1.0, 0.01, {0, 0}, "", Repeated ("\xC3\xA9", 127)},
         {0.0, 1.0, 0.01, {0, 0}, "", "Grundriss \xE2\x80\x93 \xF0\x9F\x8F\xA2 " + std::string (236, 'n')},
     };
-    // Then random ones around the bounds, each varying one number, beyond its bounds as often as
-    // within.
-    std::mt19937_64 random (20261215);
-    std::uniform_real_distribution<double> angle (-4.0 * M_PI, 4.0 * M_PI);
-    std::uniform_real_distribution<double> exponent (-9.0, 6.0);
-    std::uniform_real_distribution<double> coordinate (-2e6, 2e6);
-    for (int i = 0; i < 500; ++i) {
-        Drawing d {0.0, 1.0, 0.01, {0, 0}, nullptr};
-        switch (i % 5) {
-        case 0:
-            d.angle = angle (random);
-            break;
-        case 1:
-            d.magnification = std::pow (10.0, exponent (random));
-            break;
-        case 2:
-            d.scale = std::pow (10.0, exponent (random));
-            break;
-        case 3:
-            d.position.x = coordinate (random);
-            break;
-        default:
-            d.position.y = coordinate (random);
+    // Each number's bounds as documented, written out here rather than taken from the host, with
+    // where the drawing holds it and random values around them, beyond as often as within.
+    using Random = std::mt19937_64;
+    struct Bound {
+        const char* refusal;
+        double low;
+        double high;
+        double& (*of) (Drawing&);
+        double (*around) (Random&);
+    };
+    const auto coordinate = [] (Random& r) { return std::uniform_real_distribution<double> (-2e6, 2e6) (r); };
+    const auto ratio = [] (Random& r) {
+        return std::pow (10.0, std::uniform_real_distribution<double> (-9.0, 6.0) (r));
+    };
+    const Bound bounds[] = {
+        {"position[0]: must lie between", -far, far, [] (Drawing& d) -> double& { return d.position.x; }, coordinate},
+        {"position[1]: must lie between", -far, far, [] (Drawing& d) -> double& { return d.position.y; }, coordinate},
+        {"angle: must lie between", -turn, turn, [] (Drawing& d) -> double& { return d.angle; },
+         [] (Random& r) { return std::uniform_real_distribution<double> (-4.0 * M_PI, 4.0 * M_PI) (r); }},
+        {"scale: must lie between", 1e-6, 1e3, [] (Drawing& d) -> double& { return d.scale; }, ratio},
+        {"magnification: must lie between", 1e-6, 1e3, [] (Drawing& d) -> double& { return d.magnification; }, ratio},
+    };
+    const auto varied = [] (const Bound& bound, double value) {
+        Drawing d {0.0, 1.0, 0.01, {0, 0}, value >= bound.low && value <= bound.high ? "" : bound.refusal};
+        bound.of (d) = value;
+        return d;
+    };
+    // Both ends of each bound, tightly: the end and the double just within it are made, the
+    // double just beyond it is refused.
+    for (const Bound& bound : bounds) {
+        for (const double end : {bound.low, bound.high}) {
+            const double outward = end == bound.low ? -HUGE_VAL : HUGE_VAL;
+            for (const double value : {end, std::nextafter (end, -outward), std::nextafter (end, outward)})
+                drawings.push_back (varied (bound, value));
         }
-        drawings.push_back (d);
+    }
+    // Then random ones, each varying one number, refused exactly when it lies beyond its bounds.
+    Random random (20261215);
+    for (int i = 0; i < 500; ++i) {
+        const Bound& bound = bounds[i % 5];
+        drawings.push_back (varied (bound, bound.around (random)));
     }
     std::size_t made = 0;
     for (const Drawing& d : drawings) {
@@ -765,8 +834,6 @@ TEST_F (ProjectFileTest, ADrawingNoProjectFileHoldsIsRefusedSoEverySavedProjectO
         std::string why;
         const bool accepted = Model::AddDrawing (spec, &why) != APINULLGuid;
         made += accepted ? 1 : 0;
-        if (d.refusal == nullptr)
-            continue;
         SCOPED_TRACE (GS::UniString::Printf ("angle %a magnification %a scale %a at %a %a, name of %u bytes", d.angle,
                                              d.magnification, d.scale, d.position.x, d.position.y,
                                              static_cast<unsigned> (d.name.size ()))
@@ -797,8 +864,11 @@ TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
         const char* name;
         std::function<void (const std::string& path)> spoil;
         std::string error;
-        bool folderStays = false;  // the folder in the new file's place
+        std::function<void ()> undo = [] {};  // once saved: what the process needs back
     };
+    rlimit fileSize {};
+    ASSERT_EQ (0, ::getrlimit (RLIMIT_FSIZE, &fileSize));
+    void (*onFileSize) (int) = SIG_DFL;
     const std::vector<Spoiler> spoilers = {
         {"north not a number",
          [] (const std::string&) {
@@ -821,8 +891,19 @@ TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
              Model::AddLayout ({APIGuidFromString ("8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF"), "Wide", 2e6, 297.0});
          },
          "the project would not open again: layouts[0].size[0]: must lie between"},
-        {"a folder where the new file goes", [] (const std::string& path) { ::mkdir ((path + ".new").c_str (), 0700); },
-         "cannot write the project file ", true},
+        // The save's file is made, but a write past its first kilobyte fails (rather than ending
+        // the process).
+        {"no room for the file",
+         [&] (const std::string&) {
+             onFileSize = std::signal (SIGXFSZ, SIG_IGN);
+             const rlimit small {1024, fileSize.rlim_max};
+             ::setrlimit (RLIMIT_FSIZE, &small);
+         },
+         "cannot write the project file ",
+         [&] {
+             ::setrlimit (RLIMIT_FSIZE, &fileSize);
+             std::signal (SIGXFSZ, onFileSize);
+         }},
     };
     for (const Spoiler& s : spoilers) {
         SCOPED_TRACE (s.name);
@@ -835,15 +916,118 @@ TEST_F (ProjectFileTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile)
         ASSERT_FALSE (kept.empty ());
 
         s.spoil (path);
+        const std::vector<std::string> entries = Listing (dir.Path ());
         EXPECT_FALSE (Model::SaveProject (path, &error));
+        s.undo ();
         EXPECT_EQ (0u, error.rfind (s.error, 0)) << error;
         std::ifstream second (path, std::ios::binary);
         const std::string now ((std::istreambuf_iterator<char> (second)), std::istreambuf_iterator<char> ());
         EXPECT_TRUE (now == kept) << "the file changed from " << kept.size () << " to " << now.size () << " bytes";
-        // Nothing is left beside it, and what was there is still there (a folder is not ours).
-        struct stat entry {};
-        EXPECT_EQ (s.folderStays, ::stat ((path + ".new").c_str (), &entry) == 0);
+        // Nothing is left beside it.
+        EXPECT_EQ (entries, Listing (dir.Path ()));
         EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
+    }
+}
+
+// A save writes a file that it makes itself beside the project, and moves it over the project's
+// path: it opens nothing else. What is there beside the project under its name and ".new" (where
+// a save once wrote), be it a FIFO, a link to a file elsewhere or to nowhere, or a folder, is
+// neither opened nor changed, and nothing is written elsewhere. A save that cannot take the path
+// (a folder there) fails. Either way no file of the save's own is left.
+TEST_F (ProjectFileTest, ASaveWritesOnlyAFileOfItsOwn)
+{
+    using Place = std::function<int (const std::string& path, const std::string& elsewhere)>;
+    struct Case {
+        const char* name;
+        Place place;  // 0 once placed
+        bool saves;
+    };
+    int fifoReader = -1;
+    const std::vector<Case> cases = {
+        // Its read end held open, so that a save that opened it would write to it, not wait for ever.
+        {"a FIFO",
+         [&fifoReader] (const std::string& path, const std::string&) {
+             const std::string fifo = path + ".new";
+             if (::mkfifo (fifo.c_str (), 0600) != 0)
+                 return -1;
+             fifoReader = ::open (fifo.c_str (), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             return fifoReader < 0 ? -1 : 0;
+         },
+         true},
+        {"a link to a file elsewhere",
+         [] (const std::string& path, const std::string& elsewhere) {
+             return ::symlink ((elsewhere + "/target.json").c_str (), (path + ".new").c_str ());
+         },
+         true},
+        {"a link to nowhere",
+         [] (const std::string& path, const std::string& elsewhere) {
+             return ::symlink ((elsewhere + "/nothing.json").c_str (), (path + ".new").c_str ());
+         },
+         true},
+        {"a folder",
+         [] (const std::string& path, const std::string&) { return ::mkdir ((path + ".new").c_str (), 0700); }, true},
+        {"a folder at the project's path",
+         [] (const std::string& path, const std::string&) { return ::mkdir (path.c_str (), 0700); }, false},
+    };
+    const std::string others = "another program's file\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        std::string error;
+        ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+        const std::string folder = dir.File (c.name);
+        const std::string elsewhere = folder + " elsewhere";
+        ASSERT_EQ (0, ::mkdir (folder.c_str (), 0700));
+        ASSERT_EQ (0, ::mkdir (elsewhere.c_str (), 0700));
+        Write (std::string (c.name) + " elsewhere/target.json", others);
+        const std::string path = folder + "/project.json";
+        ASSERT_EQ (0, c.place (path, elsewhere)) << std::strerror (errno);
+        std::vector<std::string> expected = Listing (folder);
+        const std::vector<std::string> elsewhereBefore = Listing (elsewhere);
+
+        EXPECT_EQ (c.saves, Model::SaveProject (path, &error)) << error;
+        if (fifoReader >= 0)
+            ::close (std::exchange (fifoReader, -1));
+        if (c.saves) {
+            expected.push_back ("project.json file");
+            std::sort (expected.begin (), expected.end ());
+        } else {
+            EXPECT_EQ (0u, error.rfind ("cannot write the project file " + path, 0)) << error;
+        }
+        EXPECT_EQ (expected, Listing (folder));
+        EXPECT_EQ (elsewhereBefore, Listing (elsewhere));
+        const std::string target = Contents (elsewhere + "/target.json");
+        EXPECT_TRUE (target == others) << "the file elsewhere now holds " << target.size () << " bytes";
+        // A project file, no FIFO, which opening would wait on.
+        if (c.saves && std::filesystem::is_regular_file (std::filesystem::symlink_status (path))) {
+            EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
+        }
+    }
+}
+
+// The saved project has the mode any new file of the process gets, 0666 less its umask, whether
+// the save makes the file or replaces one: the file the save writes to is made so, not private to
+// its owner as a temporary file would be.
+TEST_F (ProjectFileTest, ASavedProjectHasTheModeOfANewFile)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // The process's own umask again, however the test ends.
+    struct KeptUmask {
+        mode_t mask = ::umask (022);
+        ~KeptUmask () { ::umask (mask); }
+    } kept;
+    for (const mode_t mask : {022, 077, 002, 0}) {
+        SCOPED_TRACE (mask);
+        ::umask (mask);
+        const std::string path = dir.File ("mode " + std::to_string (mask) + ".json");
+        for (const char* save : {"made", "replaced"}) {
+            SCOPED_TRACE (save);
+            ASSERT_TRUE (Model::SaveProject (path, &error)) << error;
+            struct stat saved {};
+            ASSERT_EQ (0, ::stat (path.c_str (), &saved));
+            EXPECT_EQ (0666 & ~mask, saved.st_mode & 07777);
+            ASSERT_EQ (0, ::chmod (path.c_str (), 0400));  // the file replaced has a mode of its own
+        }
     }
 }
 
