@@ -23,7 +23,7 @@ namespace testsupport {
 namespace {
 
 const std::string kLauncher = std::string (CORVANTA_SOURCE_DIR) + "/tests/support/private-tmp-run";
-const std::string kFolderPrefix = "corvanta-case-";
+const std::string kFolderPrefix = "case-";
 
 // Runs the launcher with `sh -c script` in this process's environment; its wait status.
 int RunLaunched (const std::string& script)
