@@ -1,8 +1,10 @@
 # corvanta_add_gtest(<name> SOURCES <files...> LIBS <targets...> [NETNS])
-# One GoogleTest executable whose cases CTest discovers one by one. With NETNS every case runs in
-# a private network namespace (tests/support/netns-run), so peers can listen on fixed loopback
-# ports such as 443 while cases run in parallel. No sources, or a library that is not a target yet,
-# stops the configure.
+# One GoogleTest executable whose cases CTest discovers one by one. Every case runs with a
+# temporary folder of its own (TMPDIR and XDG_RUNTIME_DIR), removed when it ends
+# (tests/support/private-tmp-run), so the suite leaves nothing in the machine's temporary folder.
+# With NETNS every case runs in a private network namespace too (tests/support/netns-run), so
+# peers can listen on fixed loopback ports such as 443 while cases run in parallel. No sources, or
+# a library that is not a target yet, stops the configure.
 include(SourceLists)
 
 function(corvanta_add_gtest name)
@@ -25,8 +27,10 @@ function(corvanta_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVANTA_PEERS_DIR="${PROJECT_SOURCE_DIR}/tests/peers")
+  set(launcher "${PROJECT_SOURCE_DIR}/tests/support/private-tmp-run")
   if(T_NETNS)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/netns-run")
+    list(APPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/netns-run")
   endif()
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -141,7 +141,9 @@ GSErrCode FreeData ()
     // Image edits still waiting for the user's editor end first (their editors are signalled,
     // the wait is bounded): their results would reach windows and state that are about to go.
     velmora::logic::EditImageWorkers::StopIfNeeded ();
-    velmora::services::RawExporterns::Web::WebInteractions::StopPolls ();
+    // A publication still waiting for its drawings is given up: nothing of the add-on will poll
+    // it again, and its files would stay in the user's temporary folder.
+    velmora::services::RawExporterns::Web::WebInteractions::EndPublication ();
     velmora::controllers::PaletteController::DispIfNeeded ();
     if (authenticationCBserver != nullptr)
         authenticationCBserver->StopServer ();

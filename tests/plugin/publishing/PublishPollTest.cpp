@@ -91,7 +91,12 @@ protected:
         drawing = Model::AddDrawing (spec);
     }
 
-    void TearDown () override { PaletteController::DispIfNeeded (); }
+    void TearDown () override
+    {
+        // A publication the case left under way goes as at the unload, with its files.
+        WebInteractions::EndPublication ();
+        PaletteController::DispIfNeeded ();
+    }
 
     static API_Guid AddItem (API_NavigatorMapID map, API_NavigatorItemTypeID type, const char* name, const char* id)
     {
@@ -256,6 +261,83 @@ TEST_F (PublishPollTest, TheUnloadCancelsAWaitingPollAtOnce)
     EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
     ASSERT_TRUE (StandIn::RunUntil ([&] { return Count (kPoll) == 3; }, 60s));
     WebInteractions::StopPolls ();
+}
+
+// The entries left in a folder.
+std::vector<std::string> EntriesIn (const std::filesystem::path& folder)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
+        entries.push_back (entry.path ().lexically_relative (folder).string ());
+    return entries;
+}
+
+// A publication the unload cuts off is given up as when its palette is gone: the IFC file it
+// wrote, its temporary folder and its process window go by the time the unload returns, whether
+// the page had yet to poll or a poll waited for its interval.
+TEST_F (PublishPollTest, TheUnloadGivesUpAnOrderUnderWayWithItsFiles)
+{
+    Model::SetIfcTranslators ({"General Export"});
+    const API_Guid view = AddItem (API_PublicViewMap, API_PerspectiveNavItem, "Entrance", "3D-01");
+    const std::string request = R"({"IfcId":")" + APIGuidToString (view).ToUtf8 () +
+                                R"(","ModelName":"Riverside.ifc","Pdfs":[")" + APIGuidToString (layout).ToUtf8 () +
+                                R"("]})";
+    struct Case {
+        const char* when;
+        bool pollWaits;
+    };
+    const Case cases[] = {{"before the page's first poll", false}, {"while a poll waits for its interval", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.when);
+        // The application's temporary folder, where the order makes its own, is the case's.
+        testsupport::ScratchFolder temporary;
+        struct Restore {
+            ~Restore () { StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString ()); }
+        } restore;
+        StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString (temporary.Path ().string ()));
+        WebInteractions::SetPollLimits ({24h, 48h});
+        ASSERT_TRUE (WebInteractions::Publish (request));
+        ASSERT_FALSE (Model::IfcSaves ().empty ());
+        const std::filesystem::path ifc = Model::IfcSaves ().back ().path;
+        ASSERT_TRUE (std::filesystem::is_regular_file (ifc));
+        ASSERT_EQ (temporary.Path (), ifc.parent_path ().parent_path ());
+        if (c.pollWaits) {
+            StandIn::RunPending ();
+            EXPECT_EQ (GS::UniString ("false"), WebInteractions::GetProgress ());
+            ASSERT_TRUE (StandIn::RunUntil ([] { return WebInteractions::PollWaiting (); }, 60s));
+        }
+        ASSERT_TRUE (Model::ProcessWindowOpen ());
+
+        EXPECT_EQ (NoError, FreeData ());
+        EXPECT_EQ (std::vector<std::string> {}, EntriesIn (temporary.Path ()));
+        EXPECT_FALSE (Model::ProcessWindowOpen ());
+        // What was still queued for the publication finds nothing left to do.
+        StandIn::RunPending ();
+        EXPECT_EQ (std::vector<std::string> {}, EntriesIn (temporary.Path ()));
+        EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+
+        PaletteController::getInstance ()->Show (WindowId::Issues);  // the unload closed it
+    }
+}
+
+// An unload after the publication's end has nothing to give up: a process window opened since,
+// not the publication's, stays open.
+TEST_F (PublishPollTest, TheUnloadAfterThePublicationLeavesOtherProcessWindowsAlone)
+{
+    ASSERT_TRUE (WebInteractions::Publish (Request ()));
+    StandIn::RunPending ();
+    Model::SetDrawingStatus (drawing, APIDrawingStatus_UpToDate);
+    EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+    StandIn::RunPending ();
+    ASSERT_EQ (1u, Count ("9 show"));  // the second stage ran and closed its window
+    ASSERT_FALSE (Model::ProcessWindowOpen ());
+
+    const GS::UniString title ("Another task");
+    GS::Int32 phases = 1;
+    ASSERT_EQ (NoError, ACAPI_ProcessWindow_InitProcessWindow (&title, &phases));
+    EXPECT_EQ (NoError, FreeData ());
+    EXPECT_TRUE (Model::ProcessWindowOpen ());
+    ACAPI_ProcessWindow_CloseProcessWindow ();
 }
 
 TEST_F (PublishPollTest, WhatTheModelNeedsFailsOnlyTheModelsFile)

@@ -65,14 +65,21 @@ PollTimer& NextPoll ()
     return timer;
 }
 
+// Ends a publication that will not reach its second stage: later polls await nothing, and the
+// order's files, its temporary folder and its process window go.
+void GiveUp ()
+{
+    Current ().exists = false;
+    RawExporter::getInstance ()->Abandon ();
+}
+
 // Asks the issue palette's page to poll; a palette that is gone can poll no more, so the
-// publication is given up and its folder and process window go.
+// publication is given up.
 void AskForPoll ()
 {
     auto windows = PaletteController::getInstance ();
     if (!windows->IsLive (Window::Issues)) {
-        Current ().exists = false;
-        RawExporter::getInstance ()->Abandon ();
+        GiveUp ();
         return;
     }
     windows->ExecuteJs (Window::Issues, WaitForPublication);
@@ -359,6 +366,15 @@ GS::Array<ResultItem> WebInteractions::GetStatusReport ()
 void WebInteractions::StopPolls ()
 {
     NextPoll ().Stop ();
+}
+
+void WebInteractions::EndPublication ()
+{
+    StopPolls ();
+    // Only an order that still has its folder is under way: one done, or one that could make no
+    // folder, has closed its process window already, and a window not ours stays open.
+    if (RawExporter::getInstance ()->CanExport ())
+        GiveUp ();
 }
 
 bool WebInteractions::PollWaiting ()
