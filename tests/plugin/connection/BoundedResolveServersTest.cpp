@@ -29,16 +29,14 @@
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 
+#include "AbortedLookup.hpp"
 #include "PeerProcess.hpp"
 #include "ScopedNames.hpp"
 #include "TempDir.hpp"
 #include "connection/BoundedResolve.hpp"
-#include "connection/NetworkAbort.hpp"
 
 namespace {
 
-using velmora::httpClient::AbortScope;
-using velmora::httpClient::NetworkAbort;
 using velmora::httpClient::ResolveWithin;
 using Clock = std::chrono::steady_clock;
 using Results = boost::asio::ip::tcp::resolver::results_type;
@@ -130,27 +128,12 @@ protected:
                             [&] (const std::string& printed) { return printed.find (line) != std::string::npos; });
     }
 
-    // Looks name up on a thread of its own under abort until the first name server was asked for
-    // it; then aborts and answers what the lookup answered. While it waits, during runs on this
-    // thread.
+    // Looks name up until the first name server was asked for it, runs during, then aborts: what
+    // the lookup answered.
     template <typename During>
     boost::system::error_code AbortedWhileAsking (const std::string& name, During during)
     {
-        const auto abort = std::make_shared<NetworkAbort> ();
-        boost::system::error_code error;
-        std::thread lookup ([&] {
-            const AbortScope scope (abort);
-            Results results;
-            // Far beyond the test's own bound: only the abort ends the lookup in time.
-            error = ResolveWithin (name, "443", std::chrono::minutes (10), results);
-        });
-        const bool asked = peers.front ()->WaitForLine ("QUERY " + name + " ", 30s);
-        if (asked)
-            during ();
-        abort->Abort ();
-        lookup.join ();
-        EXPECT_TRUE (asked) << "the name server was never asked for " << name;
-        return error;
+        return testsupport::AbortedWhileAsking (*peers.front (), name, during);
     }
 
     std::optional<testsupport::ScopedNames> names;

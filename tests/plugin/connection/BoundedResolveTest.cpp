@@ -14,6 +14,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 
+#include "AbortedLookup.hpp"
 #include "PeerProcess.hpp"
 #include "ScopedNames.hpp"
 #include "connection/BoundedResolve.hpp"
@@ -113,23 +114,11 @@ protected:
                             [&] (const std::string& line) { return line.rfind ("QUERY " + name + " ", 0) == 0; });
     }
 
-    // Looks name up on a thread of its own under abort, until the name server has been asked for
-    // it; then aborts and answers what the lookup answered.
+    // Looks name up until the name server has been asked for it, then aborts: what the lookup
+    // answered.
     boost::system::error_code AbortedWhileAsking (const std::string& name)
     {
-        const auto abort = std::make_shared<NetworkAbort> ();
-        boost::system::error_code error;
-        std::thread lookup ([&] {
-            const AbortScope scope (abort);
-            Results results;
-            // Far beyond the test's own bound: only the abort ends the lookup in time.
-            error = ResolveWithin (name, "443", std::chrono::minutes (10), results);
-        });
-        const bool asked = server.WaitForLine ("QUERY " + name + " ", std::chrono::seconds (30));
-        abort->Abort ();
-        lookup.join ();
-        EXPECT_TRUE (asked) << "the name server was never asked for " << name;
-        return error;
+        return testsupport::AbortedWhileAsking (server, name, [] {});
     }
 
     testsupport::ScopedNames names {"127.0.0.1 localhost\n127.0.0.1 found.test\n",
