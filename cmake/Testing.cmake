@@ -1,14 +1,16 @@
-# corvanta_add_gtest(<name> SOURCES <files...> LIBS <targets...> [NETNS])
+# corvanta_add_gtest(<name> SOURCES <files...> LIBS <targets...> [NETNS | WITHOUT_LAUNCHER])
 # One GoogleTest executable whose cases CTest discovers one by one. Every case runs with a
 # temporary folder of its own (TMPDIR and XDG_RUNTIME_DIR), removed when it ends
 # (tests/support/private-tmp-run), so the suite leaves nothing in the machine's temporary folder.
 # With NETNS every case runs in a private network namespace too (tests/support/netns-run), so
-# peers can listen on fixed loopback ports such as 443 while cases run in parallel. No sources, or
+# peers can listen on fixed loopback ports such as 443 while cases run in parallel. WITHOUT_LAUNCHER
+# runs the cases directly: only for the launcher's own checks, which must not read the outcome they
+# check through the launcher they check. No sources, or
 # a library that is not a target yet, stops the configure.
 include(SourceLists)
 
 function(corvanta_add_gtest name)
-  cmake_parse_arguments(T "NETNS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;WITHOUT_LAUNCHER" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
     message(FATAL_ERROR "corvanta_add_gtest(${name}): no SOURCES")
   endif()
@@ -27,10 +29,15 @@ function(corvanta_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVANTA_PEERS_DIR="${PROJECT_SOURCE_DIR}/tests/peers")
-  set(launcher "${PROJECT_SOURCE_DIR}/tests/support/private-tmp-run")
-  if(T_NETNS)
-    list(APPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/netns-run")
+  if(T_WITHOUT_LAUNCHER AND T_NETNS)
+    message(FATAL_ERROR "corvanta_add_gtest(${name}): NETNS runs through the launcher")
   endif()
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${launcher}")
+  if(NOT T_WITHOUT_LAUNCHER)
+    set(launcher "${PROJECT_SOURCE_DIR}/tests/support/private-tmp-run")
+    if(T_NETNS)
+      list(APPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/netns-run")
+    endif()
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${launcher}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

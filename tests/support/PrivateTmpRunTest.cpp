@@ -1,12 +1,12 @@
 // private-tmp-run: the temporary folder every test case gets, and that it goes with the case
-// however the case ends.
+// however the case ends. These cases run without the launcher (tests/support/CMakeLists.txt): run
+// through it, they would read its answer through the launcher they check.
 
 #include "ScratchFiles.hpp"
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,13 +51,6 @@ std::vector<std::string> Lines (const std::filesystem::path& file)
     return lines;
 }
 
-// Whether path is a folder of this user's that no one else may enter.
-bool IsPrivateFolder (const std::string& path)
-{
-    const struct stat info = StatOf (path);
-    return S_ISDIR (info.st_mode) && info.st_uid == geteuid () && (info.st_mode & 077) == 0;
-}
-
 TEST (PrivateTmpRun, TheCasesFolderGoesWithItHoweverItEnds)
 {
     struct Case {
@@ -88,19 +81,6 @@ TEST (PrivateTmpRun, TheCasesFolderGoesWithItHoweverItEnds)
         EXPECT_EQ (seen[0], seen[1]);  // the stand-in host's runtime folder is the same one
         EXPECT_TRUE (std::filesystem::is_empty (caller.Path ())) << "left: " << folder;
     }
-}
-
-// The registration runs each case through the launcher: the stand-in host's temporary folders,
-// inside XDG_RUNTIME_DIR when it is private, else inside TMPDIR, lie in the case's own folder.
-TEST (PrivateTmpRun, EveryCaseRunsInATemporaryFolderOfItsOwn)
-{
-    const char* tmp = std::getenv ("TMPDIR");
-    const char* runtime = std::getenv ("XDG_RUNTIME_DIR");
-    ASSERT_NE (nullptr, tmp);
-    ASSERT_NE (nullptr, runtime);
-    EXPECT_EQ (std::string (tmp), std::string (runtime));
-    EXPECT_EQ (0u, std::filesystem::path (tmp).filename ().string ().rfind (kFolderPrefix, 0)) << tmp;
-    EXPECT_TRUE (IsPrivateFolder (tmp)) << tmp;
 }
 
 }  // namespace
