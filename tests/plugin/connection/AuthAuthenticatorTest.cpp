@@ -62,6 +62,8 @@ protected:
         peer = std::make_unique<CloudPeer> (options);
         session = std::make_unique<SignedInSession> (*peer, clientSecret);
         Engine ()->SetClock (clock.Function ());
+        // Cases send redirects to the listener themselves: it binds on a thread of its own.
+        ASSERT_TRUE (session->Listener ().Listening ()) << session->Listener ().StartError ();
     }
 
     static std::shared_ptr<Authenticator> Engine () { return Authenticator::getInstance (); }

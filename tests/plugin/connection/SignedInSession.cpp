@@ -128,6 +128,14 @@ bool SignedInSession::SignIn (const testsupport::BrowserOptions& options)
 testsupport::BrowserResult SignedInSession::Browse (const std::string& loginUrl,
                                                     const testsupport::BrowserOptions& options)
 {
+    // The listener binds on a thread of its own: a browser sent before it listens finds the port
+    // closed, as the add-on's own start-up knows (it too waits before it offers the sign-in).
+    if (!listener_.Listening ()) {
+        lastBrowser_ = testsupport::BrowserResult ();
+        lastBrowser_.output = "the sign-in listener does not listen: " + listener_.StartError ();
+        lastBrowser_.lines = {lastBrowser_.output};
+        return lastBrowser_;
+    }
     lastBrowser_ = peer_.RunBrowser (loginUrl, options);
     return lastBrowser_;
 }

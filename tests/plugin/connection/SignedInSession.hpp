@@ -77,7 +77,8 @@ public:
     // Opens a new login address in the browser driver; true when the redirect gave a token (the
     // listener's handler answered true for the browser's first request).
     bool SignIn (const testsupport::BrowserOptions& options = {});
-    // Runs the browser driver on an address of the caller's (e.g. an earlier login address).
+    // Runs the browser driver on an address of the caller's (e.g. an earlier login address), once
+    // the listener listens; when its start failed, runs nothing and the result's output says why.
     testsupport::BrowserResult Browse (const std::string& loginUrl, const testsupport::BrowserOptions& options = {});
 
     const testsupport::BrowserResult& LastBrowser () const { return lastBrowser_; }

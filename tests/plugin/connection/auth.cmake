@@ -18,3 +18,11 @@ corvanta_add_gtest(auth_tests NETNS
     ${CMAKE_CURRENT_LIST_DIR}/CorvantaAuthenticatorTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/LoopbackClient.cpp
   LIBS connection testsupport signin_testsupport)
+
+# The sign-in with a listener that binds late on purpose: a program of its own, as its bind ()
+# replaces the C library's for the whole program.
+corvanta_add_gtest(late_listener_tests NETNS
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LateListenerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SignInDeployment.cpp
+  LIBS connection testsupport signin_testsupport late_bind)
