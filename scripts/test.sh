@@ -128,9 +128,11 @@ run_stage style scripts/check-style.sh
 # What users build, as scripts/run.sh builds it (gcc, RelWithDebInfo, -Werror, into build/, which
 # a later scripts/run.sh uses as it is): the stand-in host program, the add-on module with its
 # resource file, the test module beside it, and every benchmark program. Warnings that only gcc
-# or only optimised code gives (the clang tree below is -O0) fail here.
+# or only optimised code gives (the clang tree below is -O0) fail here. Only the debug information
+# is smaller than a user's (line tables): it changes no warning and no benchmark, and full debug
+# information took a quarter of this build.
 run_stage user-build env BUILD_DIR=build BUILD_TARGETS="corvanta_standin corvanta_addon benchmarks" \
-  scripts/setup.sh
+  CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=lines" scripts/setup.sh
 run_stage bench run_benchmarks
 
 # One clang tree (build-ci/, apart from a developer's gcc build-asan/) serves the rest of the run,
