@@ -6,6 +6,8 @@ corvanta_add_gtest(transport_tests NETNS
     ${CMAKE_CURRENT_LIST_DIR}/TransportPeers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundedResolveTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundedResolveServersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundedResolveGiveUpTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SystemResolverTimesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SSLWebRequestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimpleClientTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TlsTrustTest.cpp

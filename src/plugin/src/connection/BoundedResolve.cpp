@@ -3,7 +3,6 @@
 #include <ares.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <resolv.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <boost/asio/error.hpp>
@@ -23,6 +23,7 @@
 #include <boost/beast/core/error.hpp>
 
 #include "connection/NetworkAbort.hpp"
+#include "connection/SystemResolverTimes.hpp"
 
 namespace velmora {
 namespace httpClient {
@@ -126,29 +127,20 @@ boost::system::error_code ErrorOf (int status)
     }
 }
 
-// The system resolver's time-out per try and number of tries (resolv.conf's "options timeout:"
-// and "attempts:", RES_OPTIONS, or the system's defaults), which this c-ares does not read itself:
-// without them every lookup would try 4 times from 5 s up, whatever the system is told. Answers
-// the options' mask, none when the system's state cannot be had (c-ares's own values then).
-int SystemRetries (ares_options& options)
-{
-    struct __res_state state {};
-    if (res_ninit (&state) != 0)
-        return 0;  // nothing was attached to the state: nothing to close
-    options.timeout = state.retrans * 1000;
-    options.tries = state.retry;
-    res_nclose (&state);
-    return options.timeout > 0 && options.tries > 0 ? ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES : 0;
-}
-
-// A lookup's channel: its configuration read from resolv.conf and the hosts file now, its sockets
+// A lookup's channel: its configuration read from resolv.conf and the hosts file now, its tries at
+// the system's pace (c-ares's own, 5 s and 4 tries, when the system's cannot be read), its sockets
 // closed when it goes (a query still open is answered ARES_EDESTRUCTION then).
 class Channel {
 public:
-    Channel ()
+    explicit Channel (const std::optional<SystemResolverTimes>& system)
     {
         ares_options options {};
-        const int mask = SystemRetries (options);
+        int mask = 0;
+        if (system) {
+            options.timeout = static_cast<int> (system->perTry.count ());
+            options.tries = std::max (system->tries, 1);  // with none the give-up ends the lookup at once
+            mask = ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES;
+        }
         status = ares_init_options (&channel, &options, mask);
         if (status == ARES_SUCCESS)
             ares_set_socket_functions (channel, &kCloseOnExecSockets, nullptr);
@@ -187,9 +179,13 @@ public:
     const int fd;
 };
 
-// Waits on the channel's sockets and the wake until the answer, the deadline or the abort.
-boost::system::error_code Await (const Channel& lookup, const Answer& answer, const Wake& wake,
-                                 const NetworkAbort::Listening& listening, Clock::time_point deadline)
+// Waits on the channel's sockets and the wake until the answer, the deadline or the abort. At
+// giveUp, when the system's resolver would have given up on name servers that do not answer, the
+// lookup is cancelled: it answers what it has by then (the A records when only the AAAA query is
+// still unanswered), else that no name server answered.
+boost::system::error_code Await (const Channel& lookup, Answer& answer, const Wake& wake,
+                                 const NetworkAbort::Listening& listening, Clock::time_point deadline,
+                                 Clock::time_point giveUp)
 {
     while (!answer.finished) {
         if (listening.Aborted ())
@@ -197,6 +193,12 @@ boost::system::error_code Await (const Channel& lookup, const Answer& answer, co
         const Clock::time_point now = Clock::now ();
         if (now >= deadline)
             return boost::beast::error::timeout;
+        if (now >= giveUp) {
+            ares_cancel (lookup.channel);  // answers the lookup before it returns
+            if (!answer.finished || answer.status == ARES_ECANCELLED)
+                answer.status = ARES_ETIMEOUT;
+            break;
+        }
 
         std::array<ares_socket_t, ARES_GETSOCK_MAXNUM> sockets {};
         const int wanted = ares_getsock (lookup.channel, sockets.data (), static_cast<int> (sockets.size ()));
@@ -208,8 +210,8 @@ boost::system::error_code Await (const Channel& lookup, const Answer& answer, co
             if (events != 0)
                 waits.push_back ({sockets[static_cast<std::size_t> (i)], events, 0});
         }
-        // Until the deadline, or sooner when c-ares must send a query again.
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds> (deadline - now);
+        // Until the deadline or the give-up, or sooner when c-ares must send a query again.
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds> (std::min (deadline, giveUp) - now);
         timeval most {static_cast<time_t> (left.count () / 1000000),
                       static_cast<suseconds_t> (left.count () % 1000000)};
         timeval next {};
@@ -241,7 +243,8 @@ boost::system::error_code Await (const Channel& lookup, const Answer& answer, co
 boost::system::error_code ResolveWithin (const std::string& host, const std::string& port,
                                          std::chrono::milliseconds timeout, tcp::resolver::results_type& results)
 {
-    const Clock::time_point deadline = Clock::now () + std::max (timeout, std::chrono::milliseconds (0));
+    const Clock::time_point start = Clock::now ();
+    const Clock::time_point deadline = start + std::max (timeout, std::chrono::milliseconds (0));
     const std::shared_ptr<NetworkAbort> abort = NetworkAbort::Current ();
     if (abort != nullptr && abort->IsAborted ())
         return asio::error::operation_aborted;
@@ -273,7 +276,8 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
         return asio::error::no_memory;
     // The answer outlives the channel, whose end answers a query still open.
     Answer answer;
-    const Channel lookup;
+    const std::optional<SystemResolverTimes> system = ReadSystemResolverTimes ();
+    const Channel lookup (system);
     if (lookup.status != ARES_SUCCESS)
         return ErrorOf (lookup.status);
     ares_addrinfo_hints hints {};
@@ -283,7 +287,8 @@ boost::system::error_code ResolveWithin (const std::string& host, const std::str
     // The port is a number: without this c-ares first looks it up in the services database.
     hints.ai_flags = ARES_AI_NUMERICSERV;
     ares_getaddrinfo (lookup.channel, host.c_str (), port.c_str (), &hints, OnAnswer, &answer);
-    const boost::system::error_code error = Await (lookup, answer, wake, listening, deadline);
+    const Clock::time_point giveUp = system ? start + system->giveUpAfter : Clock::time_point::max ();
+    const boost::system::error_code error = Await (lookup, answer, wake, listening, deadline, giveUp);
     if (error)
         return error;
     if (answer.endpoints.empty ())

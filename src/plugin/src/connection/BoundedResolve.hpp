@@ -17,7 +17,8 @@ namespace httpClient {
 
 // Resolves host and port (a number): an address in any form the system reads (127.1 as well),
 // else the hosts file, then the name servers of resolv.conf with the system's time-out and tries,
-// addresses sorted as the system's getaddrinfo sorts them. Waits at most timeout for the answer,
+// given up when the system's resolver would give them up (SystemResolverTimes.hpp), addresses
+// sorted as the system's getaddrinfo sorts them. Waits at most timeout for the answer,
 // which then is boost::beast::error::timeout. Under an aborted NetworkAbort (the calling thread's,
 // see NetworkAbort.hpp) it answers boost::asio::error::operation_aborted: at once, without asking,
 // when the abort came first, and as soon as it comes while the lookup waits. On success results
