@@ -22,7 +22,22 @@ function(corvanta_add_gtest name)
     target_link_libraries(linked_host PRIVATE acapi standin)
     corvanta_warnings(linked_host)
   endif()
+  # GoogleTest's and GoogleMock's headers took most of a test file's compile: they are parsed once,
+  # into one precompiled header that every test program uses.
+  if(NOT TARGET test_headers)
+    add_library(test_headers OBJECT "${PROJECT_SOURCE_DIR}/tests/support/TestHeaders.cpp")
+    target_link_libraries(test_headers PRIVATE GTest::gtest GTest::gmock)
+    # Compiled as the test programs' own files are (position-independent for an executable), which
+    # a precompiled header must match.
+    set_property(TARGET test_headers PROPERTY POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(test_headers PRIVATE -fPIE)
+    target_precompile_headers(test_headers PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <functional> <map> <memory> <optional>
+      <string> <vector>)
+    corvanta_warnings(test_headers)
+  endif()
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:linked_host>)
+  target_precompile_headers(${name} REUSE_FROM test_headers)
   target_link_libraries(${name} PRIVATE ${T_LIBS} acapi standin GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   corvanta_warnings(${name})

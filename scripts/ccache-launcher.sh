@@ -9,6 +9,8 @@ if command -v ccache >/dev/null 2>&1; then
   if [[ -n "$(ccache --get-config base_dir 2>/dev/null)" ]]; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   else
-    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=true;ccache")
+    # The test programs share a precompiled header, which ccache caches only with this sloppiness
+    # (no source uses __DATE__ or __TIME__).
+    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=true;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
   fi
 fi
