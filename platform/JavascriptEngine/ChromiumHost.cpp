@@ -198,17 +198,25 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
 {
     if (browser != nullptr && browser->Running ())
         return browser.get ();
+    // A browser that ended before it served a page would end so again: it is not started again.
+    if (browser != nullptr && !servedPage && startFailure.empty ())
+        Fail ("the browser ended before it showed a page: " + settings.program + " " + browser->DescribeEnd ());
+    if (!startFailure.empty ()) {
+        error = startFailure;
+        return nullptr;
+    }
     Stop ();
+    servedPage = false;
     std::vector<std::string> arguments;
     if (!settings.trustedCertificates.empty ()) {
         const std::string hashes = KeyHashes (settings.trustedCertificates, error);
         if (hashes.empty ())
-            return nullptr;
+            return Fail (error);
         arguments.push_back ("--ignore-certificate-errors-spki-list=" + hashes);
     }
     profile = MakeProfileFolder (profileLock, error);
     if (profile.empty ())
-        return nullptr;
+        return Fail (error);
     const std::vector<std::string> common = Arguments ();
     arguments.insert (arguments.begin (), common.begin (), common.end ());
     auto started = std::make_unique<DevToolsBrowser> (
@@ -221,13 +229,22 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
                 DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
             });
         });
-    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment ()}, error)) {
-        Stop ();
-        return nullptr;
+    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment (), settings.startBound},
+                         error)) {
+        started.reset ();  // ended with its helpers before its folders go
+        return Fail (error);
     }
     browser = std::move (started);
     ++generation;
     return browser.get ();
+}
+
+DevToolsBrowser* ChromiumHost::Fail (const std::string& why)
+{
+    startFailure = why;
+    DBPrintf ("browser: the browser did not start: %s\n", why.c_str ());
+    Stop ();
+    return nullptr;
 }
 
 void ChromiumHost::Stop ()

@@ -96,10 +96,14 @@ protected:
                 script + "})()); } catch (e) { window.done = 'threw ' + e; } })();")
                 .c_str ());
         std::string json;
+        // A browser that cannot start says so at once: no use waiting for the page then.
         const bool done = StandIn::RunUntil (
-            [&] { return engine->Evaluate ("window.done === undefined ? null : window.done", json) && json != "null"; },
+            [&] {
+                return (engine->Evaluate ("window.done === undefined ? null : window.done", json) && json != "null") ||
+                       !StandIn::ChromiumStartFailure ().empty ();
+            },
             20s);
-        EXPECT_TRUE (done) << "the page did not finish: " << json;
+        EXPECT_TRUE (done && StandIn::ChromiumStartFailure ().empty ()) << "the page did not finish: " << json;
         return json;
     }
 
