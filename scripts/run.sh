@@ -56,8 +56,10 @@ What the run uses and keeps:
   apps/standin-host/samples/harbour-office.json  the sample project the host opens
   tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
 The stand-in host gets CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1),
-CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver) and
-XDG_CONFIG_HOME; the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
+CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver),
+XDG_CONFIG_HOME, and TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed
+when it ends (Chromium's own temporary folder is a short one under /tmp, removed with it, so any
+TMPDIR works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
 HELP
 }
 
@@ -161,6 +163,9 @@ fi
 # The sample project the host opens before the add-on's session starts, with an embedded library
 # of this run's own (the add-on makes its marker part there).
 mkdir -p -m 700 "$work/embedded-library"
+# The host's temporary folders (its special folders, its browser's profile) are the run's own too,
+# so a run leaves nothing in the user's TMPDIR or runtime folder.
+mkdir -p -m 700 "$work/host-temporary"
 project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json"
               --embedded-library "$work/embedded-library")
 
@@ -184,6 +189,7 @@ tests/support/netns-run bash -c '
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
   CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
     CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" SSL_CERT_FILE="$WORK/ca.pem" \
+    TMPDIR="$WORK/host-temporary" XDG_RUNTIME_DIR="$WORK/host-temporary" \
     "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2

@@ -53,11 +53,12 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
     StandIn::RunUntil (
         [&] {
             page = ShownChromiumPage ();
-            return page != nullptr;
+            return page != nullptr || !StandIn::ChromiumStartFailure ().empty ();
         },
         bound);
     if (page == nullptr) {
-        error = "no page is shown in the real browser";
+        const std::string failure = StandIn::ChromiumStartFailure ();
+        error = failure.empty () ? "no page is shown in the real browser" : "the browser did not start: " + failure;
         return false;
     }
     // The page may still be loading: its script object is there once the document is complete.

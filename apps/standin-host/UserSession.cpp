@@ -77,11 +77,15 @@ bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ost
         [&] {
             page = ShownChromiumPage ();
             if (page == nullptr)
-                return false;
+                return !StandIn::ChromiumStartFailure ().empty ();
             state = PageText (*page, "document.body && document.body.dataset.state");
             return state == action.condition || state.rfind ("failed", 0) == 0;
         },
         action.bound);
+    if (const std::string failure = StandIn::ChromiumStartFailure (); !failure.empty ()) {
+        errors << "line " << action.line << ": the browser did not start: " << failure << "\n";
+        return false;
+    }
     if (!reached || state != action.condition) {
         errors << "line " << action.line << ": the page did not become \"" << action.condition << "\" within "
                << action.bound.count () << " s" << (state.empty () ? std::string () : " (it is \"" + state + "\")")

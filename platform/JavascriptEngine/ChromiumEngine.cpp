@@ -143,15 +143,13 @@ bool ChromiumEngine::Command (const std::string& method, const std::string& para
     }
 }
 
-bool ChromiumEngine::Ready ()
+bool ChromiumEngine::Ready (std::string& why)
 {
     ChromiumHost& host = ChromiumHost::Get ();
-    std::string error;
-    DevToolsBrowser* browser = host.Browser (error);
-    if (browser == nullptr) {
-        DBPrintf ("browser: the browser did not start: %s\n", error.c_str ());
+    // The host reports a browser that does not start, once.
+    DevToolsBrowser* browser = host.Browser (why);
+    if (browser == nullptr)
         return false;
-    }
     if (!sessionId.empty () && generation == host.Generation ())
         return true;
     sessionId.clear ();
@@ -161,7 +159,8 @@ bool ChromiumEngine::Ready ()
     generation = host.Generation ();
     std::string result;
     if (!Command ("Target.createTarget", Params ({{"url", "\"about:blank\""}}), result)) {
-        DBPrintf ("browser: no page: %s\n", result.c_str ());
+        why = "no page: " + result;
+        DBPrintf ("browser: %s\n", why.c_str ());
         return false;
     }
     targetId = Member (result, "targetId");
@@ -169,7 +168,8 @@ bool ChromiumEngine::Ready ()
     contexts.SetMainFrame (targetId);
     if (!Command ("Target.attachToTarget", Params ({{"targetId", ScriptStringLiteral (targetId)}, {"flatten", "true"}}),
                   result)) {
-        DBPrintf ("browser: cannot reach the page: %s\n", result.c_str ());
+        why = "cannot reach the page: " + result;
+        DBPrintf ("browser: %s\n", why.c_str ());
         return false;
     }
     sessionId = Member (result, "sessionId");
@@ -178,10 +178,12 @@ bool ChromiumEngine::Ready ()
                        Command ("Page.addScriptToEvaluateOnNewDocument",
                                 Params ({{"source", ScriptStringLiteral (kBootstrap)}}), result);
     if (!ready) {
-        DBPrintf ("browser: the page could not be prepared: %s\n", result.c_str ());
+        why = "the page could not be prepared: " + result;
+        DBPrintf ("browser: %s\n", why.c_str ());
         sessionId.clear ();
         return false;
     }
+    host.PageReady ();
     for (Registered& registered : objects) {
         registered.scriptId.clear ();
         Install (registered);
@@ -206,7 +208,8 @@ void ChromiumEngine::Install (Registered& registered)
 void ChromiumEngine::LoadURL (const GS::UniString& address)
 {
     // The address becomes the page's when its navigation commits, not before.
-    if (!Ready ())
+    std::string why;
+    if (!Ready (why))
         return;
     std::string result;
     if (!Command ("Page.navigate", Params ({{"url", ScriptStringLiteral (address.ToUtf8 ())}}), result))
@@ -217,7 +220,8 @@ void ChromiumEngine::LoadURL (const GS::UniString& address)
 
 void ChromiumEngine::Reload ()
 {
-    if (!Ready ())
+    std::string why;
+    if (!Ready (why))
         return;
     std::string result;
     if (!Command ("Page.reload", "", result))
@@ -226,7 +230,8 @@ void ChromiumEngine::Reload ()
 
 void ChromiumEngine::ExecuteJS (const GS::UniString& script)
 {
-    if (!Ready ())
+    std::string why;
+    if (!Ready (why))
         return;
     // The script belongs to the document whose address the host answers now (GetURL), the one a
     // caller may have just checked: it runs in that document's context, so once the page has
@@ -259,7 +264,8 @@ void ChromiumEngine::RunInDocument (const std::string& script)
 
 void ChromiumEngine::RunAsPage (const std::string& script)
 {
-    if (!Ready ())
+    std::string why;
+    if (!Ready (why))
         return;
     if (DevToolsBrowser* browser = ChromiumHost::Get ().Live ())
         browser->Send ("Runtime.evaluate", Params ({{"expression", ScriptStringLiteral (script)}}), sessionId);
@@ -285,7 +291,8 @@ void ChromiumEngine::RegisterObject (const GS::Ref<JS::Object>& object)
 
 void ChromiumEngine::DeleteAllCookies ()
 {
-    if (!Ready ())
+    std::string why;
+    if (!Ready (why))
         return;
     std::string result;
     if (!Command ("Network.clearBrowserCookies", "", result))
@@ -294,10 +301,8 @@ void ChromiumEngine::DeleteAllCookies ()
 
 bool ChromiumEngine::Evaluate (const std::string& expression, std::string& json)
 {
-    if (!Ready ()) {
-        json = "the browser is not available";
+    if (!Ready (json))
         return false;
-    }
     std::string result;
     if (!Command ("Runtime.evaluate",
                   Params ({{"expression", ScriptStringLiteral (expression)},
@@ -329,10 +334,8 @@ bool ChromiumEngine::Evaluate (const std::string& expression, std::string& json)
 
 bool ChromiumEngine::CaptureScreenshot (std::vector<unsigned char>& png, std::string& error)
 {
-    if (!Ready ()) {
-        error = "the browser is not available";
+    if (!Ready (error))
         return false;
-    }
     // The whole page, not only the part that fits the window: the page's own size as the clip.
     std::string clip;
     const bool measured = Evaluate ("({x: 0, y: 0, scale: 1,"
@@ -487,6 +490,11 @@ void UseChromium (const ChromiumSettings& settings)
 void StopChromium ()
 {
     ChromiumHost::Get ().Stop ();
+}
+
+std::string ChromiumStartFailure ()
+{
+    return ChromiumHost::Get ().StartFailure ();
 }
 
 ChromiumEngine* ChromiumEngineOf (const JavascriptEngine& control)

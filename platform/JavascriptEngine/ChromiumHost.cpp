@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <openssl/evp.h>
@@ -54,12 +56,17 @@ std::string KeyHashes (const std::string& pemFile, std::string& error)
     return hashes;
 }
 
-constexpr const char* kProfilePrefix = "standin-browser-";
-// Inside each profile folder: locked by the host that made the folder for as long as it lives.
+// The host's folders for its browser (each made with mkdtemp, so 0700): its profile, in the host's
+// temporary folder, and its temporary folder, directly under /tmp.
+constexpr const char* kFolderPrefix = "standin-browser-";
+constexpr const char* kProfileName = "standin-browser-XXXXXX";
+constexpr const char* kTemporaryName = "standin-browser-tmp-XXXXXX";
+// Chromium makes its singleton socket in a folder of its own inside its TMPDIR, and a socket's
+// path holds at most 107 characters: the browser's TMPDIR is short whatever the host's is
+// ("/tmp/standin-browser-tmp-XXXXXX/org.chromium.Chromium.XXXXXX/SingletonSocket", 77).
+constexpr const char* kShortBase = "/tmp";
+// Inside each of these folders: locked by the host that made the folder for as long as it lives.
 constexpr const char* kOwnerFile = "owner.lock";
-// Inside each profile folder: the browser's temporary folder, so that removing the profile
-// removes whatever a browser that was killed left there.
-constexpr const char* kBrowserTemporaryFolder = "tmp";
 
 std::filesystem::path TemporaryFolder ()
 {
@@ -68,16 +75,16 @@ std::filesystem::path TemporaryFolder ()
     return code ? std::filesystem::path ("/tmp") : base;
 }
 
-// Removes the profile folders whose host ended without removing them (killed, crashed): their
+// Removes the browser folders whose host ended without removing them (killed, crashed): their
 // owner file is no longer locked. A folder still being made (owner file empty) or of another
 // kind (no owner file) stays.
-void RemoveAbandonedProfiles (const std::filesystem::path& base)
+void RemoveAbandonedFolders (const std::filesystem::path& base)
 {
     std::error_code code;
     for (const auto& entry : std::filesystem::directory_iterator (base, code)) {
         const std::string name = entry.path ().filename ().string ();
         struct stat info {};
-        if (name.rfind (kProfilePrefix, 0) != 0 || lstat (entry.path ().c_str (), &info) != 0 ||
+        if (name.rfind (kFolderPrefix, 0) != 0 || lstat (entry.path ().c_str (), &info) != 0 ||
             !S_ISDIR (info.st_mode) || info.st_uid != geteuid ())
             continue;
         const int owner = open ((entry.path () / kOwnerFile).c_str (), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -92,35 +99,30 @@ void RemoveAbandonedProfiles (const std::filesystem::path& base)
     }
 }
 
-// Makes the private profile folder (mode 0700) and locks its owner file; the lock's descriptor in
-// lock, or -1 and the reason in error.
-std::string MakeProfileFolder (int& lock, std::string& error)
+// Makes a private folder (mode 0700) named after pattern in base and locks its owner file; the
+// lock's descriptor in lock, or -1 and the reason in error.
+std::string MakeOwnedFolder (const std::filesystem::path& base, const char* name, const char* what, int& lock,
+                             std::string& error)
 {
-    const std::filesystem::path base = TemporaryFolder ();
-    RemoveAbandonedProfiles (base);
-    std::string pattern = (base / (std::string (kProfilePrefix) + "XXXXXX")).string ();
+    std::string pattern = (base / name).string ();
     // mkdtemp makes the folder with mode 0700.
     if (mkdtemp (pattern.data ()) == nullptr) {
-        error = "cannot make the browser's profile folder in " + base.string ();
+        error =
+            std::string ("cannot make the browser's ") + what + " in " + base.string () + ": " + std::strerror (errno);
         return {};
     }
-    // Takes back the half-made folder: no lock, no folder, and why in error.
-    const auto abandon = [&] (const std::string& why) {
+    lock = open ((std::filesystem::path (pattern) / kOwnerFile).c_str (),
+                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written only once locked, so that a host cleaning up never takes a folder being made.
+    if (lock < 0 || flock (lock, LOCK_EX | LOCK_NB) != 0 || write (lock, "1", 1) != 1) {
         if (lock >= 0)
             close (lock);
         lock = -1;
         std::error_code ignored;
         std::filesystem::remove_all (pattern, ignored);
-        error = why + pattern;
-        return std::string ();
-    };
-    lock = open ((std::filesystem::path (pattern) / kOwnerFile).c_str (),
-                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // Written only once locked, so that a host cleaning up never takes a folder being made.
-    if (lock < 0 || flock (lock, LOCK_EX | LOCK_NB) != 0 || write (lock, "1", 1) != 1)
-        return abandon ("cannot lock the browser's profile folder ");
-    if (mkdir ((std::filesystem::path (pattern) / kBrowserTemporaryFolder).c_str (), 0700) != 0)
-        return abandon ("cannot make the browser's temporary folder in ");
+        error = std::string ("cannot lock the browser's ") + what + " " + pattern;
+        return {};
+    }
     return pattern;
 }
 
@@ -138,11 +140,6 @@ ChromiumHost& ChromiumHost::Get ()
 ChromiumHost::~ChromiumHost ()
 {
     Stop ();
-}
-
-std::string ChromiumHost::BrowserTemporaryFolder () const
-{
-    return profile.empty () ? std::string () : (std::filesystem::path (profile) / kBrowserTemporaryFolder).string ();
 }
 
 pid_t ChromiumHost::ProcessId () const
@@ -183,9 +180,9 @@ std::vector<std::string> ChromiumHost::Arguments () const
 std::vector<std::string> ChromiumHost::Environment () const
 {
     // Nothing of the host's environment but language and time zone: no add-on settings or
-    // secrets, no flags for the browser from outside; its home is its profile, and so is its
-    // temporary folder.
-    std::vector<std::string> variables {"PATH=/usr/bin:/bin", "HOME=" + profile, "TMPDIR=" + BrowserTemporaryFolder ()};
+    // secrets, no flags for the browser from outside; its home is its profile, its temporary
+    // folder its own.
+    std::vector<std::string> variables {"PATH=/usr/bin:/bin", "HOME=" + profile, "TMPDIR=" + temporary};
     for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME",
                              "LC_COLLATE", "LC_MONETARY", "TZ"}) {
         if (const char* value = std::getenv (name))
@@ -198,17 +195,32 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
 {
     if (browser != nullptr && browser->Running ())
         return browser.get ();
+    // A browser that ended before it served a page would end so again: it is not started again.
+    if (browser != nullptr && !servedPage && startFailure.empty ())
+        Fail ("the browser ended before it showed a page: " + settings.program + " " + browser->DescribeEnd ());
+    if (!startFailure.empty ()) {
+        error = startFailure;
+        return nullptr;
+    }
     Stop ();
+    servedPage = false;
     std::vector<std::string> arguments;
     if (!settings.trustedCertificates.empty ()) {
         const std::string hashes = KeyHashes (settings.trustedCertificates, error);
         if (hashes.empty ())
-            return nullptr;
+            return Fail (error);
         arguments.push_back ("--ignore-certificate-errors-spki-list=" + hashes);
     }
-    profile = MakeProfileFolder (profileLock, error);
+    const std::filesystem::path base = TemporaryFolder ();
+    RemoveAbandonedFolders (base);
+    if (base != kShortBase)
+        RemoveAbandonedFolders (kShortBase);
+    profile = MakeOwnedFolder (base, kProfileName, "profile folder", profileLock, error);
     if (profile.empty ())
-        return nullptr;
+        return Fail (error);
+    temporary = MakeOwnedFolder (kShortBase, kTemporaryName, "temporary folder", temporaryLock, error);
+    if (temporary.empty ())
+        return Fail (error);
     const std::vector<std::string> common = Arguments ();
     arguments.insert (arguments.begin (), common.begin (), common.end ());
     auto started = std::make_unique<DevToolsBrowser> (
@@ -221,26 +233,37 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
                 DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
             });
         });
-    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment ()}, error)) {
-        Stop ();
-        return nullptr;
+    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment (), settings.startBound},
+                         error)) {
+        started.reset ();  // ended with its helpers before its folders go
+        return Fail (error);
     }
     browser = std::move (started);
     ++generation;
     return browser.get ();
 }
 
+DevToolsBrowser* ChromiumHost::Fail (const std::string& why)
+{
+    startFailure = why;
+    DBPrintf ("browser: the browser did not start: %s\n", why.c_str ());
+    Stop ();
+    return nullptr;
+}
+
 void ChromiumHost::Stop ()
 {
     browser.reset ();
-    if (!profile.empty ()) {
-        std::error_code ignored;
-        std::filesystem::remove_all (profile, ignored);
-        profile.clear ();
-    }
-    if (profileLock >= 0) {
-        close (profileLock);
-        profileLock = -1;
+    for (auto [folder, lock] : {std::make_pair (&profile, &profileLock), std::make_pair (&temporary, &temporaryLock)}) {
+        if (!folder->empty ()) {
+            std::error_code ignored;
+            std::filesystem::remove_all (*folder, ignored);
+            folder->clear ();
+        }
+        if (*lock >= 0) {
+            close (*lock);
+            *lock = -1;
+        }
     }
 }
 

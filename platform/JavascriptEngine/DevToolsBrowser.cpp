@@ -1,8 +1,10 @@
 #include "DevToolsBrowser.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,19 +20,23 @@ namespace StandIn {
 
 namespace {
 
-bool Reaped (pid_t child, std::chrono::milliseconds bound)
+// How much of the browser's standard output and error is kept for a report: its end, from a line's start.
+constexpr std::size_t kOutputKept = 2048;
+// How long a browser that closed its pipe, or was killed, is given to exit.
+constexpr std::chrono::milliseconds kExitBound (5000);
+
+std::string HowItEnded (int status)
 {
-    const auto deadline = std::chrono::steady_clock::now () + bound;
-    while (true) {
-        int status = 0;
-        const pid_t done = waitpid (child, &status, WNOHANG);
-        if (done == child || (done < 0 && errno == ECHILD))
-            return true;
-        if (std::chrono::steady_clock::now () >= deadline)
-            return false;
-        // A process ends on its own clock; there is nothing to wait on but its exit.
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    if (status < 0)
+        return "ended (how is not known)";
+    if (WIFEXITED (status))
+        return "exited with status " + std::to_string (WEXITSTATUS (status));
+    if (WIFSIGNALED (status)) {
+        const char* name = sigabbrev_np (WTERMSIG (status));
+        return "was ended by signal " + std::to_string (WTERMSIG (status)) +
+               (name != nullptr ? " (SIG" + std::string (name) + ")" : std::string ());
     }
+    return "ended with status " + std::to_string (status);
 }
 
 }  // namespace
@@ -46,26 +52,45 @@ DevToolsBrowser::~DevToolsBrowser ()
 
 bool DevToolsBrowser::Start (const DevToolsLaunch& launch, std::string& error)
 {
-    int pair[2];
-    if (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        error = std::string ("no pipe for the browser: ") + std::strerror (errno);
+    program = launch.program;
+    int pair[2] = {-1, -1};
+    int outputPipe[2] = {-1, -1};
+    int childEnd = -1;
+    int childOutput = -1;
+    // Takes back what was made so far, with why in error.
+    const auto fail = [&] (const std::string& why) {
+        for (const int descriptor : {pair[0], pair[1], outputPipe[0], outputPipe[1], childEnd, childOutput, log})
+            if (descriptor >= 0)
+                close (descriptor);
+        log = -1;
+        error = why;
         return false;
-    }
+    };
+    if (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return fail (std::string ("no pipe for the browser: ") + std::strerror (errno));
+    // The reader thread drains the output pipe only when it is told there is something, and at the
+    // browser's end takes what is left without waiting.
+    if (pipe2 (outputPipe, O_CLOEXEC) != 0 || fcntl (outputPipe[0], F_SETFL, O_NONBLOCK) != 0)
+        return fail (std::string ("no pipe for the browser's output: ") + std::strerror (errno));
     // Above the descriptors the child's 0-4 are made from, so no duplication overwrites another.
-    const int childEnd = fcntl (pair[1], F_DUPFD_CLOEXEC, 10);
+    childEnd = fcntl (pair[1], F_DUPFD_CLOEXEC, 10);
+    childOutput = fcntl (outputPipe[1], F_DUPFD_CLOEXEC, 10);
+    if (childEnd < 0 || childOutput < 0)
+        return fail (std::string ("no pipe for the browser: ") + std::strerror (errno));
     close (pair[1]);
-    if (childEnd < 0) {
-        close (pair[0]);
-        error = std::string ("no pipe for the browser: ") + std::strerror (errno);
-        return false;
+    close (outputPipe[1]);
+    pair[1] = outputPipe[1] = -1;
+    if (!launch.errorLog.empty ()) {
+        log = open (launch.errorLog.c_str (), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (log < 0)
+            return fail ("cannot open the browser's log " + launch.errorLog + ": " + std::strerror (errno));
     }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string log = launch.errorLog.empty () ? "/dev/null" : launch.errorLog;
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str (), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    posix_spawn_file_actions_adddup2 (&actions, childOutput, 1);
+    posix_spawn_file_actions_adddup2 (&actions, childOutput, 2);
     posix_spawn_file_actions_adddup2 (&actions, childEnd, 3);
     posix_spawn_file_actions_adddup2 (&actions, childEnd, 4);
     posix_spawn_file_actions_addclosefrom_np (&actions, 5);
@@ -99,16 +124,96 @@ bool DevToolsBrowser::Start (const DevToolsLaunch& launch, std::string& error)
     const int rc = posix_spawn (&pid, launch.program.c_str (), &actions, &attributes, argv.data (), envp.data ());
     posix_spawn_file_actions_destroy (&actions);
     posix_spawnattr_destroy (&attributes);
+    if (rc != 0)
+        return fail ("cannot start " + launch.program + ": " + std::strerror (rc));
     close (childEnd);
-    if (rc != 0) {
-        close (pair[0]);
-        error = "cannot start " + launch.program + ": " + std::strerror (rc);
-        return false;
-    }
+    close (childOutput);
     child = pid;
     socket = pair[0];
+    output = outputPipe[0];
+    answered = launch.answerBound.count () == 0;
     reader = std::thread ([this] { ReadLoop (); });
-    return true;
+    return answered || AwaitAnswer (launch.answerBound, error);
+}
+
+bool DevToolsBrowser::AwaitAnswer (std::chrono::milliseconds bound, std::string& why)
+{
+    const auto deadline = std::chrono::steady_clock::now () + bound;
+    std::string reply;
+    const bool hadReply = Call ("Browser.getVersion", "", "", reply, bound);
+    std::unique_lock<std::mutex> lock (mutex);
+    if (hadReply && !ended) {
+        answered = true;
+        return true;
+    }
+    // A command the pipe refused is a browser ending: the reader thread sees its end soon.
+    replied.wait_until (lock, deadline, [this] { return ended; });
+    if (ended) {
+        lock.unlock ();
+        why = program + " " + HowEnded () + (hadReply ? " just after" : " before") +
+              " it answered on its DevTools pipe; " + OutputEnd ();
+        return false;
+    }
+    lock.unlock ();
+    // It may be busy or stuck: either way it is no browser to work with. Its whole group goes, so
+    // its pipes close and the reader thread takes what it wrote.
+    kill (-child, SIGKILL);
+    lock.lock ();
+    replied.wait_for (lock, kExitBound, [this] { return ended; });
+    lock.unlock ();
+    Reap (kExitBound);
+    why = program + " did not answer on its DevTools pipe within " + std::to_string (bound.count ()) +
+          " ms and was ended; " + OutputEnd ();
+    return false;
+}
+
+std::string DevToolsBrowser::DescribeEnd ()
+{
+    return HowEnded () + "; " + OutputEnd ();
+}
+
+std::string DevToolsBrowser::HowEnded ()
+{
+    return Reap (kExitBound)
+               ? HowItEnded (status)
+               : "closed its DevTools pipe but had not exited " + std::to_string (kExitBound.count ()) + " ms later";
+}
+
+std::string DevToolsBrowser::OutputEnd () const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    std::string tail = outputTail;
+    while (!tail.empty () && (tail.back () == '\n' || tail.back () == '\r'))
+        tail.pop_back ();
+    if (tail.empty ())
+        return "it wrote nothing to its standard error";
+    return "its standard error ends:\n" + tail;
+}
+
+bool DevToolsBrowser::Reap (std::chrono::milliseconds bound)
+{
+    if (reaped)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now () + bound;
+    while (true) {
+        int result = 0;
+        const pid_t done = waitpid (child, &result, WNOHANG);
+        if (done == child) {
+            reaped = true;
+            status = result;
+            return true;
+        }
+        if (done < 0 && errno == ECHILD) {
+            // Reaped by someone else: its status is lost.
+            reaped = true;
+            status = -1;
+            return true;
+        }
+        if (std::chrono::steady_clock::now () >= deadline)
+            return false;
+        // A process ends on its own clock; there is nothing to wait on but its exit.
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
 }
 
 bool DevToolsBrowser::Running () const
@@ -205,7 +310,22 @@ void DevToolsBrowser::ReadLoop ()
     DevToolsMessageReader splitter;
     std::vector<char> buffer (1 << 16);
     std::string why = "the browser closed its pipe";
+    pollfd watched[2] = {{socket, POLLIN, 0}, {output, POLLIN, 0}};
     while (true) {
+        if (poll (watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            why = std::string ("the browser's pipe could not be watched: ") + std::strerror (errno);
+            break;
+        }
+        if (watched[1].revents != 0) {
+            const ssize_t n = ReadOutput (buffer);
+            // Every process that had the output pipe closed it: nothing more comes there.
+            if (n == 0 || (n < 0 && errno != EAGAIN))
+                watched[1].fd = -1;
+        }
+        if (watched[0].revents == 0)
+            continue;
         const ssize_t n = ::recv (socket, buffer.data (), buffer.size (), 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -216,15 +336,40 @@ void DevToolsBrowser::ReadLoop ()
         for (const std::string& message : splitter.Feed (buffer.data (), static_cast<std::size_t> (n)))
             Dispatch (message);
     }
+    // What the browser wrote before it closed its pipe is in the output pipe by now.
+    while (watched[1].fd >= 0 && ReadOutput (buffer) > 0) {}
     bool report = false;
     {
         std::lock_guard<std::mutex> lock (mutex);
-        report = !ended;
+        report = !ended && answered;
         ended = true;
     }
     replied.notify_all ();
     if (report && onEnd)
         onEnd (why);
+}
+
+ssize_t DevToolsBrowser::ReadOutput (std::vector<char>& buffer)
+{
+    ssize_t n = 0;
+    do {
+        n = ::read (output, buffer.data (), buffer.size ());
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return n;
+    if (log >= 0 && ::write (log, buffer.data (), static_cast<std::size_t> (n)) < 0) {
+        close (log);  // a log that cannot be written is given up, not retried for every line
+        log = -1;
+    }
+    std::lock_guard<std::mutex> lock (mutex);
+    outputTail.append (buffer.data (), static_cast<std::size_t> (n));
+    if (outputTail.size () > kOutputKept) {
+        // From the first whole line within the bytes kept.
+        const std::size_t cut = outputTail.size () - kOutputKept;
+        const std::size_t line = outputTail.find ('\n', cut);
+        outputTail.erase (0, line != std::string::npos && line + 1 < outputTail.size () ? line + 1 : cut);
+    }
+    return n;
 }
 
 void DevToolsBrowser::Dispatch (const std::string& text)
@@ -278,16 +423,19 @@ void DevToolsBrowser::Stop ()
     }
     if (running)
         Write (0, "Browser.close", "", "");
-    if (!Reaped (child, std::chrono::milliseconds (5000))) {
+    if (!Reap (kExitBound)) {
         kill (child, SIGKILL);
-        Reaped (child, std::chrono::milliseconds (5000));
+        Reap (kExitBound);
     }
     kill (-child, SIGKILL);  // helper processes left in its group
     shutdown (socket, SHUT_RDWR);
     if (reader.joinable ())
         reader.join ();
-    close (socket);
-    socket = -1;
+    for (int* descriptor : {&socket, &output, &log}) {
+        if (*descriptor >= 0)
+            close (*descriptor);
+        *descriptor = -1;
+    }
     child = -1;
 }
 

@@ -5,7 +5,8 @@
 // loop), only from the main frame's default context of the document committed last, and their
 // results settle the promises. The page's address is the main frame's committed one, and the
 // host's scripts run in that document's context, never in a later one. A browser that ends is
-// reported and started again on the next use.
+// reported and started again on the next use; one that cannot start is reported with its reason
+// and not started again.
 #ifndef STANDIN_CHROMIUMENGINE_HPP
 #define STANDIN_CHROMIUMENGINE_HPP
 
@@ -31,9 +32,13 @@ struct ChromiumSettings {
     // PEM certificates whose keys the browser trusts in a server's chain (the test CA); each is
     // passed as its key's hash, so no other certificate error is ignored.
     std::string trustedCertificates;
-    // Where the browser's own output goes; discarded when empty.
+    // A copy of the browser's own output; none when empty (its end is kept for a failed start's
+    // reason either way).
     std::string errorLog;
     std::chrono::milliseconds commandBound {30000};
+    // How long a started browser has to answer its first command; one that does not is ended (0:
+    // not waited for).
+    std::chrono::milliseconds startBound {20000};
     int width = 1024;
     int height = 768;
 };
@@ -73,7 +78,8 @@ private:
         std::string scriptId;  // its script for new documents; empty before the page exists
     };
 
-    bool Ready ();
+    // The page exists in the running browser and is prepared; false with why.
+    bool Ready (std::string& why);
     bool Command (const std::string& method, const std::string& params, std::string& result);
     void Install (Registered& registered);
     struct Caller {
@@ -102,6 +108,10 @@ private:
 void UseChromium (const ChromiumSettings& settings);
 // Ends the browser and removes its profile folder (also done when the process exits).
 void StopChromium ();
+// Why the browser could not start (it ended or did not answer at first: its exit status and the
+// end of its standard error), reported once in the debug output; empty while it runs or may
+// start. The browser is not started again until UseChromium.
+std::string ChromiumStartFailure ();
 // The control's real engine; nullptr when it uses another engine.
 ChromiumEngine* ChromiumEngineOf (const JavascriptEngine& control);
 // Every page of the browser, in the order the controls were made.

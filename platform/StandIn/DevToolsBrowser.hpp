@@ -1,7 +1,9 @@
 // One headless browser process driven over its DevTools pipe (--remote-debugging-pipe: the
 // browser reads commands on its descriptor 3 and writes replies and events on 4; no port is
 // opened). Commands are JSON texts ended by NUL; a reader thread splits what comes back, hands
-// replies to their waiting commands and events to the listener, on the reader thread.
+// replies to their waiting commands and events to the listener, on the reader thread. Its standard
+// output and error come through a pipe the reader thread reads too: it keeps their end, for the
+// reason a browser that cannot start gives.
 #ifndef STANDIN_DEVTOOLSBROWSER_HPP
 #define STANDIN_DEVTOOLSBROWSER_HPP
 
@@ -23,8 +25,10 @@ namespace StandIn {
 struct DevToolsLaunch {
     std::string program;
     std::vector<std::string> arguments;    // after the program's name; the pipe option is added
-    std::string errorLog;                  // the browser's standard output and error; /dev/null when empty
+    std::string errorLog;                  // a copy of the browser's standard output and error; none when empty
     std::vector<std::string> environment;  // "NAME=value": all the browser sees of an environment
+    // When set, Start waits until the browser answers a first command, at most this long.
+    std::chrono::milliseconds answerBound {0};
 };
 
 class DevToolsBrowser {
@@ -38,8 +42,14 @@ public:
     DevToolsBrowser (const DevToolsBrowser&) = delete;
     DevToolsBrowser& operator= (const DevToolsBrowser&) = delete;
 
-    // Starts the program (a path, not looked up) without a shell. False, with the reason in error, when it cannot start.
+    // Starts the program (a path, not looked up) without a shell. False, with the reason in error,
+    // when it cannot start; with an answer bound also when it ended before it answered (how: its
+    // exit status) or did not answer in time (it is then ended), followed by the end of its
+    // standard error. Such an end is told only here, never to the end listener.
     bool Start (const DevToolsLaunch& launch, std::string& error);
+    // For a browser that ended: how (its exit status, waited for at most a few seconds) and the
+    // end of its standard error.
+    std::string DescribeEnd ();
     bool Running () const;
 
     // Sends a command and waits for its reply, at most bound. params is a JSON object text (empty
@@ -66,15 +76,28 @@ private:
         std::string text;
     };
 
+    bool AwaitAnswer (std::chrono::milliseconds bound, std::string& why);
     bool Write (long id, const std::string& method, const std::string& params, const std::string& sessionId);
     void ReadLoop ();
+    // Reads what the browser wrote to its output pipe; 0 at its end, -1 with errno (EAGAIN when
+    // nothing is there now).
+    ssize_t ReadOutput (std::vector<char>& buffer);
+    // Waits for the browser's process, at most bound; its status is kept.
+    bool Reap (std::chrono::milliseconds bound);
+    std::string HowEnded ();
+    std::string OutputEnd () const;
     void Dispatch (const std::string& message);
     void Stop ();
 
     EventListener onEvent;
     EndListener onEnd;
+    std::string program;
     int socket = -1;
+    int output = -1;  // the read end of the browser's standard output and error
+    int log = -1;     // the copy of them, when asked for
     pid_t child = -1;
+    bool reaped = false;
+    int status = 0;  // as waitpid answers it, once reaped
     std::thread reader;
 
     mutable std::mutex mutex;
@@ -83,6 +106,8 @@ private:
     long nextId = 0;
     std::map<std::string, unsigned long> pageEvents;  // by session
     bool ended = false;
+    bool answered = false;   // its first command was answered: an end is news for the listener
+    std::string outputTail;  // the last bytes of its standard output and error
     std::size_t malformed = 0;
     std::mutex writeMutex;
 };

@@ -1,7 +1,8 @@
 // The real browser engine behind the browser control: a page in headless Chromium calls the
 // registered object's functions through promises, with values converted both ways; scripts the
-// host runs reach the page; a browser that ends is started again; its profile stays private; a
-// command that reaches a page between two documents goes again once the next one has committed.
+// host runs reach the page; a browser that ends is started again; its profile stays private and
+// its folders go with it, whatever the host's temporary folder; a command that reaches a page
+// between two documents goes again once the next one has committed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -37,6 +38,26 @@ bool BrowserInstalled ()
 std::string DataPage (const std::string& script)
 {
     return "data:text/html,<!doctype html><body><script>" + script + "</script></body>";
+}
+
+// The TMPDIR entries of a process's environment.
+std::vector<std::string> TemporaryFolders (pid_t process)
+{
+    std::ifstream environment ("/proc/" + std::to_string (process) + "/environ", std::ios::binary);
+    std::vector<std::string> folders;
+    for (std::string variable; std::getline (environment, variable, '\0');) {
+        if (variable.rfind ("TMPDIR=", 0) == 0)
+            folders.push_back (variable.substr (7));
+    }
+    return folders;
+}
+
+std::vector<std::string> Entries (const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator (folder))
+        names.push_back (entry.path ().filename ().string ());
+    return names;
 }
 
 // Waits until the host has seen its browser end.
@@ -96,10 +117,14 @@ protected:
                 script + "})()); } catch (e) { window.done = 'threw ' + e; } })();")
                 .c_str ());
         std::string json;
+        // A browser that cannot start says so at once: no use waiting for the page then.
         const bool done = StandIn::RunUntil (
-            [&] { return engine->Evaluate ("window.done === undefined ? null : window.done", json) && json != "null"; },
+            [&] {
+                return (engine->Evaluate ("window.done === undefined ? null : window.done", json) && json != "null") ||
+                       !StandIn::ChromiumStartFailure ().empty ();
+            },
             20s);
-        EXPECT_TRUE (done) << "the page did not finish: " << json;
+        EXPECT_TRUE (done && StandIn::ChromiumStartFailure ().empty ()) << "the page did not finish: " << json;
         return json;
     }
 
@@ -277,8 +302,10 @@ TEST_F (ChromiumEngineTest, TheBrowserIsTheBinaryItselfWithAReducedEnvironment)
 }
 
 // A browser that does not close in time is killed: whatever it had in its temporary folder must
-// go with its profile folder, not stay behind in the host's temporary folder.
-TEST_F (ChromiumEngineTest, AKilledBrowserLeavesNothingOutsideItsProfileFolder)
+// go with its folders, not stay behind in the host's temporary folder or in /tmp. The browser's
+// temporary folder is a short one of its own directly under /tmp, since Chromium makes a socket
+// inside it and a socket's path holds at most 107 characters.
+TEST_F (ChromiumEngineTest, AKilledBrowserLeavesNothingOutsideItsOwnFolders)
 {
     // The host's temporary folder is this test's own: what the browser leaves outside its
     // profile shows there.
@@ -290,27 +317,45 @@ TEST_F (ChromiumEngineTest, AKilledBrowserLeavesNothingOutsideItsProfileFolder)
     const pid_t browser = StandIn::ChromiumProcess ();
     ASSERT_GT (browser, 0);
 
-    std::ifstream environment ("/proc/" + std::to_string (browser) + "/environ", std::ios::binary);
-    std::vector<std::string> temporaries;
-    for (std::string variable; std::getline (environment, variable, '\0');) {
-        if (variable.rfind ("TMPDIR=", 0) == 0)
-            temporaries.push_back (variable);
-    }
-    EXPECT_EQ (temporaries, (std::vector<std::string> {"TMPDIR=" + (profile / "tmp").string ()}));
+    const std::vector<std::string> temporaries = TemporaryFolders (browser);
+    ASSERT_EQ (temporaries.size (), 1u);
+    const std::filesystem::path own = temporaries.front ();
+    EXPECT_EQ (own.parent_path (), "/tmp");
+    EXPECT_LE (own.string ().size (), 31u) << own;
     struct stat info {};
-    ASSERT_EQ (stat ((profile / "tmp").c_str (), &info), 0);
+    ASSERT_EQ (lstat (own.c_str (), &info), 0) << own;
     EXPECT_TRUE (S_ISDIR (info.st_mode));
     EXPECT_EQ (info.st_mode & 0777, 0700u);
+    // The browser keeps its own things there (its singleton socket's folder at least).
+    EXPECT_GT (Entries (own).size (), 1u) << "only the host's lock file in " << own;
 
     // Killed with its helpers, as a browser that does not close in time is.
     StandIn::ClearDebugOutput ();
     ASSERT_EQ (kill (-browser, SIGKILL), 0);
     EXPECT_TRUE (WaitForTheBrowsersEnd ());
     StandIn::StopChromium ();
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator (hostTemporary.Path ()))
-        left.push_back (entry.path ().filename ().string ());
-    EXPECT_EQ (left, std::vector<std::string> ());
+    EXPECT_EQ (Entries (hostTemporary.Path ()), std::vector<std::string> ());
+    EXPECT_FALSE (std::filesystem::exists (own)) << own;
+}
+
+// Chromium puts its singleton socket about 45 characters below its TMPDIR; a host whose own
+// temporary folder is far longer than a socket's path can be still has its browser.
+TEST_F (ChromiumEngineTest, ABrowserStartsWhateverTheLengthOfTheHostsTemporaryFolder)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::filesystem::path longFolder = scratch.Path () / std::string (120, 'l');
+    ASSERT_TRUE (std::filesystem::create_directory (longFolder));
+    const testsupport::ScopedEnv temporary ("TMPDIR", longFolder.string ());
+
+    EXPECT_EQ (Outcome ("return await Host.echo('from a long way down')"), R"("\"from a long way down\"")");
+    EXPECT_EQ (StandIn::ChromiumStartFailure (), "");
+    const std::filesystem::path profile = StandIn::ChromiumProfileFolder ();
+    EXPECT_EQ (profile.parent_path (), longFolder);
+    const std::vector<std::string> temporaries = TemporaryFolders (StandIn::ChromiumProcess ());
+    StandIn::StopChromium ();
+    EXPECT_EQ (Entries (longFolder), std::vector<std::string> ());
+    for (const std::string& folder : temporaries)
+        EXPECT_FALSE (std::filesystem::exists (folder)) << folder;
 }
 
 // Another host process with its browser running: its profile folder and its browser's process.
@@ -366,21 +411,30 @@ TEST_F (ChromiumEngineTest, AProfileLeftByAHostThatWasKilledIsRemovedAtTheNextSt
     close (killed.hold);
     ASSERT_FALSE (killed.profile.empty ()) << "the killed host had started its browser";
     ASSERT_TRUE (std::filesystem::exists (killed.profile));
+    // Its browser's temporary folder, under /tmp, is left as well.
+    const std::vector<std::string> killedTemporary = TemporaryFolders (killed.browser);
+    ASSERT_EQ (killedTemporary.size (), 1u);
+    ASSERT_TRUE (std::filesystem::exists (killedTemporary.front ()));
     // Its browser is no child of this process: end it and wait until it is gone.
     kill (-killed.browser, SIGKILL);
     EXPECT_TRUE (StandIn::RunUntil ([&] { return kill (killed.browser, 0) != 0; }, 60s));
 
     OtherHost live = start (false);
     ASSERT_FALSE (live.profile.empty ());
+    const std::vector<std::string> liveTemporary = TemporaryFolders (live.browser);
+    ASSERT_EQ (liveTemporary.size (), 1u);
 
     EXPECT_EQ (Outcome ("return await Host.echo('again')"), R"("\"again\"")");
     EXPECT_FALSE (std::filesystem::exists (killed.profile)) << killed.profile;
+    EXPECT_FALSE (std::filesystem::exists (killedTemporary.front ())) << killedTemporary.front ();
     EXPECT_TRUE (std::filesystem::exists (live.profile)) << "a running host's profile stays";
+    EXPECT_TRUE (std::filesystem::exists (liveTemporary.front ())) << "and so does its browser's temporary folder";
 
     close (live.hold);
     ASSERT_EQ (waitpid (live.pid, &status, 0), live.pid);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
     EXPECT_FALSE (std::filesystem::exists (live.profile));
+    EXPECT_FALSE (std::filesystem::exists (liveTemporary.front ()));
 }
 
 // A page between two documents refuses page commands for a moment (the browser's "Not attached

@@ -1,0 +1,128 @@
+// A browser program that cannot serve pages: it exits, is ended by a signal, never answers on its
+// DevTools pipe, or answers and ends at its first page. The host tells why at once (how it ended,
+// with its exit status, and the end of its standard error), leaves none of its folders or
+// processes behind and does not start it again, however often the page is used.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChromiumEngine.hpp"
+#include "PeerProcess.hpp"
+#include "ScratchFiles.hpp"
+#include "StandIn/Host.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A start of the browser program, as the program itself noted it.
+struct Start {
+    pid_t process = -1;
+    std::string home;       // its profile folder
+    std::string temporary;  // its TMPDIR
+};
+
+std::vector<Start> Starts (const std::filesystem::path& file)
+{
+    std::vector<Start> starts;
+    std::istringstream lines (testsupport::ReadBytes (file).value_or (""));
+    for (Start start; lines >> start.process >> start.home >> start.temporary;)
+        starts.push_back (start);
+    return starts;
+}
+
+std::size_t Count (const std::vector<std::string>& lines, const std::string& text)
+{
+    std::size_t count = 0;
+    for (const std::string& line : lines)
+        count += line.find (text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+struct Case {
+    const char* what;
+    std::string script;  // the program's shell script once it has noted its start
+    std::chrono::milliseconds startBound;
+    std::vector<std::string> reason;  // parts of the reason the host gives
+    bool toldAtFirstUse;              // else at the next use, once the page has met the browser's end
+};
+
+TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotStartedAgain)
+{
+    const Case cases[] = {
+        {"exits",
+         "echo 'cannot open the display' >&2; exit 3",
+         10min,
+         {"exited with status 3 before it answered", "cannot open the display"},
+         true},
+        {"is ended by a signal",
+         "echo 'Socket path too long' >&2; ulimit -c 0; kill -s ABRT $$",
+         10min,
+         {"was ended by signal 6 (SIGABRT) before it answered", "Socket path too long"},
+         true},
+        // The bound is what is tested here: a program that never answers is ended after it.
+        {"never answers",
+         "echo waiting >&2; exec sleep 600",
+         2s,
+         {"did not answer on its DevTools pipe within 2000 ms and was ended"},
+         true},
+        {"ends at its first page",
+         "exec '" + testsupport::NodeBinary () + "' '" + testsupport::PeersDir () + "/page-refusing-browser.js'",
+         10min,
+         {"ended before it showed a page", "exited with status 4", "no page can be made here"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        const testsupport::ScratchFolder scratch;
+        const std::filesystem::path starts = scratch / "starts";
+        const std::filesystem::path program = scratch / "browser";
+        testsupport::WriteBytes (program, "#!/bin/sh\necho \"$$ $HOME $TMPDIR\" >> '" + starts.string () + "'\n" +
+                                              c.script + "\n");
+        std::filesystem::permissions (program, std::filesystem::perms::owner_all);
+        StandIn::ChromiumSettings settings;
+        settings.program = program.string ();
+        settings.startBound = c.startBound;
+        StandIn::UseChromium (settings);
+        StandIn::ClearDebugOutput ();
+        {
+            StandIn::ChromiumEngine engine;
+            const auto begun = std::chrono::steady_clock::now ();
+            std::string first;
+            std::string later;
+            EXPECT_FALSE (engine.Evaluate ("1", first));
+            EXPECT_FALSE (engine.Evaluate ("1", later));
+            engine.LoadURL ("data:text/html,again");
+            engine.ExecuteJS ("1");
+            const auto took = std::chrono::steady_clock::now () - begun;
+
+            const std::string why = StandIn::ChromiumStartFailure ();
+            EXPECT_NE (why.find (program.string ()), std::string::npos) << why;
+            for (const std::string& part : c.reason)
+                EXPECT_NE (why.find (part), std::string::npos) << part << " in: " << why;
+            EXPECT_EQ (later, why);
+            if (c.toldAtFirstUse)
+                EXPECT_EQ (first, why);
+            // Told when it ended, not once its bound has passed (far longer than a start takes).
+            if (c.startBound > 1min)
+                EXPECT_LT (took, 60s);
+            EXPECT_EQ (Count (StandIn::DebugOutput (), "browser: the browser did not start: " + why), 1u);
+        }
+        const std::vector<Start> started = Starts (starts);
+        ASSERT_EQ (started.size (), 1u) << "started once, not again at each use";
+        EXPECT_NE (kill (started.front ().process, 0), 0) << "its process is gone";
+        EXPECT_FALSE (std::filesystem::exists (started.front ().home)) << started.front ().home;
+        EXPECT_FALSE (std::filesystem::exists (started.front ().temporary)) << started.front ().temporary;
+        StandIn::StopChromium ();
+    }
+    StandIn::SetBrowserEngineFactory ({});
+}
+
+}  // namespace
