@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ACAPinc.h"
 #include "StandIn/Host.hpp"
@@ -1002,6 +1003,48 @@ TEST_F (ProjectFileTest, ASaveWritesOnlyAFileOfItsOwn)
             EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
         }
     }
+}
+
+// A save makes its file beside the project, whatever the process's working folder is: one removed
+// since the process entered it, or one of another file system where no file can be made.
+TEST_F (ProjectFileTest, ASaveMakesItsFileBesideTheProjectWhateverTheWorkingFolder)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // The process's working folder again, however the test ends.
+    struct KeptWorkingFolder {
+        int fd = ::open (".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ~KeptWorkingFolder ()
+        {
+            if (fd >= 0 && ::fchdir (fd) == 0)
+                ::close (fd);
+        }
+    } kept;
+    ASSERT_GE (kept.fd, 0) << std::strerror (errno);
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"removed", dir.File ("removed"), true},
+        {"another file system", "/proc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        if (c.removed)
+            ASSERT_EQ (0, ::mkdir (c.folder.c_str (), 0700)) << std::strerror (errno);
+        ASSERT_EQ (0, ::chdir (c.folder.c_str ())) << std::strerror (errno);
+        if (c.removed)
+            ASSERT_EQ (0, ::rmdir (c.folder.c_str ())) << std::strerror (errno);
+        const std::string path = dir.File (std::string (c.name) + ".json");
+        EXPECT_TRUE (Model::SaveProject (path, &error)) << error;
+        ASSERT_EQ (0, ::fchdir (kept.fd)) << std::strerror (errno);
+        EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
+    }
+    // The two projects, and nothing of the saves' own beside them.
+    EXPECT_EQ ((std::vector<std::string> {"another file system.json file", "removed.json file"}),
+               Listing (dir.Path ()));
 }
 
 // The saved project has the mode any new file of the process gets, 0666 less its umask, whether
