@@ -198,6 +198,9 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
         {"StoryNameTooLong",
          Project (R"("stories": [{"index": 0, "level": 0, "name": ")" + std::string (64, 'n') + "\"}]"),
          "stories[0].name: is longer than 63 bytes"},
+        // A story's name ends at its first NUL, as a drawing's does: "Ground" would be saved.
+        {"StoryNameWithNul", Project (R"("stories": [{"index": 0, "level": 0, "name": "Ground\u0000 Floor"}])"),
+         "stories[0].name: holds a NUL byte"},
         {"CurrentStoryMissing", Project (R"("stories": [{"index": 0, "level": 0}], "currentStory": 2)"),
          "currentStory: names no story"},
         {"CameraOnTarget", Project (R"("camera": {"position": [1, 2, 3], "target": [1, 2, 3]})"),
@@ -250,6 +253,14 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": ")" +
                          std::string (256, 'n') + "\"}"),
          "items[0].name: is longer than 255 characters"},
+        // The host tells an item's name and identifier up to their first NUL.
+        {"NavigatorNameWithNul",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f\u0000g"})"),
+         "navigator[0].items[0].name: holds a NUL byte"},
+        {"NavigatorIdWithNul",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f", "id": "\u0000F-1"})"),
+         "navigator[0].items[0].id: holds a NUL byte"},
         {"NavigatorUnknownType",
          NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Tower", "name": "t"})"),
          "unknown navigator item type \"Tower\""},
