@@ -109,6 +109,10 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
             element.story = static_cast<short> (Whole (*story, Member (at, "story"), -999, 999));
             if (!HasStory (model->stories, element.story))
                 Fail (Member (at, "story"), "names no story of the project");
+        } else if (!HasStory (model->stories, element.story)) {
+            // Saved, it would name that story and not open again.
+            Fail (Member (at, "story"), "is missing, and the project has no story " + std::to_string (element.story) +
+                                            ", where an element without one lies");
         }
         const std::string boxAt = Member (at, "box");
         const Value& box = Object (Required (entry, at, "box"), boxAt);

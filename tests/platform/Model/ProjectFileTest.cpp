@@ -1,10 +1,12 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -193,6 +195,12 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
              R"("stories": [{"index": 0, "level": 0}], "elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", "story": 3, )" +
              Box + "}]"),
          "elements[0].story: names no story of the project"},
+        // Saved, it would name story 0, and the project would not open again.
+        {"ElementWithoutStoryOfAProjectWithoutStory0",
+         Project (
+             R"("stories": [{"index": 1, "level": 0}], "elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", )" +
+             Box + "}]"),
+         "elements[0].story: is missing, and the project has no story 0"},
         {"StoryTwice", Project (R"("stories": [{"index": 1, "level": 0}, {"index": 1, "level": 3}])"),
          "stories[1].index: story 1 appears twice"},
         {"StoryNameTooLong",
@@ -1056,6 +1064,56 @@ TEST_F (ProjectFileTest, ASaveMakesItsFileBesideTheProjectWhateverTheWorkingFold
     // The two projects, and nothing of the saves' own beside them.
     EXPECT_EQ ((std::vector<std::string> {"another file system.json file", "removed.json file"}),
                Listing (dir.Path ()));
+}
+
+// An axonometry's direction is read as a normalised vector, which the saved file then holds: the
+// project opened again looks along every axonometry bit for bit as before, and saves the same text
+// again (normalising a normalised direction once more could move its last bit at each save).
+TEST_F (ProjectFileTest, AnAxonometrySavedAndOpenedAgainLooksTheSameWayBitForBit)
+{
+    std::vector<std::array<double, 3>> looks = {
+        {-5.0, 0.0, -9.0}, {1.0, 2.0, 3.0}, {0.0, 0.0, -1.0}, {1e-3, -7.0, 0.5}};
+    std::mt19937_64 random (20261215);
+    std::uniform_real_distribution<double> coordinate (-100.0, 100.0);
+    for (int i = 0; i < 200; ++i)
+        looks.push_back ({coordinate (random), coordinate (random), coordinate (random)});
+    const auto guid = [] (std::size_t i) {
+        char text[40];
+        std::snprintf (text, sizeof text, "33333333-0000-4000-8000-%012zx", i + 1);
+        return std::string (text);
+    };
+    std::string items;
+    for (std::size_t i = 0; i < looks.size (); ++i) {
+        char camera[160];
+        std::snprintf (camera, sizeof camera, R"("camera": {"position": [0, 0, 0], "target": [%.17g, %.17g, %.17g]})",
+                       looks[i][0], looks[i][1], looks[i][2]);
+        items += (i == 0 ? "" : ", ") + std::string (R"({"guid": ")") + guid (i) +
+                 R"(", "type": "Axonometry", "name": "a", )" + camera + "}";
+    }
+    // Each axonometry's matrix, as going to its view sets it.
+    const auto matrices = [&] {
+        std::vector<std::vector<double>> all;
+        for (std::size_t i = 0; i < looks.size (); ++i) {
+            EXPECT_EQ (NoError, ACAPI_View_GoToView (guid (i).c_str ()));
+            const API_3DProjectionInfo projection = Model::Projection ();
+            all.emplace_back (std::begin (projection.axono.tranmat.tmx), std::end (projection.axono.tranmat.tmx));
+        }
+        return all;
+    };
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (Write ("axonometries.json", NavigatorItems (items)), &error)) << error;
+    const std::vector<std::vector<double>> read = matrices ();
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    const std::vector<std::vector<double>> reread = matrices ();
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < looks.size (); ++i)
+        moved += reread[i] != read[i] ? 1 : 0;
+    EXPECT_EQ (0u, moved) << "axonometries of " << looks.size () << " look another way";
+    const std::string again = dir.File ("again.json");
+    ASSERT_TRUE (Model::SaveProject (again, &error)) << error;
+    EXPECT_TRUE (Contents (saved) == Contents (again));
 }
 
 // The saved project has the mode any new file of the process gets, 0666 less its umask, whether
