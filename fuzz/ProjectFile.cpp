@@ -1,11 +1,14 @@
 // The stand-in host's project-file reader: any text is read without a crash; a text that is no
 // project is refused with a message and leaves the model as it was; a project that is read gives a
 // model that holds together (every element on a story of the project, boxes the right way up,
-// within the limits, each element found by its GUID and its IFC identifier).
+// within the limits, each element found by its GUID and its IFC identifier) and that a save keeps:
+// written, read again and written again, it gives the same model.
+#include <cstring>
 #include <string>
 
 #include "FuzzInput.hpp"
 #include "Host/ProjectFile.hpp"
+#include "Host/ProjectFileWrite.hpp"
 
 namespace {
 
@@ -69,6 +72,38 @@ void CheckModel (const Host::ModelState& model, const Host::ProjectFileLimits& l
     }
 }
 
+// Whether two NUL-ended names are the same in every byte of their fields, past their first NUL
+// too.
+template <std::size_t Size>
+bool SameField (const char (&a)[Size], const char (&b)[Size])
+{
+    return std::memcmp (a, b, Size) == 0;
+}
+
+// The model as a save keeps it: the text written reads again, to a model that writes the same text.
+// That text shows every value of the model but what lies past the first NUL of a name kept as a
+// NUL-ended field (a story's, a drawing's), which the writer cannot see: those fields are compared
+// whole, so that a name the reader took but the model cut (at a \u0000) shows too.
+void CheckRoundTrip (const Host::ModelState& model)
+{
+    std::string written;
+    std::string why;
+    fuzz::Require (Host::WriteProject (model, &written, &why), "a project read can be written");
+    Host::ModelState reread;
+    fuzz::Require (Host::ParseProject (written, &reread, &why), "a project written reads again");
+    std::string rewritten;
+    fuzz::Require (Host::WriteProject (reread, &rewritten, &why), "a project read again can be written");
+    fuzz::Require (written == rewritten, "a project read again writes the text it was read from");
+    fuzz::Require (model.stories.size () == reread.stories.size (), "the stories read again are the stories");
+    for (std::size_t i = 0; i < model.stories.size (); ++i)
+        fuzz::Require (SameField (model.stories[i].uName, reread.stories[i].uName),
+                       "a story's name read again is the name read");
+    fuzz::Require (model.drawings.size () == reread.drawings.size (), "the drawings read again are the drawings");
+    for (std::size_t i = 0; i < model.drawings.size (); ++i)
+        fuzz::Require (SameField (model.drawings[i].drawing.name, reread.drawings[i].drawing.name),
+                       "a drawing's name read again is the name read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -84,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
     fuzz::Require (error.empty (), "a project read says nothing");
     CheckModel (model, limits);
+    CheckRoundTrip (model);
     return 0;
 }

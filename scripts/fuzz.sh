@@ -50,7 +50,12 @@ run_one () {
   local seeds="fuzz/corpus/$target"
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536
                  -print_final_stats=1 -print_funcs=0 -artifact_prefix="$build_dir/artifacts/$target-")
-  [[ "$json_targets" == *" $target "* ]] && options+=(-dict=fuzz/json.dict)
+  # A target with a dictionary of its own (fuzz/<target>.dict) gets that one.
+  if [[ -f "fuzz/$target.dict" ]]; then
+    options+=(-dict="fuzz/$target.dict")
+  elif [[ "$json_targets" == *" $target "* ]]; then
+    options+=(-dict=fuzz/json.dict)
+  fi
   local corpora=()
   if [[ "${FUZZ_KEEP_CORPUS:-0}" == 1 ]]; then
     mkdir -p "$seeds"

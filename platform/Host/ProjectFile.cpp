@@ -17,6 +17,7 @@
 #include "ProjectFileNavigator.hpp"
 #include "ProjectFileLayouts.hpp"
 #include "ProjectFileRead.hpp"
+#include "ProjectFileWrite.hpp"
 
 namespace Host {
 
@@ -74,6 +75,9 @@ void ReadStories (const Value& list, const ProjectFileLimits& limits, ModelState
         story.level = Number (Required (entry, at, "level"), Member (at, "level"), -MaxCoordinate, MaxCoordinate);
         if (const Value* name = Find (entry, "name")) {
             const std::string text = Text (*name, Member (at, "name"), sizeof story.uName - 1);
+            const std::string badName = NulEndedNameOutside (text, sizeof story.uName - 1);
+            if (!badName.empty ())
+                Fail (Member (at, "name"), badName);
             std::memcpy (story.uName, text.c_str (), text.size () + 1);
         }
         model->stories.push_back (story);
@@ -105,6 +109,10 @@ void ReadElements (const Value& list, const ProjectFileLimits& limits, ModelStat
             element.story = static_cast<short> (Whole (*story, Member (at, "story"), -999, 999));
             if (!HasStory (model->stories, element.story))
                 Fail (Member (at, "story"), "names no story of the project");
+        } else if (!HasStory (model->stories, element.story)) {
+            // Saved, it would name that story and not open again.
+            Fail (Member (at, "story"), "is missing, and the project has no story " + std::to_string (element.story) +
+                                            ", where an element without one lies");
         }
         const std::string boxAt = Member (at, "box");
         const Value& box = Object (Required (entry, at, "box"), boxAt);

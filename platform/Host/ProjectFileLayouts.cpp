@@ -177,13 +177,7 @@ void ReadLayouts (const Value& list, std::size_t maxDrawings, ModelState* model)
 
 std::string DrawingNameOutsideFile (const std::string& name)
 {
-    if (name.size () > MaxDrawingNameBytes)
-        return "is longer than " + std::to_string (MaxDrawingNameBytes) + " bytes";
-    if (name.find ('\0') != std::string::npos)
-        return "holds a NUL byte, which would end it";
-    if (!IsUtf8Text (name.data (), name.size ()))
-        return "is no UTF-8 text";
-    return {};
+    return NulEndedNameOutside (name, MaxDrawingNameBytes);
 }
 
 std::string DrawingNumbersOutsideFile (const API_DrawingType& drawing)

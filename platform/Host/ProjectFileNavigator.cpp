@@ -54,6 +54,12 @@ void ReadItem (const Value& value, const std::string& at, API_NavigatorMapID map
     std::string userId;
     if (const Value* id = Find (value, "id"))
         userId = Text (*id, Member (at, "id"), MaxUserIdBytes);
+    // The host tells both as NUL-ended texts: one holding a NUL would be told cut there.
+    const char* const nulInside = "holds a NUL byte, which would end it";
+    if (name.find ('\0') != std::string::npos)
+        Fail (Member (at, "name"), nulInside);
+    if (userId.find ('\0') != std::string::npos)
+        Fail (Member (at, "id"), nulInside);
     SetNames (&entry, name, userId);
     if (const Value* story = Find (value, "story")) {
         if (entry.item.itemType != API_StoryNavItem)

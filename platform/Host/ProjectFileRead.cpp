@@ -20,11 +20,19 @@ bool AreApart (const Geometry::Coord3D& a, const Geometry::Coord3D& b)
     return Geometry::LenVector3D (b - a) > 1e-9 * scale;
 }
 
+// How far from 1 the length of a direction may lie for it to be taken as normalised: far more than
+// the few units in the last place by which the length of a vector normalised misses 1.
+constexpr double UnitLengthRounding = 1e-12;
+
 // Looks from position towards target without perspective: rows right, up and towards the viewer.
 void SetAxonometry (const Geometry::Coord3D& position, const Geometry::Coord3D& target,
                     API_3DProjectionInfo* projection)
 {
-    const Geometry::Coord3D forward = (target - position).NormalizeVector ();
+    // A direction of unit length but for rounding is taken as it is: the writer writes the
+    // matrix's own direction, which normalising again could move by its last bit at every save.
+    const Geometry::Coord3D look = target - position;
+    const Geometry::Coord3D forward =
+        std::fabs (Geometry::LenVector3D (look) - 1.0) <= UnitLengthRounding ? look : look.NormalizeVector ();
     Geometry::Coord3D right (forward.y, -forward.x, 0.0);
     right = Geometry::LenVector3D (right) < 1e-9 ? Geometry::Coord3D (1.0, 0.0, 0.0) : right.NormalizeVector ();
     const Geometry::Coord3D up (right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,

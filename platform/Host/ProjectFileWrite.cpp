@@ -110,6 +110,17 @@ bool IsUtf8Text (const char* text, std::size_t size)
     return true;
 }
 
+std::string NulEndedNameOutside (const std::string& name, std::size_t maxBytes)
+{
+    if (name.size () > maxBytes)
+        return "is longer than " + std::to_string (maxBytes) + " bytes";
+    if (name.find ('\0') != std::string::npos)
+        return "holds a NUL byte, which would end it";
+    if (!IsUtf8Text (name.data (), name.size ()))
+        return "is no UTF-8 text";
+    return {};
+}
+
 bool ProjectWriter::Key (const char* name)
 {
     key_ = name;

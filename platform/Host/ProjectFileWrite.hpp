@@ -17,6 +17,11 @@ namespace Host {
 // Whether the bytes are UTF-8 text, the only text the reader takes (no stray byte, no sequence cut
 // short, no encoded surrogate); never reads past size.
 bool IsUtf8Text (const char* text, std::size_t size);
+// Why a name of the model kept as a NUL-ended text of at most maxBytes bytes (a story's, a
+// drawing's) cannot be this name ("is longer than 63 bytes", "holds a NUL byte, which would end
+// it", "is no UTF-8 text"), or empty when it can: a name that the file's text holds (a \u0000 in
+// it) but the model does not is refused, not cut.
+std::string NulEndedNameOutside (const std::string& name, std::size_t maxBytes);
 
 // The writer of project files. JSON has no form for a number that is not finite, and the reader
 // refuses text that is no UTF-8: the first such value is kept as the writer's failure, so that a

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace Host {
@@ -28,13 +28,42 @@ std::string NewFileName (const std::string& path, std::uint64_t nonce)
     return folder + "." + name + suffix;
 }
 
+// Calls step (done) until size bytes are done, each call doing what it can of the rest from done
+// on: a call that a signal interrupted is made again, one that fails or does nothing ends it, and
+// then false.
+template <typename Step>
+bool EveryByte (std::size_t size, Step step)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step (done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t> (n);
+    }
+    return true;
+}
+
+// 64 bits from the system's random source, drawn anew for each name: a name seen tells nothing of
+// the next one, in this process or in a child forked from it. False when the source fails.
+bool RandomBits (std::uint64_t* bits)
+{
+    unsigned char* const bytes = reinterpret_cast<unsigned char*> (bits);
+    return EveryByte (sizeof *bits,
+                      [&] (std::size_t done) { return getrandom (bytes + done, sizeof *bits - done, 0); });
+}
+
 // Makes a file of its own: O_EXCL makes a new entry or fails, and with it open follows no link,
 // not even one that points nowhere, and opens no FIFO. -1 when none could be made.
 int MakeNewFile (const std::string& path, std::string* made)
 {
-    thread_local std::mt19937_64 nonces {std::random_device {}()};
     for (int attempt = 0; attempt < MaxNameTries; ++attempt) {
-        *made = NewFileName (path, nonces ());
+        std::uint64_t nonce = 0;
+        if (!RandomBits (&nonce))
+            return -1;
+        *made = NewFileName (path, nonce);
         const int fd = open (made->c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -44,16 +73,8 @@ int MakeNewFile (const std::string& path, std::string* made)
 
 bool WriteAll (int fd, const std::string& text)
 {
-    std::size_t written = 0;
-    while (written < text.size ()) {
-        const ssize_t n = write (fd, text.data () + written, text.size () - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t> (n);
-    }
-    return true;
+    return EveryByte (text.size (),
+                      [&] (std::size_t done) { return write (fd, text.data () + done, text.size () - done); });
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Project files: what a good file gives the model, the clear refusal of bad files (the model and
 // the open project untouched) and the project events of opening and closing.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ACAPinc.h"
 #include "StandIn/Host.hpp"
@@ -192,11 +195,20 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
              R"("stories": [{"index": 0, "level": 0}], "elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", "story": 3, )" +
              Box + "}]"),
          "elements[0].story: names no story of the project"},
+        // Saved, it would name story 0, and the project would not open again.
+        {"ElementWithoutStoryOfAProjectWithoutStory0",
+         Project (
+             R"("stories": [{"index": 1, "level": 0}], "elements": [{"guid": "0F3C3B12-8A4D-4C6E-9B1F-2D3E4F5A6B7C", "type": "Wall", )" +
+             Box + "}]"),
+         "elements[0].story: is missing, and the project has no story 0"},
         {"StoryTwice", Project (R"("stories": [{"index": 1, "level": 0}, {"index": 1, "level": 3}])"),
          "stories[1].index: story 1 appears twice"},
         {"StoryNameTooLong",
          Project (R"("stories": [{"index": 0, "level": 0, "name": ")" + std::string (64, 'n') + "\"}]"),
          "stories[0].name: is longer than 63 bytes"},
+        // A story's name ends at its first NUL, as a drawing's does: "Ground" would be saved.
+        {"StoryNameWithNul", Project (R"("stories": [{"index": 0, "level": 0, "name": "Ground\u0000 Floor"}])"),
+         "stories[0].name: holds a NUL byte"},
         {"CurrentStoryMissing", Project (R"("stories": [{"index": 0, "level": 0}], "currentStory": 2)"),
          "currentStory: names no story"},
         {"CameraOnTarget", Project (R"("camera": {"position": [1, 2, 3], "target": [1, 2, 3]})"),
@@ -249,6 +261,14 @@ TEST_F (ProjectFileTest, BadFilesAreRefusedWithTheirPlaceAndLeaveTheModelAsItWas
          NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": ")" +
                          std::string (256, 'n') + "\"}"),
          "items[0].name: is longer than 255 characters"},
+        // The host tells an item's name and identifier up to their first NUL.
+        {"NavigatorNameWithNul",
+         NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f\u0000g"})"),
+         "navigator[0].items[0].name: holds a NUL byte"},
+        {"NavigatorIdWithNul",
+         NavigatorItems (
+             R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Folder", "name": "f", "id": "\u0000F-1"})"),
+         "navigator[0].items[0].id: holds a NUL byte"},
         {"NavigatorUnknownType",
          NavigatorItems (R"({"guid": "11111111-0000-4000-8000-000000000001", "type": "Tower", "name": "t"})"),
          "unknown navigator item type \"Tower\""},
@@ -1002,6 +1022,98 @@ TEST_F (ProjectFileTest, ASaveWritesOnlyAFileOfItsOwn)
             EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
         }
     }
+}
+
+// A save makes its file beside the project, whatever the process's working folder is: one removed
+// since the process entered it, or one of another file system where no file can be made.
+TEST_F (ProjectFileTest, ASaveMakesItsFileBesideTheProjectWhateverTheWorkingFolder)
+{
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
+    // The process's working folder again, however the test ends.
+    struct KeptWorkingFolder {
+        int fd = ::open (".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ~KeptWorkingFolder ()
+        {
+            if (fd >= 0 && ::fchdir (fd) == 0)
+                ::close (fd);
+        }
+    } kept;
+    ASSERT_GE (kept.fd, 0) << std::strerror (errno);
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"removed", dir.File ("removed"), true},
+        {"another file system", "/proc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        if (c.removed)
+            ASSERT_EQ (0, ::mkdir (c.folder.c_str (), 0700)) << std::strerror (errno);
+        ASSERT_EQ (0, ::chdir (c.folder.c_str ())) << std::strerror (errno);
+        if (c.removed)
+            ASSERT_EQ (0, ::rmdir (c.folder.c_str ())) << std::strerror (errno);
+        const std::string path = dir.File (std::string (c.name) + ".json");
+        EXPECT_TRUE (Model::SaveProject (path, &error)) << error;
+        ASSERT_EQ (0, ::fchdir (kept.fd)) << std::strerror (errno);
+        EXPECT_TRUE (Model::OpenProject (path, &error)) << error;
+    }
+    // The two projects, and nothing of the saves' own beside them.
+    EXPECT_EQ ((std::vector<std::string> {"another file system.json file", "removed.json file"}),
+               Listing (dir.Path ()));
+}
+
+// An axonometry's direction is read as a normalised vector, which the saved file then holds: the
+// project opened again looks along every axonometry bit for bit as before, and saves the same text
+// again (normalising a normalised direction once more could move its last bit at each save).
+TEST_F (ProjectFileTest, AnAxonometrySavedAndOpenedAgainLooksTheSameWayBitForBit)
+{
+    std::vector<std::array<double, 3>> looks = {
+        {-5.0, 0.0, -9.0}, {1.0, 2.0, 3.0}, {0.0, 0.0, -1.0}, {1e-3, -7.0, 0.5}};
+    std::mt19937_64 random (20261215);
+    std::uniform_real_distribution<double> coordinate (-100.0, 100.0);
+    for (int i = 0; i < 200; ++i)
+        looks.push_back ({coordinate (random), coordinate (random), coordinate (random)});
+    const auto guid = [] (std::size_t i) {
+        char text[40];
+        std::snprintf (text, sizeof text, "33333333-0000-4000-8000-%012zx", i + 1);
+        return std::string (text);
+    };
+    std::string items;
+    for (std::size_t i = 0; i < looks.size (); ++i) {
+        char camera[160];
+        std::snprintf (camera, sizeof camera, R"("camera": {"position": [0, 0, 0], "target": [%.17g, %.17g, %.17g]})",
+                       looks[i][0], looks[i][1], looks[i][2]);
+        items += (i == 0 ? "" : ", ") + std::string (R"({"guid": ")") + guid (i) +
+                 R"(", "type": "Axonometry", "name": "a", )" + camera + "}";
+    }
+    // Each axonometry's matrix, as going to its view sets it.
+    const auto matrices = [&] {
+        std::vector<std::vector<double>> all;
+        for (std::size_t i = 0; i < looks.size (); ++i) {
+            EXPECT_EQ (NoError, ACAPI_View_GoToView (guid (i).c_str ()));
+            const API_3DProjectionInfo projection = Model::Projection ();
+            all.emplace_back (std::begin (projection.axono.tranmat.tmx), std::end (projection.axono.tranmat.tmx));
+        }
+        return all;
+    };
+    std::string error;
+    ASSERT_TRUE (Model::OpenProject (Write ("axonometries.json", NavigatorItems (items)), &error)) << error;
+    const std::vector<std::vector<double>> read = matrices ();
+    const std::string saved = dir.File ("saved.json");
+    ASSERT_TRUE (Model::SaveProject (saved, &error)) << error;
+    ASSERT_TRUE (Model::OpenProject (saved, &error)) << error;
+    const std::vector<std::vector<double>> reread = matrices ();
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < looks.size (); ++i)
+        moved += reread[i] != read[i] ? 1 : 0;
+    EXPECT_EQ (0u, moved) << "axonometries of " << looks.size () << " look another way";
+    const std::string again = dir.File ("again.json");
+    ASSERT_TRUE (Model::SaveProject (again, &error)) << error;
+    EXPECT_TRUE (Contents (saved) == Contents (again));
 }
 
 // The saved project has the mode any new file of the process gets, 0666 less its umask, whether

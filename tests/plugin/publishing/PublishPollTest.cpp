@@ -340,6 +340,56 @@ TEST_F (PublishPollTest, TheUnloadAfterThePublicationLeavesOtherProcessWindowsAl
     ACAPI_ProcessWindow_CloseProcessWindow ();
 }
 
+// The first poll, queued by the publication, runs only after the unload: the publication is over
+// by then, so the poll asks the page for nothing and gives nothing up again. A process window
+// opened since, not the publication's, stays open, whether the order had its folder or could make
+// none, and an issue palette opened again is not asked to poll.
+TEST_F (PublishPollTest, APollQueuedBeforeTheUnloadFindsThePublicationOver)
+{
+    struct Case {
+        const char* name;
+        bool folder;        // the order could make its temporary folder
+        bool paletteAgain;  // the issue palette is opened again before the poll runs
+    };
+    const Case cases[] = {
+        {"an order under way", true, false},
+        {"an order without its folder", false, false},
+        {"an order under way, its palette opened again", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        testsupport::ScratchFolder scratch;
+        testsupport::WriteBytes (scratch / "file", "x");
+        struct Restore {
+            ~Restore () { StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString ()); }
+        } restore;
+        // Without its folder: the application's temporary folder lies below a regular file.
+        const std::filesystem::path temporary = c.folder ? scratch / "temp" : scratch / "file" / "temp";
+        StandIn::SetSpecialFolder (IO::FileSystem::TemporaryFolder, GS::UniString (temporary.string ()));
+        log.clear ();
+        ASSERT_TRUE (WebInteractions::Publish (Request ()));
+        ASSERT_EQ (c.folder, Model::ProcessWindowOpen ());
+        ASSERT_EQ (0u, Count (kPoll));  // queued, not yet run
+
+        EXPECT_EQ (NoError, FreeData ());
+        EXPECT_FALSE (Model::ProcessWindowOpen ());
+        if (c.paletteAgain)
+            PaletteController::getInstance ()->Show (WindowId::Issues);
+        const GS::UniString title ("Another task");
+        GS::Int32 phases = 1;
+        ASSERT_EQ (NoError, ACAPI_ProcessWindow_InitProcessWindow (&title, &phases));
+        StandIn::RunPending ();
+        EXPECT_TRUE (Model::ProcessWindowOpen ());
+        EXPECT_EQ (0u, Count (kPoll));
+        EXPECT_EQ (GS::UniString ("true"), WebInteractions::GetProgress ());
+        StandIn::RunPending ();
+        EXPECT_EQ (0u, Count ("9 show"));  // no second stage either
+        ACAPI_ProcessWindow_CloseProcessWindow ();
+
+        PaletteController::getInstance ()->Show (WindowId::Issues);  // as the next case begins
+    }
+}
+
 TEST_F (PublishPollTest, WhatTheModelNeedsFailsOnlyTheModelsFile)
 {
     const API_Guid view = AddItem (API_PublicViewMap, API_PerspectiveNavItem, "Entrance", "3D-01");

@@ -65,18 +65,25 @@ PollTimer& NextPoll ()
     return timer;
 }
 
-// Ends a publication that will not reach its second stage: later polls await nothing, and the
-// order's files, its temporary folder and its process window go.
+// Ends a publication that will not reach its second stage: later polls await nothing, and an
+// order still under way (one that still has its folder) loses its files, its temporary folder and
+// its process window. One done, one that could make no folder and one given up before have closed
+// their process window already: a process window open now is not theirs, and stays.
 void GiveUp ()
 {
     Current ().exists = false;
-    RawExporter::getInstance ()->Abandon ();
+    auto exporter = RawExporter::getInstance ();
+    if (exporter->CanExport ())
+        exporter->Abandon ();
 }
 
 // Asks the issue palette's page to poll; a palette that is gone can poll no more, so the
-// publication is given up.
+// publication is given up. A poll queued before the publication was given up (by the unload, say)
+// runs after it and finds nothing to ask for.
 void AskForPoll ()
 {
+    if (!Current ().exists)
+        return;
     auto windows = PaletteController::getInstance ();
     if (!windows->IsLive (Window::Issues)) {
         GiveUp ();
@@ -371,10 +378,7 @@ void WebInteractions::StopPolls ()
 void WebInteractions::EndPublication ()
 {
     StopPolls ();
-    // Only an order that still has its folder is under way: one done, or one that could make no
-    // folder, has closed its process window already, and a window not ours stays open.
-    if (RawExporter::getInstance ()->CanExport ())
-        GiveUp ();
+    GiveUp ();
 }
 
 bool WebInteractions::PollWaiting ()

@@ -111,8 +111,8 @@ public:
     static void StopPolls ();
     // The add-on's unload, on the main thread: the polls stop as above and a publication still
     // under way is given up as when its palette is gone (its files, temporary folder and process
-    // window go), since no later poll will come to do it. Bounded: it removes the few files the
-    // order wrote.
+    // window go), since no later poll will come to do it; a poll queued before finds it over.
+    // Bounded: it removes the few files the order wrote.
     static void EndPublication ();
     // Whether a poll's timer thread waits for its interval now.
     static bool PollWaiting ();
