@@ -31,6 +31,10 @@ function(corvanta_add_gtest name)
     # a precompiled header must match.
     set_property(TARGET test_headers PROPERTY POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(test_headers PRIVATE -fPIE)
+    # Without a time stamp in clang's header ccache can cache the files that use it.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(test_headers PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
     target_precompile_headers(test_headers PRIVATE
       <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <functional> <map> <memory> <optional>
       <string> <vector>)
