@@ -108,11 +108,13 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
             for (const std::string& part : c.reason)
                 EXPECT_NE (why.find (part), std::string::npos) << part << " in: " << why;
             EXPECT_EQ (later, why);
-            if (c.toldAtFirstUse)
+            if (c.toldAtFirstUse) {
                 EXPECT_EQ (first, why);
+            }
             // Told when it ended, not once its bound has passed (far longer than a start takes).
-            if (c.startBound > 1min)
+            if (c.startBound > 1min) {
                 EXPECT_LT (took, 60s);
+            }
             EXPECT_EQ (Count (StandIn::DebugOutput (), "browser: the browser did not start: " + why), 1u);
         }
         const std::vector<Start> started = Starts (starts);

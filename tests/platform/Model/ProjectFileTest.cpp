@@ -1051,11 +1051,13 @@ TEST_F (ProjectFileTest, ASaveMakesItsFileBesideTheProjectWhateverTheWorkingFold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE (c.name);
-        if (c.removed)
+        if (c.removed) {
             ASSERT_EQ (0, ::mkdir (c.folder.c_str (), 0700)) << std::strerror (errno);
+        }
         ASSERT_EQ (0, ::chdir (c.folder.c_str ())) << std::strerror (errno);
-        if (c.removed)
+        if (c.removed) {
             ASSERT_EQ (0, ::rmdir (c.folder.c_str ())) << std::strerror (errno);
+        }
         const std::string path = dir.File (std::string (c.name) + ".json");
         EXPECT_TRUE (Model::SaveProject (path, &error)) << error;
         ASSERT_EQ (0, ::fchdir (kept.fd)) << std::strerror (errno);

@@ -122,6 +122,6 @@ INSTANTIATE_TEST_SUITE_P (
                        Configuration {"NegativeTries", 1, "attempts:-1", nullptr},
                        Configuration {"TriesFromTheEnvironment", 1, "timeout:1", "attempts:3"},
                        Configuration {"EnvironmentOverResolvConf", 1, "timeout:2 attempts:4", "attempts:2"}),
-    [] (const ::testing::TestParamInfo<Configuration>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<Configuration>& tried) { return std::string (tried.param.name); });
 
 }  // namespace
