@@ -2,6 +2,7 @@
 # names but nobody has defined, stops the configure: a guard that silently skips a library drops its
 # tests with it.
 include_guard(GLOBAL)
+include(PrecompiledHeaders)
 
 # corvanta_sources(<var> <globs...>): the files matching the globs (relative to the current source
 # folder, re-globbed at each build); none is an error.
@@ -23,7 +24,7 @@ function(corvanta_require_targets for)
 endfunction()
 
 # corvanta_subsystem(<target> [STATIC] [FOLDER <folder>] [FILES <name patterns...>]
-#                    [EXCLUDE <name patterns...>] DEPS <targets...>)
+#                    [EXCLUDE <name patterns...>] DEPS <targets...> [PRECOMPILE <headers...>])
 # One library of the add-on, from the .cpp files of a folder (FOLDER json: json/*.cpp) or of name
 # patterns in the current folder (FILES ext_*: ext_*.cpp). Shared unless STATIC: the module, the
 # host program and the tests each see one instance of every process-wide service.
@@ -32,8 +33,12 @@ endfunction()
 # root is a folder of the build tree that holds a link to its folder (json/) or to each of its
 # headers (ext_*.hpp), nothing else. Whoever links it sees those; a library that includes a header
 # of one it does not link (json including models/, connection including bridge/) does not build.
+#
+# Its files share a precompiled header (cmake/PrecompiledHeaders.cmake): the common standard
+# headers, RapidJSON's document when the library sees RapidJSON (directly or through a library that
+# does), and the third-party headers PRECOMPILE names.
 function(corvanta_subsystem target)
-  cmake_parse_arguments(S "STATIC" "FOLDER" "FILES;DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(S "STATIC" "FOLDER" "FILES;DEPS;EXCLUDE;PRECOMPILE" ${ARGN})
   set(globs)
   set(headers)
   if(S_FOLDER)
@@ -73,6 +78,17 @@ function(corvanta_subsystem target)
   endif()
   target_link_libraries(${target} PUBLIC ${S_DEPS} acapi)
   corvanta_warnings(${target})
+
+  get_property(json_libraries GLOBAL PROPERTY CORVANTA_SEES_RAPIDJSON)
+  set(json_header)
+  foreach(dep ${S_DEPS})
+    if(dep STREQUAL "RapidJSON" OR dep IN_LIST json_libraries)
+      set(json_header <rapidjson/document.h>)
+      set_property(GLOBAL APPEND PROPERTY CORVANTA_SEES_RAPIDJSON ${target})
+      break()
+    endif()
+  endforeach()
+  corvanta_precompile(${target} ${json_header} ${S_PRECOMPILE})
 
   set(root "${CMAKE_CURRENT_BINARY_DIR}/include/${target}")
   file(REMOVE_RECURSE "${root}")

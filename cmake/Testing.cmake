@@ -8,6 +8,7 @@
 # check through the launcher they check. No sources, or
 # a library that is not a target yet, stops the configure.
 include(SourceLists)
+include(PrecompiledHeaders)
 
 function(corvanta_add_gtest name)
   cmake_parse_arguments(T "NETNS;WITHOUT_LAUNCHER" "" "SOURCES;LIBS" ${ARGN})
@@ -23,10 +24,12 @@ function(corvanta_add_gtest name)
     corvanta_warnings(linked_host)
   endif()
   # GoogleTest's and GoogleMock's headers took most of a test file's compile: they are parsed once,
-  # into one precompiled header that every test program uses.
+  # into one precompiled header that every test program uses, with the third-party headers that the
+  # add-on's headers bring in (the standard ones, RapidJSON, and Boost.Asio's and Beast's, which
+  # the connection's headers carry into a third of the test files).
   if(NOT TARGET test_headers)
     add_library(test_headers OBJECT "${PROJECT_SOURCE_DIR}/tests/support/TestHeaders.cpp")
-    target_link_libraries(test_headers PRIVATE GTest::gtest GTest::gmock)
+    target_link_libraries(test_headers PRIVATE GTest::gtest GTest::gmock RapidJSON Boost::headers)
     # Compiled as the test programs' own files are (position-independent for an executable), which
     # a precompiled header must match.
     set_property(TARGET test_headers PROPERTY POSITION_INDEPENDENT_CODE OFF)
@@ -35,9 +38,8 @@ function(corvanta_add_gtest name)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(test_headers PRIVATE -Xclang -fno-pch-timestamp)
     endif()
-    target_precompile_headers(test_headers PRIVATE
-      <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <functional> <map> <memory> <optional>
-      <string> <vector>)
+    target_precompile_headers(test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+      ${CORVANTA_PRECOMPILED_HEADERS} <rapidjson/document.h> ${CORVANTA_NETWORK_HEADERS})
     corvanta_warnings(test_headers)
   endif()
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:linked_host>)
