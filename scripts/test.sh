@@ -125,13 +125,14 @@ build_ci_tree () {
 run_stage setup env SETUP_ONLY=1 scripts/setup.sh
 run_stage style scripts/check-style.sh
 
-# What users build, as scripts/run.sh builds it (gcc, RelWithDebInfo, -Werror, into build/, which
-# a later scripts/run.sh uses as it is): the stand-in host program, the add-on module with its
-# resource file, the test module beside it, and every benchmark program. Warnings that only gcc
-# or only optimised code gives (the clang tree below is -O0) fail here. Only the debug information
-# is smaller than a user's (line tables): it changes no warning and no benchmark, and full debug
-# information took a quarter of this build.
-run_stage user-build env BUILD_DIR=build BUILD_TARGETS="corvanta_standin corvanta_addon benchmarks" \
+# What users build, as scripts/setup.sh builds it (gcc, RelWithDebInfo, -Werror, into build/, which
+# a later scripts/run.sh uses as it is): every target, the tests and every benchmark program
+# included, so a warning that only gcc or only optimised code gives (the clang tree below is -O0)
+# fails here in any file. The tests are not run here: the clang tree runs them under the
+# sanitizers. Only the debug information is smaller than a
+# user's (line tables): it changes no warning and no benchmark, and full debug information took a
+# quarter of this build.
+run_stage user-build env BUILD_DIR=build \
   CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=lines" scripts/setup.sh
 run_stage bench run_benchmarks
 
