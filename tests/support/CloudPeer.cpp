@@ -333,6 +333,23 @@ void CloudPeer::Fail (const std::string& method, const std::string& pathRegex, i
                  std::to_string (status) + ",\"body\":" + bodyJson + ",\"times\":" + std::to_string (times) + "}");
 }
 
+void CloudPeer::Unanswered (const char* kind, const std::string& method, const std::string& pathRegex, int times) const
+{
+    Control ("POST", "/__control/fail",
+             "{\"method\":" + JsonQuote (method) + ",\"pathRegex\":" + JsonQuote (pathRegex) + ",\"" + kind +
+                 "\":true,\"times\":" + std::to_string (times) + "}");
+}
+
+void CloudPeer::DropConnection (const std::string& method, const std::string& pathRegex, int times) const
+{
+    Unanswered ("dropConnection", method, pathRegex, times);
+}
+
+void CloudPeer::NoAnswer (const std::string& method, const std::string& pathRegex, int times) const
+{
+    Unanswered ("noAnswer", method, pathRegex, times);
+}
+
 std::string CloudPeer::MintToken (const std::string& user) const
 {
     const CloudResponse response = Control ("POST", "/__control/token", "{\"user\":" + JsonQuote (user) + "}");

@@ -100,6 +100,11 @@ public:
     // bodyJson is sent as given (a JSON value, e.g. R"({"Message":"down"})" or "\"text\"").
     void Fail (const std::string& method, const std::string& pathRegex, int status,
                const std::string& bodyJson = "\"\"", int times = 1) const;
+    // Forces the next `times` matching requests to get no answer: the connection closed as soon as
+    // the request was read (DropConnection), or kept open and never answered, so that only the
+    // client's time-out ends the wait (NoAnswer).
+    void DropConnection (const std::string& method, const std::string& pathRegex, int times = 1) const;
+    void NoAnswer (const std::string& method, const std::string& pathRegex, int times = 1) const;
     // An access token for a login name (or e-mail) without a browser.
     std::string MintToken (const std::string& user) const;
 
@@ -110,6 +115,8 @@ public:
 
 private:
     CloudResponse Control (const std::string& method, const std::string& target, const std::string& body = {}) const;
+    // A forced answer of the given kind ("dropConnection" or "noAnswer").
+    void Unanswered (const char* kind, const std::string& method, const std::string& pathRegex, int times) const;
 
     TempDir dir_;
     std::unique_ptr<TestPki> pki_;

@@ -3,6 +3,7 @@
 // tokens open the REST service, and the control routes record, force and reset.
 
 #include "CloudPeer.hpp"
+#include "LoopbackClient.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -474,6 +476,26 @@ TEST_F (CloudPeerTest, ControlRoutesRecordForceAndReset)
 
     peer_.Reset ();
     EXPECT_EQ (Json (peer_.Requests ()).Size (), 0u);
+}
+
+TEST_F (CloudPeerTest, AForcedNoAnswerKeepsTheConnectionUntilTheClientGivesUp)
+{
+    using namespace std::chrono_literals;
+    peer_.NoAnswer ("GET", "^/v3/hubs$");
+    const std::string request = "GET /v3/hubs HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    // Only the client's own time-out ends the read: nothing came, not even the connection's end.
+    const TlsOutcome unanswered = TlsExchange (443, peer_.CaPath (), "127.0.0.1", request, 500ms);
+    EXPECT_TRUE (unanswered.handshakeOk) << unanswered.error;
+    EXPECT_EQ (unanswered.response, "");
+    EXPECT_NE (unanswered.error.find ("read: "), std::string::npos) << unanswered.error;
+    // The rule was for one request: the next one is answered (refused, without a token).
+    EXPECT_EQ (peer_.Request ("GET", "/v3/hubs").status, 401);
+
+    const rapidjson::Document requests = Json (peer_.Requests ());
+    ASSERT_TRUE (requests.IsArray ());
+    ASSERT_EQ (requests.Size (), 2u);
+    EXPECT_TRUE (requests[0]["forced"].GetBool ());
+    EXPECT_EQ (requests[0]["status"].GetInt (), 0);
 }
 
 TEST_F (CloudPeerTest, MultipartUploadsAreParsedKeptAndServed)

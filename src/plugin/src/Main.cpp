@@ -7,6 +7,7 @@
 #include "MenuCommands.hpp"
 #include "PluginVersionService.hpp"
 #include "RS.hpp"
+#include "ext_EntryGuard.hpp"
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/Auth_Config.hpp"
 #include "connection/ServerConfiguration.hpp"
@@ -27,16 +28,28 @@ using namespace corvanta;
 
 constexpr GSType kCommandCodes[] = {KQ01, KQ02, KQ03, KQ04, KQ05, KQ06, KQ07, KQ08, KQ09, KQ10};
 
+// A command handler as the host calls it: what the handler raises stays in (APIERR_GENERAL).
+template <APIModulCommandProc* Handler>
+GSErrCode GuardedCommand (GSHandle params, GSPtr resultData, bool silentMode)
+{
+    return velmora::extensions::RunGuarded<GSErrCode> ("an add-on command", APIERR_GENERAL,
+                                                       [&] { return Handler (params, resultData, silentMode); });
+}
+
 }  // namespace
 
 void corvanta::InstallCommandHandlers ()
 {
     // KQ07 and KQ08 are declared but have no handler.
     const std::pair<GSType, APIModulCommandProc*> handlers[] = {
-        {KQ01, &CallbackHandlers::GetSelectedElement}, {KQ02, &CallbackHandlers::GetSelectedElements},
-        {KQ03, &CallbackHandlers::HighlightElement},   {KQ04, &CallbackHandlers::HighlightElements},
-        {KQ05, &CallbackHandlers::HighlightType},      {KQ06, &CallbackHandlers::HighlightTypes},
-        {KQ09, &CallbackHandlers::ExportIfc},          {KQ10, &ReloopToMain},
+        {KQ01, &GuardedCommand<&CallbackHandlers::GetSelectedElement>},
+        {KQ02, &GuardedCommand<&CallbackHandlers::GetSelectedElements>},
+        {KQ03, &GuardedCommand<&CallbackHandlers::HighlightElement>},
+        {KQ04, &GuardedCommand<&CallbackHandlers::HighlightElements>},
+        {KQ05, &GuardedCommand<&CallbackHandlers::HighlightType>},
+        {KQ06, &GuardedCommand<&CallbackHandlers::HighlightTypes>},
+        {KQ09, &GuardedCommand<&CallbackHandlers::ExportIfc>},
+        {KQ10, &ReloopToMain},
     };
     for (const auto& handler : handlers)
         ACAPI_AddOnIntegration_InstallModulCommandHandler (handler.first, kCommandVersion, handler.second);
@@ -138,19 +151,27 @@ GSErrCode Initialize ()
 
 GSErrCode FreeData ()
 {
+    using velmora::extensions::RunGuarded;
+    // Each step guarded on its own: one that raises must not keep the later ones (the listener's
+    // thread, say) from ending before the module goes.
     // Image edits still waiting for the user's editor end first (their editors are signalled,
     // the wait is bounded): their results would reach windows and state that are about to go.
-    velmora::logic::EditImageWorkers::StopIfNeeded ();
+    RunGuarded ("unload: the image edits", [] { velmora::logic::EditImageWorkers::StopIfNeeded (); });
     // A publication still waiting for its drawings is given up: nothing of the add-on will poll
     // it again, and its files would stay in the user's temporary folder.
-    velmora::services::RawExporterns::Web::WebInteractions::EndPublication ();
-    velmora::controllers::PaletteController::DispIfNeeded ();
-    if (authenticationCBserver != nullptr)
-        authenticationCBserver->StopServer ();
+    RunGuarded ("unload: the publication",
+                [] { velmora::services::RawExporterns::Web::WebInteractions::EndPublication (); });
+    RunGuarded ("unload: the windows", [] { velmora::controllers::PaletteController::DispIfNeeded (); });
+    RunGuarded ("unload: the sign-in listener", [] {
+        if (authenticationCBserver != nullptr)
+            authenticationCBserver->StopServer ();
+    });
     // The session and the application state end with the add-on: a later start begins signed
     // out and empty, as after a reload.
-    velmora::authentication::Authenticator::getInstance ()->ReleaseToken ();
-    velmora::services::AppState::ReleaseInstance ();
+    RunGuarded ("unload: the session", [] {
+        velmora::authentication::Authenticator::getInstance ()->ReleaseToken ();
+        velmora::services::AppState::ReleaseInstance ();
+    });
     return NoError;
 }
 
@@ -182,15 +203,11 @@ unsigned int SignInLoopbackPort ()
 GSErrCode ReloopToMain (GSHandle, GSPtr, bool)
 {
     // The host calls this from its event loop: nothing may leave it as an exception.
-    try {
-        ShowOrHideBrowserPalette ();
-        return NoError;
-    } catch (const std::exception& e) {
-        DBPrintf ("the sign-in could not show the issue palette: %s", e.what ());
-    } catch (...) {
-        DBPrintf ("the sign-in could not show the issue palette");
-    }
-    return APIERR_GENERAL;
+    return velmora::extensions::RunGuarded<GSErrCode> ("the sign-in could not show the issue palette", APIERR_GENERAL,
+                                                       [] {
+                                                           ShowOrHideBrowserPalette ();
+                                                           return NoError;
+                                                       });
 }
 
 void ServerMessageSink (const std::string& text)

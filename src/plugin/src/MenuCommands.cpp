@@ -7,6 +7,7 @@
 #include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "ctrl_PaletteController.hpp"
+#include "ext_EntryGuard.hpp"
 #include "ext_Shell.hpp"
 #include "modelviews/srv_RotationProvider.hpp"
 #include "modelviews/srv_SphereTracker.hpp"
@@ -17,6 +18,7 @@
 namespace {
 
 using velmora::controllers::PaletteController;
+using velmora::extensions::RunGuarded;
 using velmora::qvWebEngine::PaletteIdentifiers;
 using velmora::services::RotationProvider;
 using velmora::services::SphereTracker;
@@ -90,9 +92,7 @@ void ResetFrameForNewSurveyPoint (const API_Elem_Head& header)
         frame->ResetRotation ();
 }
 
-}  // namespace
-
-GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
+GSErrCode ChooseMenuItem (const API_MenuParams* menuParams)
 {
     if (menuParams != nullptr && menuParams->menuItemRef.menuResID == corvanta::kMenuResId) {
         switch (menuParams->menuItemRef.itemIndex) {
@@ -115,6 +115,14 @@ GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
     }
     ACAPI_KeepInMemory (true);
     return NoError;
+}
+
+}  // namespace
+
+GSErrCode MenuCommandHandler (const API_MenuParams* menuParams)
+{
+    return RunGuarded<GSErrCode> ("a menu command", APIERR_GENERAL,
+                                  [menuParams] { return ChooseMenuItem (menuParams); });
 }
 
 void ShowOrHideBrowserPalette ()
@@ -161,7 +169,9 @@ void CheckUncheckMenuItem (short menuResID, short itemIndex, bool mark)
     ACAPI_MenuItem_SetMenuItemFlags (&itemRef, &itemFlags);
 }
 
-GSErrCode HandlerDocChanges (API_NotifyEventID notifID, GS::Int32)
+namespace {
+
+GSErrCode ProjectChanged (API_NotifyEventID notifID)
 {
     switch (notifID) {
     case APINotify_New:
@@ -182,7 +192,7 @@ GSErrCode HandlerDocChanges (API_NotifyEventID notifID, GS::Int32)
     return NoError;
 }
 
-GSErrCode ElementEventHandler (const API_NotifyElementType* elemType)
+GSErrCode ElementChanged (const API_NotifyElementType* elemType)
 {
     if (elemType == nullptr)
         return kElementEventNotServed;
@@ -209,6 +219,19 @@ GSErrCode ElementEventHandler (const API_NotifyElementType* elemType)
     }
 }
 
+}  // namespace
+
+GSErrCode HandlerDocChanges (API_NotifyEventID notifID, GS::Int32)
+{
+    return RunGuarded<GSErrCode> ("a project event", APIERR_GENERAL, [notifID] { return ProjectChanged (notifID); });
+}
+
+GSErrCode ElementEventHandler (const API_NotifyElementType* elemType)
+{
+    return RunGuarded<GSErrCode> ("an element event", APIERR_GENERAL, [elemType] { return ElementChanged (elemType); });
+}
+
+// Does nothing, so needs no guard.
 GSErrCode SelectionChangeHandler (const API_Neig*)
 {
     return NoError;

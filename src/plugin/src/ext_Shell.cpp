@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "ext_EntryGuard.hpp"
+
 extern char** environ;
 
 namespace velmora {
@@ -179,7 +181,9 @@ bool Shell::OpenProcessNoWait (const std::string& program, const std::string& ad
     if (child < 0)
         return false;
     // Reaped in the background, so that no finished child is left as a zombie.
-    std::thread ([child] { WaitForEnd (child); }).detach ();
+    std::thread ([child] {
+        extensions::RunGuarded ("the wait for a started program", [child] { WaitForEnd (child); });
+    }).detach ();
     return true;
 }
 

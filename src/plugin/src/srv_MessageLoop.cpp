@@ -1,5 +1,7 @@
 #include "srv_MessageLoop.hpp"
 
+#include "ext_EntryGuard.hpp"
+
 namespace velmora {
 namespace services {
 namespace messageloop {
@@ -13,8 +15,9 @@ GenEx::~GenEx () = default;
 
 void GenEx::Run ()
 {
+    // The host's message loop runs this: nothing may leave it.
     if (function)
-        function ();
+        extensions::RunGuarded ("a task of the add-on", function);
 }
 
 std::shared_ptr<MessageLoopExt> MessageLoopExt::getInstance ()

@@ -35,7 +35,7 @@ function createControl({ store, recorder, identity }) {
     res.json({ reset: true });
   });
 
-  // Forces answers: {method, pathRegex, status, body, headers, times, dropConnection}.
+  // Forces answers: {method, pathRegex, status, body, headers, times, dropConnection, noAnswer}.
   router.post('/__control/fail', (req, res) => {
     let rule;
     try {

@@ -57,13 +57,14 @@ class Recorder {
     this.failureSeq = 0;
   }
 
-  // rule: { method, pathRegex, status, body | bodyBase64, headers, times, dropConnection }
+  // rule: { method, pathRegex, status, body | bodyBase64, headers, times, dropConnection, noAnswer }
   addFailure(rule) {
     const pathRegex = new RegExp(rule.pathRegex ?? '.*');
     const times = rule.times === undefined || rule.times === null ? 1 : Number(rule.times);
     if (!Number.isInteger(times) || times === 0 || times < -1) throw new Error('times must be a positive integer or -1 (always)');
     const status = rule.status === undefined ? 500 : Number(rule.status);
-    if (!rule.dropConnection && (!Number.isInteger(status) || status < 100 || status > 599)) throw new Error('status must be an HTTP status');
+    if (rule.dropConnection && rule.noAnswer) throw new Error('dropConnection and noAnswer exclude each other');
+    if (!rule.dropConnection && !rule.noAnswer && (!Number.isInteger(status) || status < 100 || status > 599)) throw new Error('status must be an HTTP status');
     const entry = {
       id: ++this.failureSeq,
       method: rule.method ? String(rule.method).toUpperCase() : '*',
@@ -75,6 +76,7 @@ class Recorder {
       headers: rule.headers || {},
       timesLeft: times,
       dropConnection: !!rule.dropConnection,
+      noAnswer: !!rule.noAnswer,
       used: 0,
     };
     this.failures.push(entry);
@@ -150,6 +152,11 @@ class Recorder {
         if (rule.dropConnection) {
           record.status = 0;
           req.socket.destroy();
+          return;
+        }
+        if (rule.noAnswer) {
+          // Read in full, never answered: the connection stays open until the client gives up.
+          record.status = 0;
           return;
         }
         let bytes;

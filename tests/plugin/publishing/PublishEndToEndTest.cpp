@@ -14,91 +14,21 @@
 #include <rapidjson/document.h>
 
 #include "IfcReader.hpp"
-#include "PaletteIdentifiers.hpp"
+#include "PagePublication.hpp"
 #include "PdfReader.hpp"
 #include "ScratchFiles.hpp"
-#include "ScriptedPageWindow.hpp"
-#include "SignedInPublishing.hpp"
-#include "bridge/BrowserCallbacksJS.hpp"
-#include "ctrl_PaletteController.hpp"
-#include "modelviews/srv_RawExporter_Web_Interactions.hpp"
 
 namespace {
 
 namespace Model = StandIn::Model;
 using namespace std::chrono_literals;
 using clienttest::RecordedRequest;
-using velmora::controllers::PaletteController;
-using velmora::services::RawExporterns::Web::WebInteractions;
-using WindowId = velmora::qvWebEngine::PaletteIdentifiers;
+using publishtest::EntranceView;
+using publishtest::PlansLayout;
+using publishtest::SectionsLayout;
 
-const std::string SampleProject = std::string (STANDIN_SAMPLES_DIR) + "/harbour-office.json";
-const std::string PlansLayout = "8961D2A6-AB58-4F9B-90F3-DCFFB15A7CEF";
-const std::string SectionsLayout = "97825E7B-3AE4-4D38-A1A5-A7025CC5C5FB";
-const std::string EntranceView = "EF9A0A5F-D0A6-4F5C-84F8-BAB7DFBA231D";
-const std::string Poll = "exp_WaitForPublication();";
-
-class PublishEndToEndTest : public publishtest::SignedInPublishing {
+class PublishEndToEndTest : public publishtest::PagePublication {
 protected:
-    void SetUp () override
-    {
-        SignedInPublishing::SetUp ();
-        if (HasFatalFailure ())
-            return;
-        std::string error;
-        ASSERT_TRUE (Model::OpenProject (SampleProject, &error)) << error;
-        palette = std::make_shared<sessiontests::ScriptedPageWindow> ("https://pages.test/index.html");
-        palette->page.RegisterObject (
-            GS::Ref<JS::Object> (velmora::controllers::BrowserCallbacksJS::GenerateCBObject ("1.0", palette.get ())));
-        auto windows = PaletteController::getInstance ();
-        windows->RegisterFactory (WindowId::Issues, [this] { return palette; });
-        windows->RegisterFactory (WindowId::ExportOverview, [this] { return overview; });
-        windows->Show (WindowId::Issues);
-        WebInteractions::SetPollLimits ({10ms, 2s});
-    }
-
-    void TearDown () override
-    {
-        PaletteController::DispIfNeeded ();
-        SignedInPublishing::TearDown ();
-    }
-
-    std::string Ask (const char* function, const std::string& argument = {})
-    {
-        const GS::Ref<JS::Base> value =
-            argument.empty () ? GS::Ref<JS::Base> ()
-                              : GS::Ref<JS::Base> (new JS::Value (GS::UniString (argument.c_str (), CC_UTF8)));
-        const StandIn::CallOutcome outcome = palette->page.Call ("ACAPI", function, value);
-        EXPECT_TRUE (outcome.found && !outcome.escaped) << function << ": " << outcome.escapedWhat;
-        return outcome.IsBool (true) ? "true" : outcome.IsBool (false) ? "false" : outcome.Text ();
-    }
-
-    std::size_t Polls () const
-    {
-        std::size_t n = 0;
-        for (const std::string& script : palette->scripts)
-            n += script == Poll ? 1 : 0;
-        return n;
-    }
-
-    // Publishes as the export page does and answers each poll the add-on asks for as the issue
-    // palette's page does; bringDrawingsUpToDate runs after the first poll (the host at work).
-    void PublishAndPoll (const std::string& request, const std::function<void ()>& bringDrawingsUpToDate)
-    {
-        palette->scripts.clear ();
-        ASSERT_EQ ("true", Ask ("exp_Publish", request));
-        std::string answer = "false";
-        for (std::size_t poll = 1; answer == "false"; ++poll) {
-            ASSERT_TRUE (StandIn::RunUntil ([&] { return Polls () == poll; }, 10s)) << "poll " << poll;
-            answer = Ask ("exp_ProgressUpdate");
-            if (poll == 1)
-                bringDrawingsUpToDate ();
-        }
-        ASSERT_EQ ("true", answer);
-        StandIn::RunPending ();  // the second stage
-        ASSERT_FALSE (Model::ProcessWindowOpen ());
-    }
-
     std::string Saved (const std::string& name, const std::string& bytes) const
     {
         const std::string path = (scratch.Path () / name).string ();
@@ -106,9 +36,6 @@ protected:
         return path;
     }
 
-    std::shared_ptr<sessiontests::ScriptedPageWindow> palette;
-    std::shared_ptr<sessiontests::ScriptedPageWindow> overview =
-        std::make_shared<sessiontests::ScriptedPageWindow> ("https://pages.test/index.html");
     testsupport::ScratchFolder scratch;
 };
 

@@ -89,6 +89,31 @@ TEST_F (EditDialogsTest, TheEditTasksShowTheFirstIssueInTheirDialog)
     EXPECT_EQ (state->getCurrentIssueIds (), none);
 }
 
+// The edit tasks fetch their issue on the main thread's queue: a connection that drops there
+// opens no dialog and leaves the host serving (what left a task would end the host).
+TEST_F (EditDialogsTest, AnEditTaskWhoseIssueDoesNotArriveOpensNoDialogAndTheHostGoesOn)
+{
+    const std::pair<const char*, GS::Ref<JS::Base>> calls[] = {
+        {"editIssue", new JS::Value (5003)},
+        {"editIssues", Ids ({5003, 5001})},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE (call.first);
+        velmora::controllers::PaletteController::DispIfNeeded ();
+        shown.clear ();
+        StandIn::ClearDebugOutput ();
+        peer->DropConnection ("GET", "/Issues/5003$");
+        EXPECT_TRUE (Call (call.first, call.second).IsBool (true));
+        EXPECT_NO_THROW (StandIn::RunPending ());
+        EXPECT_TRUE (shown.empty ());
+        EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains (HasSubstr ("a task of the add-on: ")));
+        // The next choice reaches the service and opens its dialog.
+        EXPECT_TRUE (Call (call.first, call.second).IsBool (true));
+        EXPECT_NO_THROW (StandIn::RunPending ());
+        EXPECT_EQ (1u, shown.size ());
+    }
+}
+
 TEST_F (EditDialogsTest, TheActiveIssueIsWrittenWithEveryAbsentMemberAsNull)
 {
     const std::string issue = Call ("editDialogGetActiveIssue").Text ();

@@ -3,6 +3,7 @@
 // the issue palette's item, the help address, the export dialog posted after the handler, the
 // sign-in retried when start-up could not reach the identity provider, and the project and element
 // events as the host fires them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ TEST_F (MenuTest, HelpAndReloadItemsServeSignedOutAndReloadOnlyAShownPalette)
     EXPECT_TRUE (Checked ()) << "reloading leaves the check mark";
 }
 
-TEST_F (MenuTest, TheReentryCommandAnswersAnErrorWhenShowingThePaletteThrows)
+TEST_F (MenuTest, TheReentryCommandAndTheMenuAnswerAnErrorWhenShowingThePaletteThrows)
 {
     ASSERT_EQ (Initialize (), NoError);
     StandIn::RunPending ();
@@ -193,9 +194,14 @@ TEST_F (MenuTest, TheReentryCommandAnswersAnErrorWhenShowingThePaletteThrows)
     const std::vector<std::string> debug = StandIn::DebugOutput ();
     EXPECT_EQ (std::count_if (debug.begin (), debug.end (),
                               [] (const std::string& line) {
-                                  return line == "the sign-in could not show the issue palette: no window today";
+                                  return line == "the sign-in could not show the issue palette: no window today\n";
                               }),
                2);
+
+    // Signed in, the menu item meets the same failure: the host's loop gets nothing of it.
+    StandIn::ClearDebugOutput ();
+    EXPECT_NO_THROW (Choose (1));
+    EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains (std::string ("a menu command: no window today\n")));
 }
 
 TEST_F (MenuTest, ExportItemOpensTheDialogAfterTheHandlerOnlyWithAProject)
@@ -256,6 +262,14 @@ TEST_F (MenuTest, SignInIsRetriedWhenStartUpCouldNotReachTheIdentityProvider)
                                                          "connection, then choose the menu item again."});
     EXPECT_TRUE (OpenedAddresses ().empty ());
     EXPECT_EQ (IssuePalette (), nullptr);
+
+    // A connection that drops is told the same way, and the menu's handler returns as usual.
+    StandIn::ClearReports ();
+    fixture.peer->DropConnection ("GET", discovery);
+    EXPECT_NO_THROW (Choose (1));
+    EXPECT_EQ (ReportTexts (), std::vector<std::string> {"The sign-in service cannot be reached: check the network "
+                                                         "connection, then choose the menu item again."});
+    EXPECT_TRUE (OpenedAddresses ().empty ());
 
     // Reachable again: the login address opens and the listener takes the redirect.
     StandIn::ClearReports ();

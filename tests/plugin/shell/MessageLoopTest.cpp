@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GSException.hpp"
 #include "StandIn/Host.hpp"
 #include "srv_MessageLoop.hpp"
 
@@ -92,6 +95,34 @@ TEST_F (MessageLoopTest, ConcurrentFirstCallsShareOneQueue)
         t.join ();
     for (const auto& instance : seen)
         EXPECT_EQ (instance, queue);
+}
+
+// The host's loop runs the tasks: what a task raises must not reach it (the host would end). Its
+// text goes to the debug output and the tasks after it run.
+TEST_F (MessageLoopTest, WhatATaskRaisesStaysInAndTheNextTaskRuns)
+{
+    struct Case {
+        const char* name;
+        std::function<void ()> raise;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"host exception", [] { throw GS::GeneralException ("HTTP client: stream truncated"); },
+         "a task of the add-on: HTTP client: stream truncated\n"},
+        {"standard exception", [] { throw std::runtime_error ("no window today"); },
+         "a task of the add-on: no window today\n"},
+        {"anything else", [] { throw 7; }, "a task of the add-on\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        StandIn::ClearDebugOutput ();
+        bool next = false;
+        queue->ExecFunction (c.raise, GS::Message::Priority (0));
+        queue->ExecFunction ([&next] { next = true; }, GS::Message::Priority (0));
+        EXPECT_NO_THROW (StandIn::RunPending ());
+        EXPECT_TRUE (next);
+        EXPECT_EQ (StandIn::DebugOutput (), std::vector<std::string> {c.told});
+    }
 }
 
 TEST (EventLoopTest, OnlyTheMainThreadRunsEvents)

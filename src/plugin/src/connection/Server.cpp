@@ -13,6 +13,7 @@
 
 #include "GSDebug.hpp"
 #include "connection/ServerSession.hpp"
+#include "ext_EntryGuard.hpp"
 
 namespace velmora {
 namespace riVuzode {
@@ -201,7 +202,10 @@ bool qVserverImpl::StartServer (std::shared_ptr<ErrorCallback> onError, std::sha
     state.startFailed = false;
     state.startDecided = false;
     state.listening = false;
-    state.runningServerThread = std::make_unique<std::thread> (runit, this, threads, portNumber, limits);
+    // The thread's own body is guarded too: an exception that left it would end the host.
+    state.runningServerThread = std::make_unique<std::thread> ([this, threads, portNumber, limits] {
+        extensions::RunGuarded ("sign-in listener", [&] { runit (this, threads, portNumber, limits); });
+    });
     return true;
 }
 
@@ -273,15 +277,8 @@ http::response<http::string_body> qVserverImpl::handle_request (const http::requ
     }
 
     const std::shared_ptr<RequestHandler> current = currentHandler ();
-    if (current && *current) {
-        try {
-            (*current) (routed);
-        } catch (const std::exception& e) {
-            DBPrintf ("sign-in listener: request handler failed: %s\n", e.what ());
-        } catch (...) {
-            DBPrintf ("sign-in listener: request handler failed\n");
-        }
-    }
+    if (current && *current)
+        extensions::RunGuarded ("sign-in listener: request handler failed", [&] { (*current) (routed); });
 
     http::response<http::string_body> answer {http::status::ok, req.version ()};
     answer.set (http::field::server, "rIvuzode v4");

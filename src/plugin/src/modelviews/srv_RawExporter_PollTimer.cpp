@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ext_EntryGuard.hpp"
 #include "srv_MessageLoop.hpp"
 
 namespace velmora::services::RawExporterns {
@@ -29,7 +30,9 @@ void PollTimer::Start (std::chrono::milliseconds delay, std::function<void ()> t
             if (stopped)
                 return;
         }
-        messageloop::MessageLoopExt::getInstance ()->ExecFunction (task, GS::Message::LowPriority);
+        extensions::RunGuarded ("the publication's poll timer", [&task] {
+            messageloop::MessageLoopExt::getInstance ()->ExecFunction (task, GS::Message::LowPriority);
+        });
     });
 }
 

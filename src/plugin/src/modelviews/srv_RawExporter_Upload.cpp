@@ -1,6 +1,10 @@
 // The publish engine's uploads: the IFC file as a new model or a new revision, each PDF as a sheet
 // with the placements of its drawings.
+#include <functional>
+
 #include "APICommon.h"
+#include "GSDebug.hpp"
+#include "GSException.hpp"
 #include "connection/srv_CorvantaClient.hpp"
 #include "ext_FolderExtensions.hpp"
 #include "ext_NavigatorAccess.hpp"
@@ -46,6 +50,19 @@ bool Is (const GS::UniString* text, const char* expected)
     return text != nullptr && text->IsEqual (expected, GS::CaseInsensitive);
 }
 
+// One upload's outcome. What the host client raises (the connection dropped, no answer within its
+// time-out, a refused certificate) fails the upload as a refusal does: the file is told "Upload
+// failed" and the order goes on with the next one. The text goes to the debug output.
+bool Uploaded (const char* file, const std::function<bool ()>& upload)
+{
+    try {
+        return upload ();
+    } catch (const GS::GSException& e) {
+        DBPrintf ("the upload of %s failed: %s\n", file, e.GetMessage ());
+        return false;
+    }
+}
+
 }  // namespace
 
 void RawExporter::GoUpload (long revisionId_)
@@ -59,12 +76,14 @@ void RawExporter::GoUpload (long revisionId_)
             continue;
         if (Is (work.get_extension (), ".ifc")) {
             work.set_progress (RawExporterns::Uploading);
-            const bool done = UploadModel (entry.key, modelName.HasValue () ? modelName.Get () : GS::UniString (),
-                                           disciplines, revisionId_);
+            const bool done = Uploaded ("the model", [&] {
+                return UploadModel (entry.key, modelName.HasValue () ? modelName.Get () : GS::UniString (), disciplines,
+                                    revisionId_);
+            });
             work.set_progress (done ? RawExporterns::Synchronised : RawExporterns::UploadFailed);
         } else if (Is (work.get_extension (), ".pdf")) {
             work.set_progress (RawExporterns::Uploading);
-            if (UploadPdf (entry.key)) {
+            if (Uploaded ("a sheet", [&] { return UploadPdf (entry.key); })) {
                 work.set_progress (RawExporterns::Synchronised);
             } else {
                 work.set_progress (RawExporterns::UploadFailed);
