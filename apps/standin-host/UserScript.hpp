@@ -34,7 +34,7 @@
 // a step that takes none), then the dialog is cancelled and the session ends naming the step and
 // the dialog.
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
-// completed sign-in), "idle" (no event pending), "dialogs-done" (every dialog block given so far
+// completed sign-in, also when it ran before this step, once per such wait), "idle" (no event pending), "dialogs-done" (every dialog block given so far
 // was played and its dialog closed; a block whose dialog did not open fails here). '#' starts a
 // comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
