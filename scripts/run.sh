@@ -33,6 +33,9 @@ the selection (KQ02, answer printed); edit that issue: a comment (7-comment-adde
 viewpoint's picture edited by the run's image edit script (8-picture-edited); publish the sample
 project (9-export-page, 10-export-overview, 11-published: the issue page after the publication);
 sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
+The add-on's alerts and report window lines are printed ("Alert: ...", "Report window: ...").
+A dialog that no dialog block of the script answers is cancelled after its step's bound and
+ends the run (code 1), naming the step and the dialog.
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
@@ -61,9 +64,10 @@ What the run uses and keeps:
   tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
 The stand-in host gets CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1),
 CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver),
-XDG_CONFIG_HOME, STANDIN_HOLD_MENU_STEP when set (a test hook, corvanta_standin --help), and TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed
-when it ends (Chromium's own temporary folder is a short one under /tmp, removed with it, so any
-TMPDIR works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
+XDG_CONFIG_HOME, STANDIN_HOLD_MENU_STEP when set (a test hook, corvanta_standin --help), and
+TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed when it ends
+(Chromium's own temporary folder is a short one under /tmp, removed with it, so any TMPDIR
+works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
 HELP
 }
 
