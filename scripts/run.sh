@@ -33,6 +33,9 @@ the selection (KQ02, answer printed); edit that issue: a comment (7-comment-adde
 viewpoint's picture edited by the run's image edit script (8-picture-edited); publish the sample
 project (9-export-page, 10-export-overview, 11-published: the issue page after the publication);
 sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
+The add-on's alerts and report window lines are printed ("Alert: ...", "Report window: ...").
+A dialog that no dialog block of the script answers is cancelled after its step's bound and
+ends the run (code 1), naming the step and the dialog.
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
@@ -43,6 +46,10 @@ Settings (environment):
                     object itself)
   PEER_UPLOADS      a file that gets, at the end, the uploads the cloud peer received (JSON:
                     viewpoint pictures, models, sheets), for tests
+  PEER_LOG          a file that gets, at the end, the cloud peer's output, for tests
+  PEER_FAIL         a forced answer (JSON, tests/peers/README.md, POST /__control/fail) given to
+                    the cloud peer before the session starts, for tests
+  SESSION_DIR       the folder for the pictures (default BUILD_DIR/session-<UTC time>/)
 What the run uses and keeps:
   BUILD_DIR/apps/standin-host/corvanta_standin   the stand-in host program
   BUILD_DIR/src/plugin/src/CorvantaConnector.so  the add-on module (its resource file next to it)
@@ -51,15 +58,16 @@ What the run uses and keeps:
                                                  with the add-on's image edit script written by the run
                                                  (it runs tests/peers/picture-editor.js)
   BUILD_DIR/session-<UTC time>/                  the pictures of the pages shown and of the 3D window
-                                                 (with /usr/bin/chromium)
+                                                 (with /usr/bin/chromium; SESSION_DIR when set)
   /usr/bin/chromium                              the real browser engine
   apps/standin-host/samples/harbour-office.json  the sample project the host opens
   tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
 The stand-in host gets CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1),
 CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver),
-XDG_CONFIG_HOME, and TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed
-when it ends (Chromium's own temporary folder is a short one under /tmp, removed with it, so any
-TMPDIR works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
+XDG_CONFIG_HOME, STANDIN_HOLD_MENU_STEP when set (a test hook, corvanta_standin --help), and
+TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed when it ends
+(Chromium's own temporary folder is a short one under /tmp, removed with it, so any TMPDIR
+works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
 HELP
 }
 
@@ -155,7 +163,7 @@ if [[ -z "$engine" ]]; then
   [[ -x /usr/bin/chromium ]] && engine=chromium
 fi
 if [[ "$engine" == chromium ]]; then
-  shots="$build_dir/session-$(date -u +%Y%m%d-%H%M%S)"
+  shots="${SESSION_DIR:-$build_dir/session-$(date -u +%Y%m%d-%H%M%S)}"
   mkdir -p -m 700 "$shots"
 elif [[ -z "${ENGINE:-}" ]]; then
   echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
@@ -171,6 +179,7 @@ project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.jso
 
 export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
 export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}"
+export PEER_FAIL="${PEER_FAIL:-}"
 status=0
 tests/support/netns-run bash -c '
   set -u
@@ -184,6 +193,14 @@ tests/support/netns-run bash -c '
   wait_for_peer "the cloud peer" "$peer" "$WORK/peer.out" "$WORK/peer.err" "^READY " 120 \
     "its line \"READY <port>\" on its standard output, printed once it listens on 127.0.0.1:443" \
     "$(command -v node || echo "node (not found on PATH)")" || exit 1
+  if [ -n "$PEER_FAIL" ]; then
+    node -e "const r = require(\"node:https\").request(\"https://127.0.0.1/__control/fail\",
+      { method: \"POST\", ca: require(\"node:fs\").readFileSync(process.argv[1]),
+        headers: { \"content-type\": \"application/json\" } },
+      (res) => process.exit(res.statusCode < 300 ? 0 : 1));
+      r.on(\"error\", (e) => { console.error(e.message); process.exit(1); }); r.end(process.argv[2]);" \
+      "$WORK/ca.pem" "$PEER_FAIL" || { echo "run: the cloud peer refused PEER_FAIL $PEER_FAIL" >&2; exit 1; }
+  fi
   code=0
   engine_args=(--engine "$ENGINE")
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
@@ -203,6 +220,9 @@ tests/support/netns-run bash -c '
   fi
   exit "$code"
 ' || status=$?
+if [[ -n "${PEER_LOG:-}" ]]; then
+  { echo "== standard output"; cat "$work/peer.out"; echo "== standard error"; cat "$work/peer.err"; } >"$PEER_LOG" 2>&1 || true
+fi
 # A run that saved no picture (its peer did not start, say) leaves no empty folder behind to name.
 if [[ -n "$shots" ]] && rmdir "$shots" 2>/dev/null; then
   shots=""

@@ -2,7 +2,9 @@
 
 #include "WholeNumber.hpp"
 
+#include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace standin {
@@ -26,7 +28,10 @@ const char* const kUsage =
     "  the opened project its embedded library folder (the add-on's marker part is made there).\n"
     "  The hosts and trust anchors come from CORVANTA_API_HOST, CORVANTA_AUTH_HOST, CORVANTA_WEB_HOST,\n"
     "  CORVANTA_CA_FILE (the add-on's own HTTPS) and SSL_CERT_FILE (the host's HTTP client); the\n"
-    "  host's settings folder from XDG_CONFIG_HOME.\n";
+    "  host's settings folder from XDG_CONFIG_HOME. The add-on's reports are printed as its user sees\n"
+    "  them: \"Alert: <text>\" for an alert, \"Report window: <text>\" for a line of the report window.\n"
+    "  A test hook: STANDIN_HOLD_MENU_STEP=\"MENU ITEM DIALOGS\" holds the step that chooses that menu\n"
+    "  item until that many modal dialogs have opened in it.\n";
 
 namespace {
 
@@ -94,6 +99,23 @@ Options ParseOptions (int argc, char** argv)
         }
     }
     return options;
+}
+
+void ReadTestHooks (Options& options)
+{
+    const char* const held = std::getenv ("STANDIN_HOLD_MENU_STEP");
+    if (held == nullptr || *held == '\0')
+        return;
+    std::istringstream words (held);
+    std::string menu, item, dialogs, more;
+    words >> menu >> item >> dialogs;
+    const std::optional<long> m = ReadWholeNumber (menu, 1, 32767);
+    const std::optional<long> i = ReadWholeNumber (item, 1, 32767);
+    const std::optional<long> d = ReadWholeNumber (dialogs, 1, 100);
+    if (!m || !i || !d || (words >> more))
+        throw std::invalid_argument ("STANDIN_HOLD_MENU_STEP is \"MENU ITEM DIALOGS\" (whole numbers), not \"" +
+                                     std::string (held) + "\"");
+    options.heldMenuStep = HeldMenuStep {static_cast<short> (*m), static_cast<short> (*i), static_cast<int> (*d)};
 }
 
 }  // namespace standin

@@ -8,6 +8,14 @@
 
 namespace standin {
 
+// A test hook: the step that chooses this menu item goes on until this many modal dialogs have
+// opened in it (at most its bound), so that work the choice queues runs inside the step.
+struct HeldMenuStep {
+    short menu = 0;
+    short item = 0;
+    int dialogs = 0;  // 0: no step is held
+};
+
 struct Options {
     // The add-on module to load; its resource file lies next to it.
     std::string module;
@@ -34,6 +42,8 @@ struct Options {
     // The opened project's embedded library folder, where the add-on keeps the library parts it
     // makes (as every project has one); the project file's own when empty.
     std::string embeddedLibrary;
+    // From STANDIN_HOLD_MENU_STEP="MENU ITEM DIALOGS", for tests.
+    HeldMenuStep heldMenuStep;
 };
 
 // Reads --module PATH, --script FILE, --debug-echo, --timeout SECONDS, --hub ID,
@@ -41,6 +51,9 @@ struct Options {
 // --screenshots FOLDER. Throws std::invalid_argument
 // with a message for anything else, and with an empty message for --help.
 Options ParseOptions (int argc, char** argv);
+// Reads the test hook STANDIN_HOLD_MENU_STEP into options; throws std::invalid_argument when it
+// is not three whole numbers.
+void ReadTestHooks (Options& options);
 
 extern const char* const kUsage;
 

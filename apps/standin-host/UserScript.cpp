@@ -61,13 +61,14 @@ const char* const kBrowserUserScript = "choose-menu-item 32500 1\n"
                                        "screenshot 9-export-page\n"
                                        "page-run publish()\n"
                                        "end-dialog\n"
-                                       "choose-menu-item 32500 2\n"
-                                       "wait-for dialogs-done 300\n"
+                                       // The overview opens from work the publication queues,
+                                       // which may run before the menu step has ended.
                                        "dialog 300\n"
                                        "wait-for-page ready 60\n"
                                        "screenshot 10-export-overview\n"
                                        "page-run closeOverview()\n"
                                        "end-dialog\n"
+                                       "choose-menu-item 32500 2 300\n"
                                        "wait-for dialogs-done 300\n"
                                        "wait-for-page published 60\n"
                                        "screenshot 11-published\n"
@@ -116,11 +117,18 @@ std::vector<Action> ParseUserScript (std::istream& in)
         };
         Action action {};
         action.line = line;
+        for (const std::string& word : w)
+            action.text += (action.text.empty () ? "" : " ") + word;
+        action.bound = kStepBound;
         if (w[0] == "choose-menu-item") {
-            expect (3);
+            if (w.size () != 3 && w.size () != 4)
+                throw std::invalid_argument ("line " + std::to_string (line) +
+                                             ": choose-menu-item takes 2 or 3 argument(s)");
             action.kind = Action::Kind::ChooseMenuItem;
             action.menu = static_cast<short> (Whole (w[1], line, 1, 32767));
             action.item = static_cast<short> (Whole (w[2], line, 1, 32767));
+            if (w.size () == 4)
+                action.bound = std::chrono::seconds (Whole (w[3], line, 1, 3600));
         } else if (w[0] == "wait-for") {
             expect (3);
             if (w[1] != "signed-in" && w[1] != "idle" && w[1] != "dialogs-done")

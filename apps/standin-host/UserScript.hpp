@@ -1,5 +1,8 @@
 // The user that the stand-in host plays: a short script of actions, one a line.
-//   choose-menu-item MENU ITEM    chooses an item of an add-on menu (e.g. 32500 1)
+//   choose-menu-item MENU ITEM [SECONDS]
+//                                 chooses an item of an add-on menu (e.g. 32500 1) and runs what
+//                                 the choice starts; a dialog it opens is answered by the dialog
+//                                 blocks given before it (SECONDS bounds an unanswered one, below)
 //   wait-for CONDITION SECONDS    runs the main loop until the condition holds (or fails)
 //   list-service                  calls the shown page's script object as the issue page does and
 //                                 prints its answers: hubs, projects, the first page of issues
@@ -22,9 +25,16 @@
 //   ...                           dialog that opens (its page is then the shown page), then the
 //   end-dialog                    user waits up to SECONDS for the dialog to close; the script
 //                                 goes on at once after end-dialog, so the action that opens the
-//                                 dialog comes after the block; blocks do not nest
+//                                 dialog comes after the block; blocks do not nest. Blocks play
+//                                 in the order given, one per dialog: a dialog that one step's
+//                                 queued work opens after another (an export page, then its
+//                                 overview) needs both blocks before that step
+// A modal dialog that opens while no dialog block is left for it is unanswered: the user waits
+// for its page to close it at most the bound of the step that is running (its SECONDS; 60 s for
+// a step that takes none), then the dialog is cancelled and the session ends naming the step and
+// the dialog.
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
-// completed sign-in), "idle" (no event pending), "dialogs-done" (every dialog block given so far
+// completed sign-in, also when it ran before this step, once per such wait), "idle" (no event pending), "dialogs-done" (every dialog block given so far
 // was played and its dialog closed; a block whose dialog did not open fails here). '#' starts a
 // comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
@@ -63,7 +73,11 @@ struct Action {
     double point[3] = {0.0, 0.0, 0.0};  // click-point's point
     std::vector<Action> inside;         // a dialog block's actions
     int line = 0;
+    std::string text;  // the line as written, for messages
 };
+
+// The bound of a step that takes no SECONDS (and choose-menu-item's default).
+constexpr std::chrono::seconds kStepBound {60};
 
 // Throws std::invalid_argument naming the line for anything it does not know.
 std::vector<Action> ParseUserScript (std::istream& in);

@@ -11,6 +11,7 @@
 #include "ServiceSummary.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "Windows.hpp"
 
 namespace standin {
 
@@ -60,8 +61,9 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
         out << "Every dialog the user acted in has closed.\n";
         return true;
     }
-    const std::size_t before = SignInHandOvers ();
-    if (StandIn::RunUntil ([&] { return SignInHandOvers () > before; }, action.bound)) {
+    // A hand-over since the last one met counts, also one that a queued task ran before this step.
+    if (StandIn::RunUntil ([&] { return SignInHandOvers () > signInsSeen; }, action.bound)) {
+        signInsSeen = SignInHandOvers ();
         out << "Signed in (the add-on's re-entry command ran on the main thread).\n\n";
         return true;
     }
@@ -158,107 +160,140 @@ bool UserSession::Screenshot3D (const Action& action, std::ostream& out, std::os
     return true;
 }
 
+bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    const int opened = StandIn::ModalDialogsOpened ();
+    if (!StandIn::ChooseMenuItem (action.menu, action.item)) {
+        errors << "line " << action.line << ": the add-on serves no menu item " << action.menu << "/" << action.item
+               << "\n";
+        return false;
+    }
+    const std::vector<std::string> items = StandIn::MenuItems (action.menu);
+    const std::size_t index = static_cast<std::size_t> (action.item) - 1;
+    out << "Chose the menu item \"" << (index < items.size () ? items[index] : std::string ("?")) << "\".\n";
+    StandIn::RunPending ();
+    // The test hook: the step goes on until the dialogs the choice leads to have opened in it, as
+    // on a machine where the work they come from overtakes the script.
+    const HeldMenuStep& hold = options.heldMenuStep;
+    if (hold.dialogs > 0 && hold.menu == action.menu && hold.item == action.item) {
+        if (!StandIn::RunUntil ([&] { return StandIn::ModalDialogsOpened () - opened >= hold.dialogs; },
+                                action.bound)) {
+            errors << "line " << action.line << ": (held) " << hold.dialogs << " dialogs did not open within "
+                   << action.bound.count () << " s\n";
+            return false;
+        }
+        out << "(held) The step ended once " << hold.dialogs << " dialogs had opened in it.\n";
+    }
+    return true;
+}
+
+bool UserSession::NoUnansweredDialog (std::ostream& errors)
+{
+    const std::vector<std::string> failures = unanswered.TakeFailures ();
+    for (const std::string& failure : failures)
+        errors << failure << "\n";
+    return failures.empty ();
+}
+
 bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors)
 {
-    played = &out;
     for (const Action& action : actions) {
-        switch (action.kind) {
-        case Action::Kind::ChooseMenuItem:
-            if (!StandIn::ChooseMenuItem (action.menu, action.item)) {
-                errors << "line " << action.line << ": the add-on serves no menu item " << action.menu << "/"
-                       << action.item << "\n";
-                return false;
-            }
-            {
-                const std::vector<std::string> items = StandIn::MenuItems (action.menu);
-                const std::size_t index = static_cast<std::size_t> (action.item) - 1;
-                out << "Chose the menu item \"" << (index < items.size () ? items[index] : std::string ("?"))
-                    << "\".\n";
-            }
-            StandIn::RunPending ();
-            break;
-        case Action::Kind::WaitFor:
-            if (!WaitFor (action, out, errors))
-                return false;
-            break;
-        case Action::Kind::ListService:
-            if (!PrintServiceSummary (options, out, errors))
-                return false;
-            break;
-        case Action::Kind::WaitForPage:
-            if (!WaitForPage (action, out, errors))
-                return false;
-            break;
-        case Action::Kind::PageRun:
-            if (!PageRun (action, out, errors))
-                return false;
-            break;
-        case Action::Kind::Screenshot:
-            if (!Screenshot (action, out, errors))
-                return false;
-            break;
-        case Action::Kind::IssuesFromViews: {
-            std::string error;
-            if (!CreateIssuesFromViews (options.engine, action.item, out, error)) {
-                errors << "line " << action.line << ": " << error << "\n";
-                return false;
-            }
-            break;
+        const UnansweredDialogs::Step outer = unanswered.Enter ({action.line, action.text, action.bound});
+        const bool done = PlayOne (action, out, errors);
+        unanswered.Enter (outer);
+        if (!NoUnansweredDialog (errors) || !done)
+            return false;
+    }
+    return true;
+}
+
+bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream& errors)
+{
+    played = &out;
+    switch (action.kind) {
+    case Action::Kind::ChooseMenuItem:
+        return ChooseMenuItem (action, out, errors);
+    case Action::Kind::WaitFor:
+        if (!WaitFor (action, out, errors))
+            return false;
+        break;
+    case Action::Kind::ListService:
+        if (!PrintServiceSummary (options, out, errors))
+            return false;
+        break;
+    case Action::Kind::WaitForPage:
+        if (!WaitForPage (action, out, errors))
+            return false;
+        break;
+    case Action::Kind::PageRun:
+        if (!PageRun (action, out, errors))
+            return false;
+        break;
+    case Action::Kind::Screenshot:
+        if (!Screenshot (action, out, errors))
+            return false;
+        break;
+    case Action::Kind::IssuesFromViews: {
+        std::string error;
+        if (!CreateIssuesFromViews (options.engine, action.item, out, error)) {
+            errors << "line " << action.line << ": " << error << "\n";
+            return false;
         }
-        case Action::Kind::UpdateDrawings:
-            StandIn::Model::SetEveryDrawingStatus (APIDrawingStatus_UpToDate);
-            out << "The host brought every drawing of the layouts up to date.\n";
-            break;
-        case Action::Kind::ClickPoint:
-            // The answer waits for the host's next point request (asked inside a dialog, say).
-            StandIn::AnswerPointInput (API_Coord3D {action.point[0], action.point[1], action.point[2]});
-            out << "Will click the point (" << action.point[0] << ", " << action.point[1] << ", " << action.point[2]
-                << ") when the host asks for one.\n";
-            break;
-        case Action::Kind::Screenshot3D:
-            if (!Screenshot3D (action, out, errors))
-                return false;
-            break;
-        case Action::Kind::SelectShown: {
-            std::vector<API_Guid> shown = StandIn::Model::ShownIn3D ();
-            shown.resize (std::min (shown.size (), static_cast<std::size_t> (action.item)));
-            StandIn::Model::Select (shown);
-            out << "Selected " << shown.size () << " elements shown in 3D.\n";
-            break;
+        break;
+    }
+    case Action::Kind::UpdateDrawings:
+        StandIn::Model::SetEveryDrawingStatus (APIDrawingStatus_UpToDate);
+        out << "The host brought every drawing of the layouts up to date.\n";
+        break;
+    case Action::Kind::ClickPoint:
+        // The answer waits for the host's next point request (asked inside a dialog, say).
+        StandIn::AnswerPointInput (API_Coord3D {action.point[0], action.point[1], action.point[2]});
+        out << "Will click the point (" << action.point[0] << ", " << action.point[1] << ", " << action.point[2]
+            << ") when the host asks for one.\n";
+        break;
+    case Action::Kind::Screenshot3D:
+        if (!Screenshot3D (action, out, errors))
+            return false;
+        break;
+    case Action::Kind::SelectShown: {
+        std::vector<API_Guid> shown = StandIn::Model::ShownIn3D ();
+        shown.resize (std::min (shown.size (), static_cast<std::size_t> (action.item)));
+        StandIn::Model::Select (shown);
+        out << "Selected " << shown.size () << " elements shown in 3D.\n";
+        break;
+    }
+    case Action::Kind::AskSelection: {
+        std::string error;
+        if (!AskForSelection (options, out, error)) {
+            errors << "line " << action.line << ": " << error << "\n";
+            return false;
         }
-        case Action::Kind::AskSelection: {
-            std::string error;
-            if (!AskForSelection (options, out, error)) {
-                errors << "line " << action.line << ": " << error << "\n";
-                return false;
-            }
-            break;
+        break;
+    }
+    case Action::Kind::Dialog:
+        dialogs.Post (action);
+        out << "Will act in the next dialog that opens (" << action.inside.size () << " actions).\n";
+        break;
+    case Action::Kind::CancelPoint:
+        StandIn::CancelPointInput ();
+        out << "Will cancel the host's next request for a point.\n";
+        break;
+    case Action::Kind::SignOut: {
+        // As the page's sign-out does it: through the script object.
+        std::string answer;
+        std::string error;
+        if (!CallScriptObject (options.engine, "logout", std::nullopt, std::chrono::seconds (60), answer, error)) {
+            errors << "line " << action.line << ": " << error << "\n";
+            return false;
         }
-        case Action::Kind::Dialog:
-            dialogs.Post (action);
-            out << "Will act in the next dialog that opens (" << action.inside.size () << " actions).\n";
-            break;
-        case Action::Kind::CancelPoint:
-            StandIn::CancelPointInput ();
-            out << "Will cancel the host's next request for a point.\n";
-            break;
-        case Action::Kind::SignOut: {
-            // As the page's sign-out does it: through the script object.
-            std::string answer;
-            std::string error;
-            if (!CallScriptObject (options.engine, "logout", std::nullopt, std::chrono::seconds (60), answer, error)) {
-                errors << "line " << action.line << ": " << error << "\n";
-                return false;
-            }
-            out << "\n"
-                << (answer == "true" ? "Signed out."
-                                     : "Signed out here; the identity provider did not confirm the sign-out.")
-                << "\n";
-            if (answer != "true")
-                return false;
-            break;
-        }
-        }
+        out << "\n"
+            << (answer == "true" ? "Signed out."
+                                 : "Signed out here; the identity provider did not confirm the sign-out.")
+            << "\n";
+        if (answer != "true")
+            return false;
+        break;
+    }
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "DialogBlocks.hpp"
 #include "StandInOptions.hpp"
+#include "UnansweredDialogs.hpp"
 #include "UserScript.hpp"
 
 namespace standin {
@@ -16,10 +17,15 @@ class UserSession {
 public:
     explicit UserSession (const Options& settings);
 
-    // Plays every action in order; stops at the first that fails (why goes to errors).
+    // Plays every action in order; stops at the first that fails (why goes to errors), and at a
+    // step in which a dialog opened that nobody answered.
     bool Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors);
+    // Writes the dialogs given up since the last step (after the script, say); false if any.
+    bool NoUnansweredDialog (std::ostream& errors);
 
 private:
+    bool PlayOne (const Action& action, std::ostream& out, std::ostream& errors);
+    bool ChooseMenuItem (const Action& action, std::ostream& out, std::ostream& errors);
     bool WaitFor (const Action& action, std::ostream& out, std::ostream& errors);
     bool WaitForPage (const Action& action, std::ostream& out, std::ostream& errors);
     bool PageRun (const Action& action, std::ostream& out, std::ostream& errors);
@@ -29,6 +35,8 @@ private:
     const Options& options;
     std::ostream* played = nullptr;  // where the session tells its steps, for the dialog blocks
     DialogBlocks dialogs;
+    UnansweredDialogs unanswered;
+    std::size_t signInsSeen = 0;  // the add-on's sign-in hand-overs that a wait-for has met
 };
 
 }  // namespace standin

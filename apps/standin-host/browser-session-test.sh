@@ -5,16 +5,33 @@
 # change went to the first issue of the list shown again after the issues from views and that row
 # shows the new status, the test module got the selection, the edit dialog took a comment and an
 # edited picture, which reached the service marked up by the run's image editor, and the
-# publication uploaded a model and its sheets, none failed.
+# publication uploaded a model and its sheets, none failed (a failed file is named).
+# The export overview opens inside the step that chooses the export (STANDIN_HOLD_MENU_STEP), as
+# when the publication's queued work overtakes the script. The pictures go into the case's
+# temporary folder (TMPDIR); on a failure they are kept with the host's output and the cloud
+# peer's log in a folder under the build folder, which the output names. PEER_FAIL (scripts/run.sh)
+# is handed on, for the test of this check.
 #   browser-session-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
 set -uo pipefail
 root="$1"
-uploads="$(mktemp)"
-trap 'rm -f "$uploads"' EXIT
-output="$(ENGINE=chromium PEER_UPLOADS="$uploads" "$root/scripts/run.sh" --no-setup 2>&1)"
+case_dir="$(mktemp -d)"
+trap 'rm -rf "$case_dir"' EXIT
+uploads="$case_dir/uploads.json"
+output="$(ENGINE=chromium PEER_UPLOADS="$uploads" PEER_LOG="$case_dir/peer.log" SESSION_DIR="$case_dir/pictures" \
+  STANDIN_HOLD_MENU_STEP="32500 2 2" "$root/scripts/run.sh" --no-setup 2>&1)"
 code=$?
 printf '%s\n' "$output"
-fail () { echo "browser-session-test: $*" >&2; exit 1; }
+fail () {
+  echo "browser-session-test: $*" >&2
+  local kept
+  kept="$BUILD_DIR/test-output/browser-session-$(date -u +%Y%m%d-%H%M%S)-$$"
+  mkdir -p "$kept" && printf '%s\n' "$output" >"$kept/host.log" && cp -r "$case_dir"/. "$kept"/ &&
+    echo "browser-session-test: the host's output, the cloud peer's log and the pictures are kept in $kept" >&2
+  exit 1
+}
+# A failed file of the publication, named as the overview names it.
+failed="$(sed -n 's/^The page "Export overview" .* It shows: [0-9]* files, [1-9][0-9]* failed: \(.*\)\.$/\1/p' <<<"$output")"
+[[ -z "$failed" ]] || fail "the publication failed for: $failed"
 [[ $code -eq 0 ]] || fail "the run ended with code $code"
 shots="$(sed -n 's/^Pictures of the pages shown: //p' <<<"$output")"
 [[ -d "$shots" ]] || fail "the run named no folder of pictures"

@@ -46,6 +46,7 @@ int main (int argc, char** argv)
     std::vector<standin::Action> actions;
     try {
         options = standin::ParseOptions (argc, argv);
+        standin::ReadTestHooks (options);
         if (options.module.empty ())
             options.module = CORVANTA_ADDON_MODULE;
         actions = LoadScript (options);
@@ -56,6 +57,8 @@ int main (int argc, char** argv)
         return *e.what () != '\0' ? 2 : 0;
     }
     StandIn::SetDebugEcho (options.debugEcho);
+    // The add-on's alerts and report window lines, as the host's user sees them.
+    StandIn::SetReportEcho (true);
     if (options.engine == "chromium") {
         // Before the add-on makes its windows: their browser controls get the real engine.
         StandIn::ChromiumSettings browser;
@@ -91,11 +94,13 @@ int main (int argc, char** argv)
         }
 
         standin::UserSession session (options);
-        const bool played = session.Play (actions, std::cout, std::cerr);
+        bool played = session.Play (actions, std::cout, std::cerr);
         if (!played)
             PrintDebugOutput ();
         StandIn::Model::CloseProject ();
         StandIn::RunPending ();
+        // A dialog that work left after the script opened, and nobody answered, fails the run too.
+        played = session.NoUnansweredDialog (std::cerr) && played;
         return played ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "corvanta_standin: " << e.what () << "\n";

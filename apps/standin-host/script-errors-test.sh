@@ -26,5 +26,7 @@ wait-for dialogs 60>line 1: unknown condition dialogs
 screenshot-3d a/b>line 1: a picture's name is letters, digits and -
 select-shown 0>line 1: "0" is not a number from 1 to 10000
 ask-selection now>line 1: ask-selection takes 0 argument(s)
+choose-menu-item 32500 2 0>line 1: "0" is not a number from 1 to 3600
+choose-menu-item 32500 2 5 6>line 1: choose-menu-item takes 2 or 3 argument(s)
 CASES
 exit $status

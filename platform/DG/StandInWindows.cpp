@@ -18,6 +18,7 @@ std::vector<std::string> journal;
 std::vector<std::string> failures;
 std::vector<DG::Panel*> panels;
 std::vector<DG::ModalDialog*> modalStack;
+int modalDialogsOpened = 0;
 std::deque<std::function<void ()>> userActions;
 std::function<bool ()> taskServer;
 std::chrono::milliseconds idleBound = StandIn::NoModalIdleBound;
@@ -86,6 +87,11 @@ DG::Panel* FindPanel (const char* title)
 DG::ModalDialog* TopModalDialog ()
 {
     return modalStack.empty () ? nullptr : modalStack.back ();
+}
+
+int ModalDialogsOpened ()
+{
+    return modalDialogsOpened;
 }
 
 ScriptedEngine* PageOf (const DG::Panel& panel)
@@ -157,6 +163,7 @@ void UnregisterPanel (DG::Panel* panel)
 void PushModal (DG::ModalDialog* dialog)
 {
     modalStack.push_back (dialog);
+    ++modalDialogsOpened;
 }
 
 void PopModal (DG::ModalDialog* dialog)

@@ -2,6 +2,8 @@
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
 
+#include <cstdio>
+
 namespace Host {
 
 void ACAPI_GetMiscAppInfo (API_MiscAppInfo* info)
@@ -18,6 +20,13 @@ void ACAPI_WriteReportText (const char* text, bool withAlert)
     State& state = GetState ();
     std::lock_guard<std::mutex> lock (state.mutex);
     state.reports.push_back (Report {text != nullptr ? text : "", withAlert});
+    if (state.reportEcho) {
+        // An alert is a message box, a report a line of the report window: one line of output each.
+        const std::string& shown = state.reports.back ().text;
+        std::printf ("%s%s%s", withAlert ? "Alert: " : "Report window: ", shown.c_str (),
+                     shown.empty () || shown.back () != '\n' ? "\n" : "");
+        std::fflush (stdout);
+    }
 }
 
 GSErrCode ACAPI_KeepInMemory (bool keepIn)

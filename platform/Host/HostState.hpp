@@ -82,6 +82,7 @@ struct State {
     int badParameterListFrees = 0;
     std::vector<CommandCall> commandCalls;
     std::vector<Report> reports;
+    bool reportEcho = false;  // also printed on standard output, as the host's user sees them
     API_MiscAppInfo appInfo;
 };
 

@@ -228,6 +228,13 @@ void ClearReports ()
     state.reports.clear ();
 }
 
+void SetReportEcho (bool echo)
+{
+    Host::State& state = Host::GetState ();
+    std::lock_guard<std::mutex> lock (state.mutex);
+    state.reportEcho = echo;
+}
+
 void SetMiscAppInfo (const API_MiscAppInfo& info)
 {
     Host::State& state = Host::GetState ();

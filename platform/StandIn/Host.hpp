@@ -96,6 +96,10 @@ struct Report {
 };
 std::vector<Report> Reports ();  // every report so far, in order
 void ClearReports ();
+// Whether each report is also printed on standard output as it is written, an alert as
+// "Alert: <text>", a report window line as "Report window: <text>" (off unless the host program
+// asks).
+void SetReportEcho (bool echo);
 std::vector<std::string> DebugOutput ();  // every DBPrintf text so far, in order
 void ClearDebugOutput ();
 // Whether debug output is also written to standard error (off unless the host program asks).

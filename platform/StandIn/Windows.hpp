@@ -26,6 +26,7 @@ void ClearWindowJournal ();
 std::vector<DG::Panel*> LivePanels ();  // in creation order
 DG::Panel* FindPanel (const char* title);
 DG::ModalDialog* TopModalDialog ();               // the innermost running modal dialog, or null
+int ModalDialogsOpened ();                        // how many modal loops have started so far
 ScriptedEngine* PageOf (const DG::Panel& panel);  // the scripted engine of its first browser control
 
 // The user. Actions run in order, one per event, inside the innermost running modal loop, or
