@@ -10,6 +10,26 @@
 include(SourceLists)
 include(PrecompiledHeaders)
 
+# LeakSanitizer's suppressions of leaks that are not ours (tests/lsan-suppressions.txt), for every
+# test: a case that a developer runs alone with a plain ctest gets CI's answer. The file is added to
+# the LSAN_OPTIONS the caller set, whose other options stay; it comes last, and so counts where the
+# caller named a suppressions file too. Into out_var, as an ENVIRONMENT_MODIFICATION entry.
+function(corvanta_test_environment_entry out_var)
+  set(${out_var} "LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt"
+      PARENT_SCOPE)
+endfunction()
+
+# corvanta_test_environment(): gives that environment to every test that add_test registered in
+# the calling folder so far (corvanta_add_gtest's tests have it already); called at the end of each
+# folder that registers tests with add_test.
+function(corvanta_test_environment)
+  corvanta_test_environment_entry(entry)
+  get_directory_property(tests TESTS)
+  if(tests)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${entry}")
+  endif()
+endfunction()
+
 function(corvanta_add_gtest name)
   cmake_parse_arguments(T "NETNS;WITHOUT_LAUNCHER" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
@@ -60,5 +80,6 @@ function(corvanta_add_gtest name)
     endif()
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${launcher}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  corvanta_test_environment_entry(environment)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "${environment}")
 endfunction()

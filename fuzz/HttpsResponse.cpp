@@ -16,6 +16,7 @@
 
 #include "FuzzInput.hpp"
 #include "LoopbackListener.hpp"
+#include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
 #include "connection/SSLWebRequest.hpp"
 #include "connection/TlsTrust.hpp"
@@ -23,8 +24,10 @@
 namespace {
 
 // A TLS peer on 127.0.0.1 with a throw-away self-signed certificate for that address, which the
-// add-on trusts through its extra trust file.
+// add-on trusts through its extra trust file. That file's folder lies in TMPDIR and goes with the
+// peer when the target ends (libFuzzer ends it through exit (), which destroys the static peer).
 struct Peer {
+    testsupport::ScratchFolder folder;
     int listener = -1;
     std::string port;
     SSL_CTX* context = nullptr;
@@ -59,11 +62,8 @@ struct Peer {
             std::abort ();
         }
 
-        char folder[] = "/tmp/fuzz-https-XXXXXX";
-        if (::mkdtemp (folder) == nullptr) {
-            std::abort ();
-        }
-        const std::string trustFile = std::string (folder) + "/peer.pem";
+        fuzz::Require (!folder.Path ().empty (), "a scratch folder is made in TMPDIR");
+        const std::string trustFile = (folder / "peer.pem").string ();
         FILE* out = std::fopen (trustFile.c_str (), "w");
         if (out == nullptr || PEM_write_X509 (out, cert) != 1) {
             std::abort ();

@@ -17,6 +17,7 @@
 #include "JSValues.hpp"
 #include "StandIn/Host.hpp"
 #include "QuietBrowserWindow.hpp"
+#include "ScratchFiles.hpp"
 #include "bridge/BrowserCallbacksJS.hpp"
 #include "bridge/CallbackAdapters.hpp"
 #include "bridge/PageOrigin.hpp"
@@ -316,11 +317,12 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     ACAPI_InstallFunctionTable (&StandIn::HostFunctionTable ());
     // The configuration reads the web host from the environment and keeps its settings file in
-    // the user's preferences: a scratch folder here.
-    char folder[] = "/tmp/corvanta-fuzz-pages-XXXXXX";
-    if (::mkdtemp (folder) == nullptr)
-        std::abort ();
-    ::setenv ("XDG_CONFIG_HOME", folder, 1);
+    // the user's preferences: a scratch folder in TMPDIR here, made before the configuration, so
+    // that it goes after it when the target ends (libFuzzer ends it through exit (), which
+    // destroys static objects in the reverse order of their making).
+    static const testsupport::ScratchFolder preferences;
+    fuzz::Require (!preferences.Path ().empty (), "a scratch folder is made in TMPDIR");
+    ::setenv ("XDG_CONFIG_HOME", preferences.Path ().c_str (), 1);
     ::setenv ("CORVANTA_WEB_HOST", "pages.example.test", 1);
     velmora::services::ConfigService::InitialiseSetPrefix ("corvanta-fuzz.cnf");
     fuzz::Require (bridge::AllowedPageOrigin () == OwnOrigin, "the configured pages lie on the test web host");

@@ -1,24 +1,24 @@
 // The per-user settings file reader: any file reads without a crash (an unreadable one as the
 // empty record), and the file written for what was read reads back to the same record.
-#include <cstdlib>
 #include <fstream>
 
 #include "FuzzInput.hpp"
 #include "Location.hpp"
+#include "ScratchFiles.hpp"
 #include "srv_ConfigSettingsFile.hpp"
 
 namespace {
 
 using velmora::services::configuration::SettingsFile;
 
+// In a folder in TMPDIR that goes when the target ends (libFuzzer ends it through exit (), which
+// destroys the static folder).
 const std::string& ScratchFile ()
 {
+    static const testsupport::ScratchFolder folder;
     static const std::string path = [] {
-        char folder[] = "/tmp/corvanta-fuzz-settings-XXXXXX";
-        if (::mkdtemp (folder) == nullptr) {
-            std::abort ();
-        }
-        return std::string (folder) + "/settings.json";
+        fuzz::Require (!folder.Path ().empty (), "a scratch folder is made in TMPDIR");
+        return (folder / "settings.json").string ();
     }();
     return path;
 }

@@ -146,9 +146,9 @@ run_stage ci-build build_ci_tree
 # Sanitized code runs several times slower; half the parallelism keeps the peers' start-up and
 # time-outs (Chromium's included) well inside their bounds. Never fewer than two at once: most
 # cases spend their time waiting on a peer, not computing, and one at a time would double the run
-# on a two-core machine. Fontconfig's process-long caches are not reported as leaks.
+# on a two-core machine. The tests carry LeakSanitizer's suppressions themselves (fontconfig's
+# process-long caches are not reported as leaks: cmake/Testing.cmake), as a plain ctest does.
 run_stage tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
   ctest --test-dir build-ci --output-on-failure -j"$(( jobs > 4 ? jobs / 2 : 2 ))"
 
 # Each fuzz target, built above, from its committed corpus (regression inputs included), so a

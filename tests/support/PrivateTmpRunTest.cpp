@@ -83,5 +83,19 @@ TEST (PrivateTmpRun, TheCasesFolderGoesWithItHoweverItEnds)
     }
 }
 
+// ctest reads a case's outcome only from the launcher's exit status: the command's status comes
+// back as it was, whichever it is. A failing GoogleTest program exits 1; a shell that cannot run or
+// find a program 126 or 127; a program stopped by a signal answers above 128 (the case above).
+TEST (PrivateTmpRun, TheCommandsExitStatusIsTheLaunchersOwn)
+{
+    std::vector<int> changed;
+    for (const int code : {0, 1, 2, 3, 64, 125, 126, 127, 128, 200, 255}) {
+        const int status = RunLaunched ("exit " + std::to_string (code));
+        if (!WIFEXITED (status) || WEXITSTATUS (status) != code)
+            changed.push_back (code);
+    }
+    EXPECT_EQ (std::vector<int> {}, changed) << "the exit statuses listed came back otherwise";
+}
+
 }  // namespace
 }  // namespace testsupport

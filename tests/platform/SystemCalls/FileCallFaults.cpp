@@ -1,11 +1,14 @@
 #include "FileCallFaults.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace filecallfaults {
@@ -19,6 +22,7 @@ struct State {
     int fsyncError = 0;
     int closeError = 0;
     std::vector<std::string> calls;
+    std::deque<RandomAnswer> randomAnswers;
 };
 
 State& Current ()
@@ -81,6 +85,11 @@ void FailNextClose (int error)
     Current ().closeError = error;
 }
 
+void AnswerRandom (const std::vector<RandomAnswer>& answers)
+{
+    Current ().randomAnswers.assign (answers.begin (), answers.end ());
+}
+
 std::vector<std::string> Calls ()
 {
     return Current ().calls;
@@ -132,4 +141,23 @@ extern "C" int close (int fd)
     if (noted && FailsNow (Current ().closeError))
         return -1;
     return closed;
+}
+
+extern "C" ssize_t getrandom (void* buffer, size_t length, unsigned int flags)
+{
+    using namespace filecallfaults;
+    using Draw = ssize_t (*) (void*, size_t, unsigned int);
+    static const Draw next = reinterpret_cast<Draw> (dlsym (RTLD_NEXT, "getrandom"));
+    std::deque<RandomAnswer>& answers = Current ().randomAnswers;
+    if (answers.empty ())
+        return next (buffer, length, flags);
+    const RandomAnswer answer = answers.front ();
+    answers.pop_front ();
+    if (answer.error != 0) {
+        errno = answer.error;
+        return -1;
+    }
+    const std::size_t given = std::min (length, answer.bytes.size ());
+    std::memcpy (buffer, answer.bytes.data (), given);
+    return static_cast<ssize_t> (given);
 }

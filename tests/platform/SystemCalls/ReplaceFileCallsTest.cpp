@@ -1,6 +1,8 @@
 // Replacing a file as the system calls meet it: the new file's data is synced before the file
 // takes the name, a sync or a close that fails leaves the old file and nothing of the writer's own,
-// and each new file's name is drawn anew from the system, also in a process forked from another.
+// and each new file's name is drawn anew from the system, also in a process forked from another;
+// a name already taken is never written, and no name is made without the system's bits.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,14 @@ std::vector<std::string> Names (const std::string& folder)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator (folder))
         names.push_back (entry.path ().filename ().string ());
+    std::sort (names.begin (), names.end ());
     return names;
+}
+
+// Eight random bytes of one value, whose name digits are the same in either byte order.
+std::string Bits (char byte)
+{
+    return std::string (8, byte);
 }
 
 // The calls with each new file's 16 digits as "<digits>", once they are checked to be such.
@@ -91,6 +100,62 @@ TEST_F (ReplaceFileCallsTest, TheNewFileIsSyncedAndClosedAndAFailureOfEitherKeep
                    CallsWithoutDigits ());
         EXPECT_EQ (c.replaces ? text : before, Contents (path));
         EXPECT_EQ (std::vector<std::string> {"project.json"}, Names (folder));
+    }
+}
+
+// Another program's file under the name drawn first (the same hidden name by chance, or planted)
+// is not opened: the save draws another name, and that file keeps its content and its name.
+TEST_F (ReplaceFileCallsTest, AFileUnderTheNameDrawnIsLeftAloneAndAnotherNameIsDrawn)
+{
+    const std::string taken = ".project.json.0101010101010101.new";
+    const std::string others = "another program's file, longer than the text saved\n";
+    std::ofstream (folder + "/" + taken, std::ios::binary) << others;
+    filecallfaults::AnswerRandom ({{Bits ('\x01')}, {Bits ('\x02')}});
+
+    ASSERT_TRUE (Host::ReplaceFile (path, "the new text\n"));
+    EXPECT_EQ ("the new text\n", Contents (path));
+    EXPECT_EQ (others, Contents (folder + "/" + taken));
+    EXPECT_EQ ((std::vector<std::string> {taken, "project.json"}), Names (folder));
+    EXPECT_EQ ((std::vector<std::string> {"fsync .project.json.0202020202020202.new",
+                                          "close .project.json.0202020202020202.new"}),
+               filecallfaults::Calls ());
+}
+
+// The new file's name is made of the system's random bits, however they come; when the system
+// gives none, or fails before all of them came, no file is made and the old one stays.
+TEST_F (ReplaceFileCallsTest, TheNameIsMadeOfTheSystemsBitsOrNoFileIsMade)
+{
+    using filecallfaults::RandomAnswer;
+    struct Case {
+        const char* name;
+        std::vector<RandomAnswer> answers;
+        const char* digits;  // of the new file's name; none when nothing may be made
+    };
+    const Case cases[] = {
+        {"at once", {{Bits ('\x5a')}}, "5a5a5a5a5a5a5a5a"},
+        {"in pieces", {{std::string (3, '\x5a')}, {std::string (5, '\x5a')}}, "5a5a5a5a5a5a5a5a"},
+        {"after a signal", {{"", EINTR}, {Bits ('\x5a')}}, "5a5a5a5a5a5a5a5a"},
+        {"the source fails", {{"", EIO}}, nullptr},
+        {"the source is missing", {{"", ENOSYS}}, nullptr},
+        {"the source gives nothing", {{""}}, nullptr},
+        {"the source fails after a piece", {{std::string (3, '\x5a')}, {"", EAGAIN}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.name);
+        std::ofstream (path, std::ios::binary | std::ios::trunc) << "the old text\n";
+        filecallfaults::Watch (folder);
+        filecallfaults::AnswerRandom (c.answers);
+
+        const std::string text = std::string ("the text saved ") + c.name + "\n";
+        EXPECT_EQ (c.digits != nullptr, Host::ReplaceFile (path, text));
+        EXPECT_EQ (c.digits != nullptr ? text : "the old text\n", Contents (path));
+        EXPECT_EQ (std::vector<std::string> {"project.json"}, Names (folder));
+        std::vector<std::string> calls;
+        if (c.digits != nullptr) {
+            const std::string made = std::string (".project.json.") + c.digits + ".new";
+            calls = {"fsync " + made, "close " + made};
+        }
+        EXPECT_EQ (calls, filecallfaults::Calls ());
     }
 }
 
