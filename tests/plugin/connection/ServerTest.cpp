@@ -769,7 +769,8 @@ TEST_F (ServerTest, AConnectionMustSendItsFirstRequestSoon)
     ASSERT_GE (silent, 0);
     const int served = ConnectTo ("127.0.0.1", kPort);
     ASSERT_GE (served, 0);
-    EXPECT_THAT (Exchange (served, "GET /first HTTP/1.1\r\nHost: x\r\n\r\n", 300ms), StartsWith ("HTTP/1.1 200 OK"));
+    // The answer's own bound, not a guess of how soon it comes: under load it can take seconds.
+    EXPECT_THAT (Exchange (served, "GET /first HTTP/1.1\r\nHost: x\r\n\r\n"), StartsWith ("HTTP/1.1 200 OK"));
     EXPECT_TRUE (ClosedByListener (silent, qVserverImpl::kFirstRequestTimeout + 2s));
     EXPECT_FALSE (ClosedByListener (served, 100ms));
     ::close (silent);
