@@ -83,6 +83,10 @@ void HoldOwnerFileFlock (FlockHold hold, int told, int release)
 
 }  // namespace testsupport
 
+// The C library's own name and signature, beside its struct flock (<fcntl.h>), which gcc counts as
+// shadowing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 extern "C" int flock (int descriptor, int operation)
 {
     const bool owner = armed.load () != kNotArmed && OwnerFileInTemporaryFolder (descriptor);
@@ -99,3 +103,4 @@ extern "C" int flock (int descriptor, int operation)
         Hold ('S');
     return result;
 }
+#pragma GCC diagnostic pop
