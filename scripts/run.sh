@@ -181,7 +181,10 @@ export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$sho
 export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}"
 export PEER_FAIL="${PEER_FAIL:-}"
 status=0
-tests/support/netns-run bash -c '
+# In a PID namespace of its own, whose processes all end with the run's shell before the run's
+# folder is removed: a browser whose host was killed ends with the run instead of writing its
+# profile into the run's folder after that folder is gone.
+tests/support/netns-run unshare --pid --fork --mount-proc bash -c '
   set -u
   node "$ROOT/tests/peers/cloud-peer.js" --cert "$WORK/chain.pem" --key "$WORK/server-key.pem" \
     >"$WORK/peer.out" 2>"$WORK/peer.err" &

@@ -75,9 +75,11 @@ std::filesystem::path TemporaryFolder ()
     return code ? std::filesystem::path ("/tmp") : base;
 }
 
-// Removes the browser folders whose host ended without removing them (killed, crashed): their
-// owner file is no longer locked. A folder still being made (owner file empty) or of another
-// kind (no owner file) stays.
+// Removes this user's browser folders whose host ended without removing them (killed, crashed):
+// their owner file is no longer locked. A folder still being made (owner file empty) or of another
+// kind (no owner file) stays. A folder's maker locks its owner file before it writes it: an empty
+// one is never locked here, since holding its lock even for a moment would make the maker's own
+// lock fail.
 void RemoveAbandonedFolders (const std::filesystem::path& base)
 {
     std::error_code code;
@@ -91,7 +93,7 @@ void RemoveAbandonedFolders (const std::filesystem::path& base)
         if (owner < 0)
             continue;
         struct stat ownerInfo {};
-        if (flock (owner, LOCK_EX | LOCK_NB) == 0 && fstat (owner, &ownerInfo) == 0 && ownerInfo.st_size > 0) {
+        if (fstat (owner, &ownerInfo) == 0 && ownerInfo.st_size > 0 && flock (owner, LOCK_EX | LOCK_NB) == 0) {
             std::error_code ignored;
             std::filesystem::remove_all (entry.path (), ignored);
         }
@@ -197,7 +199,7 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
         return browser.get ();
     // A browser that ended before it served a page would end so again: it is not started again.
     if (browser != nullptr && !servedPage && startFailure.empty ())
-        Fail ("the browser ended before it showed a page: " + settings.program + " " + browser->DescribeEnd ());
+        FailEndedBeforeAPage ();
     if (!startFailure.empty ()) {
         error = startFailure;
         return nullptr;
@@ -223,14 +225,15 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
         return Fail (error);
     const std::vector<std::string> common = Arguments ();
     arguments.insert (arguments.begin (), common.begin (), common.end ());
+    const unsigned startedGeneration = generation + 1;
     auto started = std::make_unique<DevToolsBrowser> (
         [] (const DevToolsEvent& event) {
             Host::EventLoop::Get ().Post (GS::Message::NormalPriority,
                                           [event] { ChromiumHost::Get ().OnEvent (event); });
         },
-        [] (const std::string& why) {
-            Host::EventLoop::Get ().Post (GS::Message::NormalPriority, [why] {
-                DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
+        [startedGeneration] (const std::string& why) {
+            Host::EventLoop::Get ().Post (GS::Message::NormalPriority, [why, startedGeneration] {
+                ChromiumHost::Get ().OnEnd (why, startedGeneration);
             });
         });
     if (!started->Start ({settings.program, arguments, settings.errorLog, Environment (), settings.startBound},
@@ -241,6 +244,24 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
     browser = std::move (started);
     ++generation;
     return browser.get ();
+}
+
+void ChromiumHost::OnEnd (const std::string& why, unsigned endedGeneration)
+{
+    // Told as it is by now: a browser that served a page (or one already followed by another)
+    // starts again at its next use; one that ended before it showed a page does not, and is
+    // reported once, as a browser that did not start.
+    if (endedGeneration != generation || servedPage) {
+        DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
+        return;
+    }
+    if (browser != nullptr && startFailure.empty ())
+        FailEndedBeforeAPage ();
+}
+
+DevToolsBrowser* ChromiumHost::FailEndedBeforeAPage ()
+{
+    return Fail ("the browser ended before it showed a page: " + settings.program + " " + browser->DescribeEnd ());
 }
 
 DevToolsBrowser* ChromiumHost::Fail (const std::string& why)

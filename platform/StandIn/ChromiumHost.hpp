@@ -50,11 +50,14 @@ public:
 private:
     ChromiumHost () = default;
     void OnEvent (const DevToolsEvent& event);
+    // The browser of that start ended after it had answered (told on the main thread).
+    void OnEnd (const std::string& why, unsigned endedGeneration);
     ChromiumEngine* PageOf (const std::string& session) const;
     std::vector<std::string> Arguments () const;
     std::vector<std::string> Environment () const;
     // Records why the browser cannot start, reports it and takes back what was made.
     DevToolsBrowser* Fail (const std::string& why);
+    DevToolsBrowser* FailEndedBeforeAPage ();
 
     ChromiumSettings settings;
     std::unique_ptr<DevToolsBrowser> browser;

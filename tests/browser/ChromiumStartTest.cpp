@@ -122,8 +122,45 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
         EXPECT_NE (kill (started.front ().process, 0), 0) << "its process is gone";
         EXPECT_FALSE (std::filesystem::exists (started.front ().home)) << started.front ().home;
         EXPECT_FALSE (std::filesystem::exists (started.front ().temporary)) << started.front ().temporary;
+        // What the host tells of the browser's end once its loop runs is what is so: it does not start again.
+        StandIn::RunPending ();
+        EXPECT_EQ (Count (StandIn::DebugOutput (), "starts again"), 0u);
+        EXPECT_EQ (Count (StandIn::DebugOutput (), "the browser did not start"), 1u);
         StandIn::StopChromium ();
     }
+    StandIn::SetBrowserEngineFactory ({});
+}
+
+// The browser that answered and then ended at its first page, with the host's loop running before
+// the page is used again: the host tells at once that it did not start, once, and never that it
+// starts again; later uses get that reason.
+TEST (ChromiumStartTest, ABrowserThatEndsAtItsFirstPageIsToldAsNotStartedOnceTheLoopRuns)
+{
+    const testsupport::ScratchFolder scratch;
+    const std::filesystem::path program = scratch / "browser";
+    testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::NodeBinary () + "' '" +
+                                          testsupport::PeersDir () + "/page-refusing-browser.js'\n");
+    std::filesystem::permissions (program, std::filesystem::perms::owner_all);
+    StandIn::ChromiumSettings settings;
+    settings.program = program.string ();
+    StandIn::UseChromium (settings);
+    StandIn::ClearDebugOutput ();
+    {
+        StandIn::ChromiumEngine engine;
+        std::string first;
+        EXPECT_FALSE (engine.Evaluate ("1", first));
+        EXPECT_TRUE (StandIn::RunUntil ([] { return !StandIn::ChromiumStartFailure ().empty (); }, 30s))
+            << "the loop did not tell that the browser ended before it showed a page";
+        const std::string why = StandIn::ChromiumStartFailure ();
+        EXPECT_NE (why.find ("ended before it showed a page"), std::string::npos) << why;
+        std::string later;
+        EXPECT_FALSE (engine.Evaluate ("1", later));
+        EXPECT_EQ (later, why);
+        StandIn::RunPending ();
+        EXPECT_EQ (Count (StandIn::DebugOutput (), "starts again"), 0u);
+        EXPECT_EQ (Count (StandIn::DebugOutput (), "browser: the browser did not start: " + why), 1u);
+    }
+    StandIn::StopChromium ();
     StandIn::SetBrowserEngineFactory ({});
 }
 
