@@ -1080,7 +1080,7 @@ TEST_F (ProjectFileTest, AnAxonometrySavedAndOpenedAgainLooksTheSameWayBitForBit
     for (int i = 0; i < 200; ++i)
         looks.push_back ({coordinate (random), coordinate (random), coordinate (random)});
     const auto guid = [] (std::size_t i) {
-        char text[40];
+        char text[48];  // room for the widest index, though the cases here take 12 digits
         std::snprintf (text, sizeof text, "33333333-0000-4000-8000-%012zx", i + 1);
         return std::string (text);
     };
