@@ -129,11 +129,10 @@ run_stage style scripts/check-style.sh
 # a later scripts/run.sh uses as it is): every target, the tests and every benchmark program
 # included, so a warning that only gcc or only optimised code gives (the clang tree below is -O0)
 # fails here in any file. The tests are not run here: the clang tree runs them under the
-# sanitizers. Only the debug information is smaller than a
-# user's (line tables): it changes no warning and no benchmark, and full debug information took a
-# quarter of this build.
+# sanitizers. Only the debug information differs from a user's (none): it changes no warning and no
+# benchmark, nothing here reads it, and it is a large part of the compile and link.
 run_stage user-build env BUILD_DIR=build \
-  CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=lines" scripts/setup.sh
+  CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=none" scripts/setup.sh
 run_stage bench run_benchmarks
 
 # One clang tree (build-ci/, apart from a developer's gcc build-asan/) serves the rest of the run,
