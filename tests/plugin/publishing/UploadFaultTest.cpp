@@ -78,14 +78,14 @@ TEST_F (UploadFaultTest, AFaultyUploadFailsItsFileAndTheOthersGoOn)
 {
     const Fault faults[] = {
         {"the connection dropped after the request",
-         [] (const CloudPeer& peer, const std::string& path) { peer.DropConnection ("POST", path); }, true},
+         [] (const CloudPeer& service, const std::string& path) { service.DropConnection ("POST", path); }, true},
         {"refused with 500",
-         [] (const CloudPeer& peer, const std::string& path) { peer.Fail ("POST", path, 500, R"({"Message":"x"})"); },
+         [] (const CloudPeer& service, const std::string& path) { service.Fail ("POST", path, 500, R"({"Message":"x"})"); },
          false},
         {"refused with 503",
-         [] (const CloudPeer& peer, const std::string& path) { peer.Fail ("POST", path, 503, R"("down")"); }, false},
+         [] (const CloudPeer& service, const std::string& path) { service.Fail ("POST", path, 503, R"("down")"); }, false},
         {"no answer within the time-out",
-         [] (const CloudPeer& peer, const std::string& path) { peer.NoAnswer ("POST", path); }, true},
+         [] (const CloudPeer& service, const std::string& path) { service.NoAnswer ("POST", path); }, true},
     };
     const Upload uploads[] = {
         {"the model", "/Models$", 0, "/Models", 1},
