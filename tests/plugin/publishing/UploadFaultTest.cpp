@@ -80,10 +80,13 @@ TEST_F (UploadFaultTest, AFaultyUploadFailsItsFileAndTheOthersGoOn)
         {"the connection dropped after the request",
          [] (const CloudPeer& service, const std::string& path) { service.DropConnection ("POST", path); }, true},
         {"refused with 500",
-         [] (const CloudPeer& service, const std::string& path) { service.Fail ("POST", path, 500, R"({"Message":"x"})"); },
+         [] (const CloudPeer& service, const std::string& path) {
+             service.Fail ("POST", path, 500, R"({"Message":"x"})");
+         },
          false},
         {"refused with 503",
-         [] (const CloudPeer& service, const std::string& path) { service.Fail ("POST", path, 503, R"("down")"); }, false},
+         [] (const CloudPeer& service, const std::string& path) { service.Fail ("POST", path, 503, R"("down")"); },
+         false},
         {"no answer within the time-out",
          [] (const CloudPeer& service, const std::string& path) { service.NoAnswer ("POST", path); }, true},
     };
