@@ -4,7 +4,12 @@
 # what the page's script object answered: hubs, projects, a page of issues, the sign-out.
 #   session-test.sh PROJECT_ROOT SCRIPT      (BUILD_DIR names the build folder)
 set -uo pipefail
-output="$("$1/scripts/run.sh" --no-setup --script "$2" 2>&1)"
+# Its pictures, if any, go into the case's own temporary folder (ctest runs it through
+# tests/support/private-tmp-run), not into the build folder, where the sessions that ctest starts
+# side by side in the same second would share one folder named by that second.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+output="$(SESSION_DIR="$scratch/pictures" "$1/scripts/run.sh" --no-setup --script "$2" 2>&1)"
 code=$?
 printf '%s\n' "$output"
 if [[ $code -ne 0 ]]; then
