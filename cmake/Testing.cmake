@@ -10,6 +10,13 @@
 include(SourceLists)
 include(PrecompiledHeaders)
 
+# The test programs' own files are compiled without optimisation in every build type, as the
+# sanitizer tree that CI runs them in compiles them: they are checked, not timed (speed goals are
+# the benchmarks'), and gcc's -O2 took two to three times as long on them (20 to 31 CPU seconds a
+# file against 13, its precompiled header unused; a third of an optimised build's files). The
+# code they test keeps its build type's optimisation.
+set(CORVANTA_TEST_OPTIMIZATION -O0)
+
 # LeakSanitizer's suppressions of leaks that are not ours (tests/lsan-suppressions.txt), for every
 # test: a case that a developer runs alone with a plain ctest gets CI's answer. The file is added to
 # the LSAN_OPTIONS the caller set, whose other options stay; it comes last, and so counts where the
@@ -53,7 +60,7 @@ function(corvanta_add_gtest name)
     # Compiled as the test programs' own files are (position-independent for an executable), which
     # a precompiled header must match.
     set_property(TARGET test_headers PROPERTY POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(test_headers PRIVATE -fPIE)
+    target_compile_options(test_headers PRIVATE -fPIE ${CORVANTA_TEST_OPTIMIZATION})
     # Without a time stamp in clang's header ccache can cache the files that use it.
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(test_headers PRIVATE -Xclang -fno-pch-timestamp)
@@ -63,6 +70,7 @@ function(corvanta_add_gtest name)
     corvanta_warnings(test_headers)
   endif()
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:linked_host>)
+  target_compile_options(${name} PRIVATE ${CORVANTA_TEST_OPTIMIZATION})
   target_precompile_headers(${name} REUSE_FROM test_headers)
   target_link_libraries(${name} PRIVATE ${T_LIBS} acapi standin GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
