@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -496,6 +497,43 @@ TEST_F (CloudPeerTest, AForcedNoAnswerKeepsTheConnectionUntilTheClientGivesUp)
     ASSERT_EQ (requests.Size (), 2u);
     EXPECT_TRUE (requests[0]["forced"].GetBool ());
     EXPECT_EQ (requests[0]["status"].GetInt (), 0);
+}
+
+// The control route echoes each forced answer as the peer will give it: a dropped or unanswered
+// connection sends no status, so none is echoed.
+TEST_F (CloudPeerTest, TheForcedAnswersAreEchoedAsTheyWillBeGiven)
+{
+    struct Case {
+        const char* rule;
+        const char* kind;  // the member that names the answer
+        int status;        // its status, 0 for none
+    };
+    const Case cases[] = {
+        {R"({"pathRegex":"^/a$","status":503})", "status", 503},
+        {R"({"pathRegex":"^/b$"})", "status", 500},
+        {R"({"pathRegex":"^/c$","dropConnection":true})", "dropConnection", 0},
+        {R"({"pathRegex":"^/d$","noAnswer":true,"times":-1})", "noAnswer", 0},
+    };
+    for (const Case& c : cases) {
+        const CloudResponse answer =
+            peer_.Request ("POST", "/__control/fail", {{"Content-Type", "application/json"}}, c.rule);
+        ASSERT_EQ (answer.status, 201) << c.rule << ": " << answer.body;
+        const rapidjson::Document echoed = Json (answer.body);
+        ASSERT_TRUE (echoed.IsObject ()) << c.rule;
+        EXPECT_TRUE (echoed.HasMember (c.kind)) << c.rule;
+        EXPECT_EQ (echoed.HasMember ("status"), c.status != 0) << c.rule;
+        if (c.status != 0 && echoed.HasMember ("status"))
+            EXPECT_EQ (echoed["status"].GetInt (), c.status) << c.rule;
+        else if (echoed.HasMember (c.kind))
+            EXPECT_TRUE (echoed[c.kind].GetBool ()) << c.rule;
+    }
+    const rapidjson::Document listed = Json (peer_.Request ("GET", "/__control/fail").body);
+    ASSERT_TRUE (listed.IsArray ());
+    ASSERT_EQ (listed.Size (), std::size (cases));
+    for (rapidjson::SizeType i = 0; i < listed.Size (); ++i) {
+        EXPECT_EQ (listed[i].HasMember ("status"), cases[i].status != 0) << cases[i].rule;
+        EXPECT_TRUE (listed[i].HasMember (cases[i].kind)) << cases[i].rule;
+    }
 }
 
 TEST_F (CloudPeerTest, MultipartUploadsAreParsedKeptAndServed)

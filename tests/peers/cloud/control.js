@@ -16,6 +16,15 @@ function body(req) {
   return value;
 }
 
+// A forced answer as the peer will give it: a status, or a connection dropped or left unanswered
+// (which sends no status at all).
+function forcedAnswer(rule) {
+  const answer = { id: rule.id, method: rule.method, pathRegex: rule.pathRegexText };
+  if (rule.dropConnection) return { ...answer, dropConnection: true };
+  if (rule.noAnswer) return { ...answer, noAnswer: true };
+  return { ...answer, status: rule.status };
+}
+
 function createControl({ store, recorder, identity }) {
   const router = express.Router({ caseSensitive: true, strict: true });
 
@@ -44,13 +53,11 @@ function createControl({ store, recorder, identity }) {
       if (err instanceof ApiError) throw err;
       throw bad(err.message);
     }
-    res.status(201).json({ id: rule.id, method: rule.method, pathRegex: rule.pathRegexText, status: rule.status, times: rule.timesLeft });
+    res.status(201).json({ ...forcedAnswer(rule), times: rule.timesLeft });
   });
 
   router.get('/__control/fail', (req, res) => {
-    res.json(recorder.failures.map((f) => ({
-      id: f.id, method: f.method, pathRegex: f.pathRegexText, status: f.status, timesLeft: f.timesLeft, used: f.used,
-    })));
+    res.json(recorder.failures.map((f) => ({ ...forcedAnswer(f), timesLeft: f.timesLeft, used: f.used })));
   });
 
   router.delete('/__control/fail', (req, res) => {
