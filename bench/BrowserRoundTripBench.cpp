@@ -54,14 +54,15 @@ async function measure() {
 measure();
 </script>)";
 
-// The add-on's settings go to a folder of the run's own, removed at exit.
+// The add-on's settings go to a folder of the run's own in the user's temporary folder (TMPDIR),
+// removed at exit.
 void PrepareSettings ()
 {
     static std::string folder;
     if (!folder.empty ())
         return;
-    char pattern[] = "/tmp/browser-bench-XXXXXX";
-    if (mkdtemp (pattern) == nullptr)
+    std::string pattern = (std::filesystem::temp_directory_path () / "browser-bench-XXXXXX").string ();
+    if (mkdtemp (pattern.data ()) == nullptr)
         return;
     folder = pattern;
     std::atexit ([] { std::filesystem::remove_all (folder); });
