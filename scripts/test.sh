@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# CI's run (.ci/run): sets up, checks the code style, builds what users build (scripts/run.sh's gcc
-# tree, build/, with every benchmark program) and runs each benchmark program once, briefly; then
-# builds one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer (the tests, the stand-in
-# host program they run and every libFuzzer target), runs the whole test suite once in it, so
-# memory faults fail the run, and runs every fuzz target briefly from that same tree. Prints the
-# CPU minutes of each stage at the end (also when a stage fails).
+# CI's run (.ci/run): sets up, checks the code style, builds what users build (scripts/setup.sh's
+# gcc tree, build/, with every target: the stand-in host, the add-on, the test module, every test
+# program and every benchmark program; the tests are not run there) and runs each benchmark
+# program once, briefly; then builds one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer
+# (the tests, the stand-in host program they run and every libFuzzer target), runs the whole test
+# suite once in it, so memory faults fail the run, and runs every fuzz target briefly from that same
+# tree. Prints the CPU minutes of each stage at the end (also when a stage fails).
 #   scripts/test.sh [STAGE...]   only these stages (setup style user-build bench ci-build tests
 #                                fuzz), on what earlier stages built; default all, in that order
 # JOBS (default one per core) bounds the parallel jobs; FUZZ_SECONDS (default 10) each target's
