@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # ctest: a scripts/run.sh killed with SIGKILL (its own shell, nothing else) takes its session with
 # it: once its host has listed the service, the run's processes (the namespace's, the cloud peer,
-# the host) are recorded and the run is killed; each of them must end within a generous bound,
-# where they otherwise went on to the session's own end as orphans. Once with the session's PID
-# namespace, once where the machine refuses it (apps/standin-host/refusing-unshare.sh) and the
-# session runs without one. The session (scripted engine) then holds in a wait of 300 s.
+# the host, its browser with Chromium) are recorded and the run is killed; each of them must end
+# within a generous bound, where they otherwise went on to the session's own end as orphans. With
+# the session's PID namespace, and where the machine refuses it (apps/standin-host/refusing-unshare.sh)
+# and the session runs without one; with the scripted engine and, when /usr/bin/chromium is there,
+# with Chromium. The session then holds in a wait of 300 s.
 #   run-killed-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
 set -uo pipefail
 root="$1"
@@ -15,8 +16,8 @@ printf '%s\n' 'choose-menu-item 32500 1' 'wait-for signed-in 60' 'list-service' 
   'wait-for signed-in 300' >"$work/holding-session.txt"
 status=0
 
-# The processes below PID, one "pid start-time first-argument" a line, read from /proc without a
-# process per entry. The start time tells a process from a later one given the same id.
+# The processes below PID, one "pid start-time parent first-argument" a line, read from /proc
+# without a process per entry. The start time tells a process from a later one given the same id.
 descendants () {
   local queue=("$1") pid child children kids stat fields first
   while ((${#queue[@]})); do
@@ -31,7 +32,7 @@ descendants () {
         read -r -a fields <<<"${stat##*) }"
         first=""
         read -r -d "" first 2>/dev/null <"/proc/$child/cmdline"
-        echo "$child ${fields[19]:-} ${first##*/}"
+        echo "$child ${fields[19]:-} $pid ${first##*/}"
       done
     done
   done
@@ -47,16 +48,17 @@ still_runs () {
   [[ "${fields[19]:-}" == "$start" && "${fields[0]:-}" != Z ]]
 }
 
-# kill_run NAME PATTERN SAYS: one case, its unshare refusing the calls that match PATTERN.
+# kill_run NAME ENGINE PATTERN SAYS: one case, with that engine, its unshare refusing the calls that
+# match PATTERN.
 kill_run () {
-  local name="$1"
+  local name="$1" engine="$2"
   rm -rf "$work/bin"
-  refusing_unshare "$work/bin" "$2" "$3" || { echo "run-killed-test: no unshare" >&2; exit 1; }
+  refusing_unshare "$work/bin" "$3" "$4" || { echo "run-killed-test: no unshare" >&2; exit 1; }
   # The host's lines reach the output as they are written (stdbuf), so that the test sees its list.
   # The output is emptied here, not by the background job, whose redirection may come after the
   # first look for the list: an earlier case's list would then be taken for this run's.
   : >"$work/out"
-  PATH="$work/bin:$PATH" ENGINE=scripted stdbuf -oL "$root/scripts/run.sh" --no-setup \
+  PATH="$work/bin:$PATH" ENGINE="$engine" SESSION_DIR="$work/pictures" stdbuf -oL "$root/scripts/run.sh" --no-setup \
     --script "$work/holding-session.txt" >>"$work/out" 2>&1 &
   local run=$!
   local deadline=$((SECONDS + 120))
@@ -71,10 +73,12 @@ kill_run () {
     fi
     sleep 0.1
   done
-  local session
+  local session host
   session="$(descendants "$run")"
-  if ! grep -q ' corvanta_standin$' <<<"$session" || ! grep -q ' node$' <<<"$session"; then
-    echo "run-killed-test: $name: no host or peer among the run's processes:" >&2
+  host="$(sed -n 's/^\([0-9]*\) .* corvanta_standin$/\1/p' <<<"$session")"
+  if [[ -z "$host" ]] || ! grep -q ' node$' <<<"$session" ||
+    { [[ "$engine" == chromium ]] && ! grep -q "^[0-9]* [0-9]* $host " <<<"$session"; }; then
+    echo "run-killed-test: $name: no host, peer or browser among the run's processes:" >&2
     sed 's/^/  | /' <<<"$session" >&2
     echo "run-killed-test: its output:" >&2
     sed 's/^/  > /' "$work/out" >&2
@@ -96,14 +100,22 @@ kill_run () {
   done
   if [[ -n "$left" ]]; then
     echo "run-killed-test: $name: a minute after the run was killed, these of its processes still run:" >&2
-    printf '%s' "$left" | sed 's/^/  | /' >&2
+    printf '%s' "$left" | cut -c 1-160 | sed 's/^/  | /' >&2
     while IFS= read -r line; do
-      still_runs "$line" && kill -9 "${line%% *}"
+      still_runs "$line" && kill -9 "${line%% *}" 2>/dev/null
     done <<<"$left"
     status=1
   fi
 }
 
-kill_run "with its PID namespace" 'refuse-nothing' ''
-kill_run "without a PID namespace" '" --pid "*' 'unshare failed: Operation not permitted'
+engines=(scripted)
+if [[ -x /usr/bin/chromium ]]; then
+  engines+=(chromium)
+else
+  echo "run-killed-test: /usr/bin/chromium is not installed: the cases with Chromium do not run"
+fi
+for engine in "${engines[@]}"; do
+  kill_run "$engine, with its PID namespace" "$engine" 'refuse-nothing' ''
+  kill_run "$engine, without a PID namespace" "$engine" '" --pid "*' 'unshare failed: Operation not permitted'
+done
 exit $status
