@@ -11,7 +11,9 @@
 # issue (a comment, a viewpoint picture edited by this script's image editor), publishes the sample
 # project and signs out, saving a picture of each page it showed (and of the 3D window with the new
 # issue's marker) into a folder it names at the end. Without /usr/bin/chromium the host lists the
-# service itself in its scripted engine. Exits with the stand-in's code (0 on success).
+# service itself in its scripted engine. Exits with the stand-in's code (0 on success). The session
+# ends with this script, however it ends (scripts/session-launch.sh: what runs where namespaces are
+# refused).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -36,6 +38,10 @@ sign out. With ENGINE=scripted: sign in, list the service, issues from two views
 The add-on's alerts and report window lines are printed ("Alert: ...", "Report window: ...").
 A dialog that no dialog block of the script answers is cancelled after its step's bound and
 ends the run (code 1), naming the step and the dialog.
+The session needs a user namespace with a network namespace of its own: where the machine refuses
+one, the run stops (code 1) saying so. Where the machine refuses a PID namespace with a fresh
+/proc, the session runs without one, saying so. The session ends with the run however the run
+ends (kill -9 included; a run killed so leaves its own folder in TMPDIR).
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
@@ -181,13 +187,16 @@ export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$sho
 export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}"
 export PEER_FAIL="${PEER_FAIL:-}"
 status=0
-# In a PID namespace of its own, whose processes all end with the run's shell before the run's
-# folder is removed: a browser whose host was killed ends with the run instead of writing its
-# profile into the run's folder after that folder is gone.
-tests/support/netns-run unshare --pid --fork --mount-proc bash -c '
+# In a PID namespace of its own where the machine allows one, whose processes all end with the
+# run's shell before the run's folder is removed: a browser whose host was killed ends with the run
+# instead of writing its profile into the run's folder after that folder is gone. The session dies
+# with the run (scripts/session-launch.sh), and its peer and host with the session's shell.
+source scripts/session-launch.sh
+choose_session_launch || exit 1
+"${session_launch[@]}" bash -c '
   set -u
-  node "$ROOT/tests/peers/cloud-peer.js" --cert "$WORK/chain.pem" --key "$WORK/server-key.pem" \
-    >"$WORK/peer.out" 2>"$WORK/peer.err" &
+  setpriv --pdeathsig KILL node "$ROOT/tests/peers/cloud-peer.js" \
+    --cert "$WORK/chain.pem" --key "$WORK/server-key.pem" >"$WORK/peer.out" 2>"$WORK/peer.err" &
   peer=$!
   trap "kill $peer 2>/dev/null; wait $peer 2>/dev/null" EXIT
   # The peer says READY once it listens; the bound only ends a run whose peer never does, and
@@ -210,7 +219,7 @@ tests/support/netns-run unshare --pid --fork --mount-proc bash -c '
   CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
     CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" SSL_CERT_FILE="$WORK/ca.pem" \
     TMPDIR="$WORK/host-temporary" XDG_RUNTIME_DIR="$WORK/host-temporary" \
-    "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
+    setpriv --pdeathsig KILL "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
     tail -n 20 "$WORK/peer.err" >&2

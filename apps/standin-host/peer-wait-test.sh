@@ -7,6 +7,7 @@
 #   peer-wait-test.sh PROJECT_ROOT
 set -uo pipefail
 source "$1/scripts/peer-wait.sh"
+source "$1/apps/standin-host/expect-lines.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -27,15 +28,9 @@ expect () {
     "its line READY on its standard output" ${program:+"$program"} 2>"$work/report" || code=$?
   kill "$peer" 2>/dev/null
   wait "$peer" 2>/dev/null
-  local failed=0 pattern
+  local failed=0
   [[ $code -eq $want ]] || failed=1
-  for pattern in "$@"; do
-    if [[ "$pattern" == '!'* ]]; then
-      ! grep -qE -- "${pattern#!}" "$work/report" || failed=1
-    else
-      grep -qE -- "$pattern" "$work/report" || failed=1
-    fi
-  done
+  lines_as_wanted "$work/report" "$@" || failed=1
   if ((failed)); then
     echo "peer-wait-test: $name: returned $code (wanted $want); wanted the patterns $*; the report:" >&2
     sed 's/^/  > /' "$work/report" >&2
