@@ -9,6 +9,7 @@
 #include "Host/AddOnHost.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "StandInOptions.hpp"
 #include "UserSession.hpp"
 #include "UserScript.hpp"
@@ -32,10 +33,15 @@ std::vector<standin::Action> LoadScript (const standin::Options& options)
     return standin::ParseUserScript (in);
 }
 
+// The add-on's debug output since the last call, one line per text, its control characters
+// escaped: a text may quote what a page or a peer sent.
 void PrintDebugOutput ()
 {
-    for (const std::string& line : StandIn::DebugOutput ())
-        std::cerr << "  debug: " << line << (line.empty () || line.back () != '\n' ? "\n" : "");
+    static std::size_t printed = 0;
+    const std::vector<std::string> lines = StandIn::DebugOutput ();
+    for (std::size_t i = printed; i < lines.size (); ++i)
+        std::cerr << "  debug: " << StandIn::PrintableLineOf (lines[i]) << "\n";
+    printed = lines.size ();
 }
 
 }  // namespace
