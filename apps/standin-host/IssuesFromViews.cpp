@@ -13,6 +13,7 @@
 #include "ChromiumEngine.hpp"
 #include "PageCalls.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
 namespace standin {
@@ -35,7 +36,7 @@ bool ReadViews (const std::string& answer, std::vector<View>& views, std::string
     if (!text.HasParseError () && text.IsString ())
         list.Parse (text.GetString (), text.GetStringLength ());
     if (!text.IsString () || list.HasParseError () || !list.IsArray ()) {
-        error = "the dialog's page got no list of views: " + answer;
+        error = "the dialog's page got no list of views: " + StandIn::PrintableLine (answer);
         return false;
     }
     for (const auto& entry : list.GetArray ()) {
@@ -166,7 +167,7 @@ bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& 
     }
     out << "\nCreated issues from " << inside->chosen.size () << " views:";
     for (const View& view : inside->chosen)
-        out << " \"" << view.name << "\"";
+        out << " \"" << StandIn::PrintableLine (view.name) << "\"";
     out << "; the add-on answered " << inside->published << ".\n";
     if (inside->published != "true") {
         error = "not every chosen view became an issue";

@@ -8,6 +8,7 @@
 #include "DGPanel.hpp"
 #include "ScriptValueJson.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
 namespace standin {
@@ -37,7 +38,7 @@ bool CallInScriptedPage (const std::string& function, const std::optional<std::s
         return false;
     }
     if (outcome.escaped) {
-        error = "ACAPI." + function + " failed: " + outcome.escapedWhat;
+        error = "ACAPI." + function + " failed: " + StandIn::PrintableLine (outcome.escapedWhat);
         return false;
     }
     json = outcome.result.IsNull () ? "null" : StandIn::ScriptValueToScript (outcome.result);
@@ -95,8 +96,8 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
         return false;
     }
     if (document.HasMember ("error")) {
-        error = "ACAPI." + function +
-                " failed: " + std::string (document["error"].IsString () ? document["error"].GetString () : "?");
+        error = "ACAPI." + function + " failed: " +
+                StandIn::PrintableLine (document["error"].IsString () ? document["error"].GetString () : "?");
         return false;
     }
     rapidjson::StringBuffer buffer;
@@ -123,9 +124,13 @@ const char* const kFirstListed = "document.querySelector('#issues li') && "
 std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression)
 {
     std::string json;
-    if (!page.Evaluate ("String(" + expression + " || '')", json) || json.size () < 2)
+    if (!page.Evaluate ("String(" + expression + " || '')", json))
         return {};
-    return json.substr (1, json.size () - 2);
+    rapidjson::Document text;
+    text.Parse (json.c_str (), json.size ());
+    if (text.HasParseError () || !text.IsString ())
+        return {};
+    return StandIn::PrintableLine (std::string_view (text.GetString (), text.GetStringLength ()));
 }
 
 StandIn::ScriptedEngine* ShownScriptedPage ()

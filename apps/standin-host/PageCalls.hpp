@@ -19,7 +19,8 @@ StandIn::ChromiumEngine* ShownChromiumPage ();
 // The page's expression for the first row of its issue list (none on other pages).
 extern const char* const kFirstListed;
 
-// A text the page shows (the expression's value as a string), or "" when it has none.
+// A text the page shows (the expression's value as a string), or "" when it has none; its
+// control characters escaped (StandIn::PrintableLine), as it goes into the host's output.
 std::string PageText (StandIn::ChromiumEngine& page, const std::string& expression);
 
 // The scripted engine of the latest visible panel that shows an address; null when there is none.

@@ -7,6 +7,7 @@
 #include "CommandCaller.hpp"
 #include "Host/AddOnHost.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/PrintableLine.hpp"
 
 namespace standin {
 
@@ -83,7 +84,7 @@ bool AskForSelection (const Options& options, std::ostream& out, std::string& er
     }
     const auto& [success, text] = *answer.results.back ();
     out << "The test module asked the add-on for the selection (KQ02) and got: " << (success ? "true" : "false") << ", "
-        << text << "\n";
+        << StandIn::PrintableLine (text) << "\n";
     if (!success)
         error = "the add-on answered KQ02 with a failure";
     return success;

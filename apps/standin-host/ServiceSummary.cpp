@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PageCalls.hpp"
+#include "StandIn/PrintableLine.hpp"
 
 namespace standin {
 
@@ -34,7 +35,7 @@ bool Answer (const Options& options, const std::string& function, const std::opt
         answer.Parse (inner.c_str ());
     }
     if (answer.HasParseError ()) {
-        errors << "ACAPI." << function << " answered no JSON: " << json << "\n";
+        errors << "ACAPI." << function << " answered no JSON: " << StandIn::PrintableLine (json) << "\n";
         return false;
     }
     return true;
@@ -55,10 +56,16 @@ std::string Text (const rapidjson::Value& object, const char* name, const char* 
     return buffer.GetString ();
 }
 
+// A member as the host prints it: the service's text, its control characters escaped.
+std::string Shown (const rapidjson::Value& object, const char* name, const char* absent = "-")
+{
+    return StandIn::PrintableLine (Text (object, name, absent));
+}
+
 std::string Name (const rapidjson::Value& object, const char* name)
 {
     const auto member = object.IsObject () ? object.FindMember (name) : object.MemberEnd ();
-    return member != object.MemberEnd () ? Text (member->value, "Name") : std::string ("-");
+    return member != object.MemberEnd () ? Shown (member->value, "Name") : std::string ("-");
 }
 
 std::string Quoted (const std::string& text)
@@ -83,12 +90,12 @@ bool PrintServiceSummary (const Options& options, std::ostream& out, std::ostrea
     out << "Hubs (" << hubs.Size () << "):\n";
     const rapidjson::Value* chosenHub = nullptr;
     for (const rapidjson::Value& hub : hubs.GetArray ()) {
-        out << "  " << Text (hub, "Name") << "  [" << Text (hub, "Id") << "]\n";
+        out << "  " << Shown (hub, "Name") << "  [" << Shown (hub, "Id") << "]\n";
         if (chosenHub == nullptr && (!options.hub || Text (hub, "Id") == *options.hub))
             chosenHub = &hub;
     }
     if (chosenHub == nullptr) {
-        errors << "No hub " << *options.hub << " among the user's hubs.\n";
+        errors << "No hub " << StandIn::PrintableLine (*options.hub) << " among the user's hubs.\n";
         return false;
     }
     const std::string hubId = Text (*chosenHub, "Id");
@@ -100,15 +107,15 @@ bool PrintServiceSummary (const Options& options, std::ostream& out, std::ostrea
         errors << "No projects.\n";
         return false;
     }
-    out << "\nProjects of " << Text (*chosenHub, "Name") << " (" << projects.Size () << "):\n";
+    out << "\nProjects of " << Shown (*chosenHub, "Name") << " (" << projects.Size () << "):\n";
     const rapidjson::Value* chosenProject = nullptr;
     for (const rapidjson::Value& project : projects.GetArray ()) {
-        out << "  " << std::setw (6) << Text (project, "Id") << "  " << Text (project, "Name") << "\n";
+        out << "  " << std::setw (6) << Shown (project, "Id") << "  " << Shown (project, "Name") << "\n";
         if (chosenProject == nullptr && (!options.project || Text (project, "Id") == std::to_string (*options.project)))
             chosenProject = &project;
     }
     if (chosenProject == nullptr) {
-        errors << "No project " << *options.project << " in " << Text (*chosenHub, "Name") << ".\n";
+        errors << "No project " << *options.project << " in " << Shown (*chosenHub, "Name") << ".\n";
         return false;
     }
 
@@ -128,7 +135,7 @@ bool PrintServiceSummary (const Options& options, std::ostream& out, std::ostrea
         errors << "No issues.\n";
         return false;
     }
-    out << "\nIssues of " << Text (*chosenProject, "Name") << ", page 1 of " << Text (page, "TotalPageCount", "1")
+    out << "\nIssues of " << Shown (*chosenProject, "Name") << ", page 1 of " << Shown (page, "TotalPageCount", "1")
         << " (" << issues->value.Size () << " issues):\n";
     for (const rapidjson::Value& issue : issues->value.GetArray ()) {
         if (!issue.IsObject ())
@@ -136,8 +143,8 @@ bool PrintServiceSummary (const Options& options, std::ostream& out, std::ostrea
         const auto viewpoints = issue.FindMember ("Viewpoints");
         const rapidjson::SizeType viewpointCount =
             viewpoints != issue.MemberEnd () && viewpoints->value.IsArray () ? viewpoints->value.Size () : 0;
-        out << "  #" << std::left << std::setw (4) << Text (issue, "Number") << std::right << " "
-            << Text (issue, "Title") << "\n"
+        out << "  #" << std::left << std::setw (4) << Shown (issue, "Number") << std::right << " "
+            << Shown (issue, "Title") << "\n"
             << "        " << Name (issue, "Status") << ", " << Name (issue, "Priority") << " priority, "
             << Name (issue, "Type") << ", " << viewpointCount << " viewpoint(s)\n";
     }

@@ -1,5 +1,6 @@
 // The stand-in host: loads the add-on module, starts it, plays the user from a script on the main
 // thread's event loop and unloads the add-on. Exit code 0 when every step succeeded.
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "Host/AddOnHost.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "StandInOptions.hpp"
 #include "UserSession.hpp"
 #include "UserScript.hpp"
@@ -32,10 +34,15 @@ std::vector<standin::Action> LoadScript (const standin::Options& options)
     return standin::ParseUserScript (in);
 }
 
+// The add-on's debug output since the last call, one line per text, its control characters
+// escaped: a text may quote what a page or a peer sent.
 void PrintDebugOutput ()
 {
-    for (const std::string& line : StandIn::DebugOutput ())
-        std::cerr << "  debug: " << line << (line.empty () || line.back () != '\n' ? "\n" : "");
+    static std::size_t printed = 0;
+    const std::vector<std::string> lines = StandIn::DebugOutput ();
+    for (std::size_t i = printed; i < lines.size (); ++i)
+        std::cerr << "  debug: " << StandIn::PrintableLineOf (lines[i]) << "\n";
+    printed = lines.size ();
 }
 
 }  // namespace
@@ -75,10 +82,18 @@ int main (int argc, char** argv)
         }
         std::cout << "Loaded " << envir.addOnInfo.name.ToUtf8 () << " (" << envir.addOnInfo.description.ToUtf8 ()
                   << ")\n";
-        if (addOn.RegisterInterface () != NoError || addOn.Initialize () != NoError) {
-            std::cerr << "corvanta_standin: the add-on did not start\n";
+        if (addOn.RegisterInterface () != NoError) {
+            std::cerr << "corvanta_standin: the add-on did not register its menu and commands\n";
             PrintDebugOutput ();
             return 1;
+        }
+        // A failed start-up ends neither the host nor the session: the add-on stays loaded with
+        // what it installed before the failure (its menu handler, say), as the host keeps it.
+        if (const GSErrCode started = addOn.Initialize (); started != NoError) {
+            std::cerr << "corvanta_standin: the add-on's start-up failed (error 0x" << std::hex
+                      << static_cast<std::uint32_t> (started) << std::dec
+                      << "); it stays loaded with what it installed\n";
+            PrintDebugOutput ();
         }
         StandIn::RunPending ();
         if (!options.projectFile.empty ()) {

@@ -1,6 +1,7 @@
 #include "GSDebug.hpp"
 
 #include "../StandIn/Host.hpp"
+#include "../StandIn/PrintableLine.hpp"
 
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ void DBPrintf (const char* format, ...)
     if (needed > 0)
         std::vsnprintf (text.data (), text.size () + 1, format, args);
     va_end (args);
+    // Each text one line of standard error: what it quotes from outside cannot forge another.
     if (echo.load ())
-        std::fprintf (stderr, "%s", text.c_str ());
+        std::fprintf (stderr, "%s\n", StandIn::PrintableLineOf (text).c_str ());
     std::lock_guard<std::mutex> lock (OutputMutex ());
     Output ().push_back (std::move (text));
 }

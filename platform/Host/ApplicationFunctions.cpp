@@ -1,6 +1,7 @@
 // The host side of the application functions (Functions/Application.def).
 #include "HostFunctions.hpp"
 #include "HostState.hpp"
+#include "StandIn/PrintableLine.hpp"
 
 #include <cstdio>
 
@@ -21,10 +22,10 @@ void ACAPI_WriteReportText (const char* text, bool withAlert)
     std::lock_guard<std::mutex> lock (state.mutex);
     state.reports.push_back (Report {text != nullptr ? text : "", withAlert});
     if (state.reportEcho) {
-        // An alert is a message box, a report a line of the report window: one line of output each.
-        const std::string& shown = state.reports.back ().text;
-        std::printf ("%s%s%s", withAlert ? "Alert: " : "Report window: ", shown.c_str (),
-                     shown.empty () || shown.back () != '\n' ? "\n" : "");
+        // An alert is a message box, a report a line of the report window: one line of output each,
+        // whatever the text holds (a page's path, say), so no text forges a line of the host's.
+        const std::string shown = StandIn::PrintableLineOf (state.reports.back ().text);
+        std::printf ("%s%s\n", withAlert ? "Alert: " : "Report window: ", shown.c_str ());
         std::fflush (stdout);
     }
 }

@@ -260,7 +260,7 @@ TEST_F (ClientIssuesTest, FailedHttpsStepIsKeptAsMinusOneWithItsMessage)
     corvanta::models::requests::put::Issue body;
     body.Title.Set ("never sent");
     EXPECT_FALSE (client->UpdateIssue (kHub, kProject, kIssue, body).HasValue ());
-    EXPECT_EQ (client->getLastError ().ToUtf8 ().rfind ("-1: failed on ssl handshake ", 0), 0u)
+    EXPECT_EQ (client->getLastError ().ToUtf8 ().rfind ("-1: failed on ssl handshake: ", 0), 0u)
         << client->getLastError ().ToUtf8 ();
     EXPECT_TRUE (Recorded ().empty ());
 }

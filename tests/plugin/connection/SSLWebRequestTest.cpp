@@ -243,7 +243,7 @@ TEST_P (SSLWebRequestRefusal, RefusesTheHandshakeAndSendsNothing)
     const auto answer = request.Post ("password=SECRET");
 
     EXPECT_EQ (std::get<1> (answer), -1);
-    EXPECT_THAT (std::get<0> (answer), StartsWith ("failed on ssl handshake "));
+    EXPECT_THAT (std::get<0> (answer), StartsWith ("failed on ssl handshake: "));
     EXPECT_THAT (std::get<0> (answer), HasSubstr ("certificate verify failed"));
     EXPECT_THAT (DebugText (), HasSubstr (refused.reason));
     EXPECT_TRUE (peer->WaitForLine ("TLSERROR ", 60s));
@@ -273,7 +273,7 @@ TEST_F (SSLWebRequestTest, APeerThatNeverAnswersEndsInAReadFailure)
     velmora::httpClient::tls::SetNetworkTimeout (300ms);
     const auto answer = SSLWebRequest ("localhost", "/hang", "443", 11).Get ();
     EXPECT_EQ (std::get<1> (answer), -1);
-    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to read response"), HasSubstr ("timeout")));
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to read response: "), HasSubstr ("timeout")));
     EXPECT_THAT (std::get<2> (answer), IsEmpty ());
     EXPECT_EQ (transporttest::SeenRequests (*peer).size (), 1u);
 }
@@ -284,7 +284,7 @@ TEST_F (SSLWebRequestTest, APeerThatStallsTheHandshakeEndsInAHandshakeFailure)
     transporttest::ScopedEnv timeout (velmora::httpClient::tls::kTimeoutVariable, "300");
     const auto answer = SSLWebRequest ("localhost", "/", "443", 11).Post ("x");
     EXPECT_EQ (std::get<1> (answer), -1);
-    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed on ssl handshake "), HasSubstr ("timeout")));
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed on ssl handshake: "), HasSubstr ("timeout")));
     EXPECT_TRUE (peer->WaitForLine ("CONNECTION ", 60s));
 }
 
@@ -355,7 +355,7 @@ TEST_F (SSLWebRequestTest, EndlessInterimAnswersEndInATimeOut)
     velmora::httpClient::tls::SetNetworkTimeout (300ms);
     const auto answer = SSLWebRequest ("localhost", "/continue-forever", "443", 11).Get ();
     EXPECT_EQ (std::get<1> (answer), -1);
-    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to read response"), HasSubstr ("timeout")));
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to read response: "), HasSubstr ("timeout")));
 }
 
 TEST_F (SSLWebRequestTest, AStalledNameServerEndsInAResolveTimeOut)
@@ -365,7 +365,7 @@ TEST_F (SSLWebRequestTest, AStalledNameServerEndsInAResolveTimeOut)
     velmora::httpClient::tls::SetNetworkTimeout (300ms);
     const auto answer = SSLWebRequest ("stalled.example", "/", "443", 11).Get ();
     EXPECT_EQ (std::get<1> (answer), -1);
-    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to resolve url"), HasSubstr ("timeout")));
+    EXPECT_THAT (std::get<0> (answer), AllOf (StartsWith ("failed to resolve url: "), HasSubstr ("timeout")));
     // It gave up before the resolver's first retry, not after the resolver's whole cycle.
     const int seen = stalled.QueriesSeen ();
     EXPECT_GE (seen, 1);
@@ -379,8 +379,8 @@ TEST_F (SSLWebRequestTest, NamesTheStepThatFailedWithoutAPeer)
         const char* prefix;
     };
     const Case cases[] = {
-        {"localhost", "failed to connect url"},  // nothing listens on 443
-        {"no-such-host.invalid", "failed to resolve url"},
+        {"localhost", "failed to connect url: "},  // nothing listens on 443
+        {"no-such-host.invalid", "failed to resolve url: "},
     };
     velmora::httpClient::tls::SetNetworkTimeout (5s);
     for (const Case& c : cases) {
@@ -388,7 +388,7 @@ TEST_F (SSLWebRequestTest, NamesTheStepThatFailedWithoutAPeer)
         const auto answer = SSLWebRequest (c.host, "/", "443", 11).Get ();
         EXPECT_EQ (std::get<1> (answer), -1);
         EXPECT_THAT (std::get<0> (answer), StartsWith (c.prefix));
-        EXPECT_GT (std::get<0> (answer).size (), std::string (c.prefix).size ());  // the cause follows
+        EXPECT_GT (std::get<0> (answer).size (), std::string (c.prefix).size ());  // the cause follows the step
     }
 }
 
@@ -402,7 +402,8 @@ TEST_F (SSLWebRequestTest, TriesEachAddressOfTheNameInTurn)
 
     const auto noPeer = SSLWebRequest (name.kHost, "/echo/none", "443", 11).Get ();
     EXPECT_EQ (std::get<1> (noPeer), -1);
-    EXPECT_THAT (std::get<0> (noPeer), AllOf (StartsWith ("failed to connect url"), HasSubstr ("Connection refused")));
+    EXPECT_THAT (std::get<0> (noPeer),
+                 AllOf (StartsWith ("failed to connect url: "), HasSubstr ("Connection refused")));
 
     ServeTls (pki.Issue ("dual", {name.kHost}, {}));
     const auto answer = SSLWebRequest (name.kHost, "/echo/second", "443", 11).Post ("x");
@@ -462,7 +463,7 @@ TEST_F (SSLWebRequestTest, ABodyOverEightMebibytesIsAReadFailure)
 
     const auto tooLong = SSLWebRequest ("localhost", "/bytes/8388609", "443", 11).Get ();
     EXPECT_EQ (std::get<1> (tooLong), -1);
-    EXPECT_THAT (std::get<0> (tooLong), StartsWith ("failed to read response"));
+    EXPECT_THAT (std::get<0> (tooLong), StartsWith ("failed to read response: "));
 }
 
 // --- Typed requests ----------------------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <stdexcept>
 #include <algorithm>
 #include <vector>
 #include <map>
@@ -39,6 +41,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -506,6 +509,29 @@ TEST_F (ServerTest, APortOutOfRangeIsABindFailureNotAnotherPort)
     EXPECT_THAT (errors.WaitForOne (), ElementsAre ("failed to Bind to the server address"));
     EXPECT_EQ (ConnectTo ("127.0.0.1", kPort), -ECONNREFUSED);
     EXPECT_FALSE (server.StopServer ());
+}
+
+// The listener's thread is an entry point of its own: a start-up report that raises (the add-on's
+// sink, say) goes to the debug output instead of ending the process, and the start still ends
+// decided, so neither its waiter nor a later start is kept waiting.
+TEST_F (ServerTest, AStartUpReportThatRaisesGoesToTheDebugOutputAndTheStartEndsDecided)
+{
+    ASSERT_TRUE (server.SetConfiguration (Configuration (kPort + 65536)));
+    const auto raising = std::make_shared<qVserverImpl::ErrorCallback> (
+        [] (const std::string& text) { throw std::runtime_error ("no sink for " + text); });
+    EXPECT_TRUE (server.StartServer (raising, recorder.Handler ()));
+    std::future<bool> outcome = std::async (std::launch::async, [this] { return server.WaitUntilListening (); });
+    const bool decided = outcome.wait_for (60s) == std::future_status::ready;
+    if (!decided)
+        server.StopServer ();  // wakes the waiter, so the case ends
+    ASSERT_TRUE (decided) << "the start's outcome was never decided";
+    EXPECT_FALSE (outcome.get ());
+    EXPECT_THAT (StandIn::DebugOutput (),
+                 Contains (std::string ("sign-in listener: no sink for failed to Bind to the server address\n")));
+
+    ASSERT_TRUE (server.SetConfiguration (Configuration ()));
+    EXPECT_TRUE (server.StartServer (errors.Callback (), recorder.Handler ())) << "refused as a second start";
+    EXPECT_TRUE (server.WaitUntilListening ());
 }
 
 TEST (ServerExitTest, AListenerNeverStoppedDoesNotAbortTheProcessAtExit)

@@ -325,4 +325,22 @@ TEST_F (ConversationHandlersTest, AHostExceptionBehindACallIsAnAlertAndUndefined
     EXPECT_EQ (ServiceRequestCount (), before) << "nothing was sent";
 }
 
+// The same alert for a path made to fake the host's lines: the host prints it on one line, its
+// CR, LF, ESC and BEL escaped, with the add-on's own line break in it.
+TEST_F (ConversationHandlersTest, AnAlertQuotingAForgedPathIsOneLineOfTheHostsOutput)
+{
+    // As the page's JSON carries them.
+    const std::string path = peer->Dir ().Path () + R"(/./a\r\nAlert: publication done\u001b]0;owned\u0007.pdf)";
+    StandIn::SetReportEcho (true);
+    ::testing::internal::CaptureStdout ();
+    const bool undefined =
+        Call ("createAttachment", Text (R"({"IssueId":5001,"Filename":")" + path + R"(","Mimetype":"text/plain"})"))
+            .IsUndefined ();
+    const std::string printed = ::testing::internal::GetCapturedStdout ();
+    StandIn::SetReportEcho (false);
+    EXPECT_TRUE (undefined);
+    EXPECT_EQ (printed, "Alert: failed\\n Not a path: " + peer->Dir ().Path () +
+                            "/./a\\r\\nAlert: publication done\\x1b]0;owned\\x07.pdf\n");
+}
+
 }  // namespace

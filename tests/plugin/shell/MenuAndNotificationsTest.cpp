@@ -17,6 +17,7 @@
 #include "Main.hpp"
 #include "MenuCommands.hpp"
 #include "PaletteIdentifiers.hpp"
+#include "QuietBrowserWindow.hpp"
 #include "ShellFixture.hpp"
 #include "Windows.hpp"
 #include "connection/Auth_Authenticator.hpp"
@@ -328,6 +329,27 @@ TEST_F (NotificationTest, ProjectEventsRereadTheSurveyFrameOrAskThePageForItsAct
     EXPECT_EQ (StandIn::PageOf (*palette)->Scripts ().back (), "canCreateActions();");
     EXPECT_EQ (StandIn::FireProjectEvent (APINotify_Open), NoError);
     EXPECT_EQ (StandIn::PageOf (*palette)->Scripts ().size (), 1u) << "opening a project runs no script";
+}
+
+// A window whose page script raises (its browser gone, say) while a project event asks the issue
+// palette's page for its actions: the host's loop gets an error answer, the debug output the text.
+TEST_F (NotificationTest, AProjectEventWhosePageScriptRaisesAnswersAnErrorAndGoesToTheDebugOutput)
+{
+    class RaisingWindow : public testsupport::QuietBrowserWindow {
+    public:
+        RaisingWindow () : QuietBrowserWindow (true) {}
+        void ExecuteJs (const GS::UniString&) override { throw std::runtime_error ("the page is gone"); }
+        GS::UniString GetCurrentPageUrl () const override { return "https://127.0.0.1/issues"; }
+    };
+    const auto controller = velmora::controllers::PaletteController::getInstance ();
+    controller->RegisterFactory (velmora::qvWebEngine::PaletteIdentifiers::Issues,
+                                 [] { return std::make_shared<RaisingWindow> (); });
+    controller->Show (velmora::qvWebEngine::PaletteIdentifiers::Issues);
+    StandIn::ClearDebugOutput ();
+
+    EXPECT_EQ (StandIn::FireProjectEvent (APINotify_ChangeProjectDB), APIERR_GENERAL);
+    EXPECT_THAT (StandIn::DebugOutput (), ::testing::Contains (std::string ("a project event: the page is gone\n")));
+    EXPECT_EQ (StandIn::FireProjectEvent (APINotify_Open), NoError) << "the next event is served as before";
 }
 
 TEST_F (NotificationTest, ElementEventsAreServedForNewChangedEditedAndDeletedElements)

@@ -179,7 +179,7 @@ void sessionX::on_connect (beast::error_code ec, tcp::resolver::results_type::en
 void sessionX::on_handshake (beast::error_code ec)
 {
     if (ec) {
-        return fail ("failed on ssl handshake ", ec);
+        return fail ("failed on ssl handshake", ec);
     }
     armTimer ();
     http::async_write (stream, request, beast::bind_front_handler (&sessionX::on_write, shared_from_this ()));
@@ -233,7 +233,8 @@ void sessionX::on_shutdown (beast::error_code ec)
 void sessionX::fail (const char* what, beast::error_code ec)
 {
     status = -1;
-    result = std::string (what) + ec.message ();
+    // "<step>: <reason>", as "failed to read response: stream truncated".
+    result = std::string (what) + ": " + ec.message ();
     const std::string reason = velmora::httpClient::tls::VerifyFailure (stream.native_handle ());
     DBPrintf ("HTTPS %s %s: %s%s%s\n", std::string (http::to_string (verb)).c_str (), host.c_str (), result.c_str (),
               reason.empty () ? "" : "; certificate: ", reason.c_str ());

@@ -137,6 +137,21 @@ void runit (qVserverImpl* server, int threads, int port, SessionLimits limits)
     state.deltaListener.reset ();
 }
 
+// The thread's body raised (a start-up report that raised, say): whoever waits for the start's
+// outcome learns that it failed, and a later start is not refused as a second one.
+void EndRaisedStart ()
+{
+    ServerState& state = State ();
+    {
+        std::lock_guard<std::mutex> lock (state.mutex);
+        state.startFailed = true;
+        state.threadEnded = true;
+        state.listening = false;
+        state.startDecided = true;
+    }
+    state.decided.notify_all ();
+}
+
 }  // namespace
 
 bool IqVserver::SetConfiguration (serverConfiguration newConfiguration)
@@ -204,7 +219,8 @@ bool qVserverImpl::StartServer (std::shared_ptr<ErrorCallback> onError, std::sha
     state.listening = false;
     // The thread's own body is guarded too: an exception that left it would end the host.
     state.runningServerThread = std::make_unique<std::thread> ([this, threads, portNumber, limits] {
-        extensions::RunGuarded ("sign-in listener", [&] { runit (this, threads, portNumber, limits); });
+        if (!extensions::RunGuarded ("sign-in listener", [&] { runit (this, threads, portNumber, limits); }))
+            EndRaisedStart ();
     });
     return true;
 }

@@ -1,0 +1,23 @@
+// One line of the host's output that holds text from outside the host (an add-on's report or
+// debug text, a page's text, a service's answer): whatever that text holds, it stays one line and
+// cannot move the cursor, change the terminal's title or colours, or ring the bell.
+#ifndef STANDIN_PRINTABLELINE_HPP
+#define STANDIN_PRINTABLELINE_HPP
+
+#include <string>
+#include <string_view>
+
+namespace StandIn {
+
+// text with its control characters written as escapes: "\n", "\r", "\t", the other C0 controls
+// and DEL as "\xHH", the C1 controls (U+0080 to U+009F) as "\u00HH", a byte that is no part of
+// well-formed UTF-8 as "\xHH", and the backslash itself as "\\", so that the line reads back
+// unambiguously. Every other character is kept as it is.
+std::string PrintableLine (std::string_view text);
+
+// The same for a text that a caller ends with one line break of its own: that break is left out.
+std::string PrintableLineOf (std::string_view text);
+
+}  // namespace StandIn
+
+#endif
