@@ -35,7 +35,11 @@ project (9-export-page, 10-export-overview, 11-published: the issue page after t
 sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
 The add-on's alerts and report window lines are printed ("Alert: ...", "Report window: ...").
 A dialog that no dialog block of the script answers is cancelled after its step's bound and
-ends the run (code 1), naming the step and the dialog.
+ends the run (code 1), naming the step and the dialog. So does any failure inside a dialog block,
+whether or not the script waits for the dialogs later (the line reads "line N (step as written):
+why (in the dialog "title", the block of line B)"), a block whose dialog never opened, and a
+browser that ends while the session waits on its page (the wait stops at once, naming the step
+and how the browser ended). The host writes each line as it goes.
 Settings (environment):
   BUILD_DIR         the build folder, relative to the project or absolute (default build)
   BUILD_TYPE        its CMake build type when setup configures it (default RelWithDebInfo)
