@@ -11,7 +11,6 @@ root="$1"
 source "$root/apps/standin-host/timed-lines.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$timed" "$work"' EXIT
-[[ -z "${ASAN_OPTIONS:-}" ]] || export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0"
 status=0
 fail () { echo "session-ends-test: $case: $*; the output:" >&2; sed 's/^/  | /' "$timed" >&2; status=1; }
 

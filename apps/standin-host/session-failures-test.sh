@@ -11,10 +11,6 @@ root="$1"
 source "$root/apps/standin-host/timed-lines.sh"
 script="$(mktemp)"
 trap 'rm -f "$timed" "$script"' EXIT
-# The sanitizer runtime misreads the main thread's dynamic TLS at exit after the export dialog
-# (LeakSanitizer's tracer then crashes, code 134, whatever the session did; google/sanitizers
-# issue 1322): its __tls_get_addr interception is off for this run, leak checking stays on.
-[[ -z "${ASAN_OPTIONS:-}" ]] || export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0"
 signed_in='choose-menu-item 32500 1|wait-for signed-in 60|list-service'
 status=0
 # name @ script (lines joined by |, after the sign-in and the listing, which the export needs) @

@@ -5,6 +5,11 @@
 #   seconds_between FROM TO the seconds from the last line matching FROM before the first line
 #                           matching TO (extended regular expressions) to that line; empty when
 #                           there is no such pair
+# The sanitizer runtime misreads the main thread's dynamic TLS at exit after a dialog such as the
+# export's (LeakSanitizer's tracer then crashes, code 134, whatever the session did;
+# google/sanitizers issue 1322): its __tls_get_addr interception is off for these runs, leak
+# checking stays on.
+[[ -z "${ASAN_OPTIONS:-}" ]] || export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0"
 timed="$(mktemp)"
 trap 'rm -f "$timed"' EXIT
 timed_run () {
