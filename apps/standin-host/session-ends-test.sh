@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ctest: sessions (through scripts/run.sh) whose processes end under them. The test reads the host's
 # lines as they come and acts on them, so a host that kept its lines back fails here.
-#  - The browser (Chromium) is killed while a dialog block waits for its page: the session ends
-#    with code 1 long before the block's bounds (300 s), naming the step and the signal.
+#  - The browser (Chromium) is killed while a dialog block waits for its page (in a step, or for
+#    the page to close the dialog): the session ends with code 1 long before the block's bounds
+#    (300 s), naming the step and the signal.
 #  - The host itself is killed (as a time-out cuts it) while it waits: every line it wrote before
 #    is in the run's output.
 #   session-ends-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
@@ -64,31 +65,38 @@ process_of_run () {
   return 1
 }
 
-case="the browser killed while a dialog block waits for its page"
-printf '%s\n' 'choose-menu-item 32500 1' 'wait-for signed-in 120' 'wait-for-page ready 60' \
-  "page-run choose('Nordbau Engineering', 'Riverside Office Tower')" 'wait-for-page listed 60' \
-  'click-point 6 -0.6 1.5' 'dialog 300' 'wait-for-page ready 60' 'wait-for-page never 300' 'end-dialog' \
-  "page-run document.getElementById('new-at-point').click()" 'wait-for dialogs-done 300' 'sign-out' \
-  >"$work/browser-script.txt"
-start_run chromium "$work/browser-script.txt"
-# The second page ready is the dialog's: its block waits on it from now on.
-if ! read_until '^The page .* is ready\.' 2 240; then
-  fail "no second page became ready within 240 s"
-  end_run
-elif ! browser="$(process_of_run chromium)"; then
-  fail "no browser process among the run's"
-  end_run
-else
+# The browser killed while a dialog block waits on its page: in a step of the block (the page
+# shows no state "never"), or after its steps, for the page to close the dialog. The second page
+# ready is the dialog's: the block waits on it from then on.
+while IFS='@' read -r case block expected; do
+  printf '%s\n' 'choose-menu-item 32500 1' 'wait-for signed-in 120' 'wait-for-page ready 60' \
+    "page-run choose('Nordbau Engineering', 'Riverside Office Tower')" 'wait-for-page listed 60' \
+    'click-point 6 -0.6 1.5' 'dialog 300' 'wait-for-page ready 60' ${block:+"$block"} 'end-dialog' \
+    "page-run document.getElementById('new-at-point').click()" 'wait-for dialogs-done 300' 'sign-out' \
+    >"$work/browser-script.txt"
+  start_run chromium "$work/browser-script.txt"
+  if ! read_until '^The page .* is ready\.' 2 240; then
+    fail "no second page became ready within 240 s"
+    end_run
+    continue
+  fi
+  if ! browser="$(process_of_run chromium)"; then
+    fail "no browser process among the run's"
+    end_run
+    continue
+  fi
   kill -KILL "$browser"
   killed=$EPOCHREALTIME
   end_run
-  expected='^line 9 \(wait-for-page never 300\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\) \(in the dialog "[^"]+", the block of line 7\)$'
   ended="$(awk -v to="$expected" '{ line = substr($0, length($1) + 2) } line ~ to { print $1; exit }' "$timed")"
   took="$(awk -v a="$killed" -v b="${ended:-0}" 'BEGIN { printf "%d", b - a }')"
   if [[ $code -ne 1 || -z "$ended" ]] || ((took > 120)) || grep -q ' Signed out\.$' "$timed"; then
-    fail "code $code (wanted 1), $( [[ -n "$ended" ]] && echo "ended $took s after the kill" || echo "no line /$expected/") (wanted within 120 s), no later step"
+    fail "code $code (wanted 1), $([[ -n "$ended" ]] && echo "ended $took s after the kill" || echo "no line /$expected/") (wanted within 120 s), no later step"
   fi
-fi
+done <<'CASES'
+the browser killed while a step of a dialog block waits for its page@wait-for-page never 300@^line 9 \(wait-for-page never 300\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\) \(in the dialog "Create Issue", the block of line 7\)$
+the browser killed while a dialog block waits for its page to close the dialog@@^line 7 \(dialog 300\): the dialog "Create Issue" can no longer be closed by its page: the browser was ended by signal 9 \(SIGKILL\)$
+CASES
 
 case="the host killed while it waits"
 printf '%s\n' 'choose-menu-item 32500 1' 'wait-for signed-in 60' 'wait-for signed-in 300' >"$work/host-script.txt"
