@@ -37,7 +37,14 @@ project (9-export-page, 10-export-overview, 11-published: the issue page after t
 sign out. With ENGINE=scripted: sign in, list the service, issues from two views, sign out.
 The add-on's alerts and report window lines are printed ("Alert: ...", "Report window: ...").
 A dialog that no dialog block of the script answers is cancelled after its step's bound and
-ends the run (code 1), naming the step and the dialog.
+ends the run (code 1), naming the step and the dialog. So does any failure inside a dialog block,
+whether or not the script waits for the dialogs later (the line reads "line N (step as written):
+why (in the dialog "title", the block of line B)"), a block whose dialog never opened, and a
+browser that ends while the session waits on its page (the wait stops at once, naming the step
+and how the browser ended). The host writes each line as it goes, the add-on's reports and any
+text from the service or a page on one line each, control characters escaped.
+An add-on whose start-up failed (its identity provider unreachable, say) stays loaded, as in a
+host: its menu item retries the sign-in.
 The session needs a user namespace with a network namespace of its own: where the machine refuses
 one, the run stops (code 1) saying so. Where the machine refuses a PID namespace with a fresh
 /proc, the session runs without one, saying so. The session ends with the run however the run

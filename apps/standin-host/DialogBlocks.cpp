@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "ChromiumEngine.hpp"
 #include "DGDialog.hpp"
+#include "PageCalls.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
 
@@ -11,11 +13,29 @@ namespace standin {
 
 struct DialogBlocks::Run {
     int line = 0;
+    std::string text;      // the block's first line as written
     bool dropped = false;  // its dialog never opened: the posted action does nothing
     bool started = false;
     bool finished = false;
-    std::string failure;
+    bool told = false;  // its failure was taken
+    std::vector<std::string> failures;
 };
+
+namespace {
+
+// Each line of what failed in the block, with the dialog it failed in.
+std::vector<std::string> InTheDialog (const std::string& reasons, const std::string& title, int blockLine)
+{
+    std::vector<std::string> lines;
+    std::istringstream in (reasons);
+    for (std::string line; std::getline (in, line);)
+        if (!line.empty ())
+            lines.push_back (line + " (in the dialog \"" + title + "\", the block of line " +
+                             std::to_string (blockLine) + ")");
+    return lines;
+}
+
+}  // namespace
 
 DialogBlocks::DialogBlocks (Player p) : player (std::move (p)) {}
 
@@ -23,27 +43,57 @@ void DialogBlocks::Post (const Action& block)
 {
     const auto run = std::make_shared<Run> ();
     run->line = block.line;
+    run->text = block.text;
     runs.push_back (run);
-    StandIn::PostUserAction ([run, inside = block.inside, bound = block.bound, player = player] {
+    StandIn::PostUserAction ([this, run, inside = block.inside, bound = block.bound] {
         if (run->dropped)
             return;
         run->started = true;
         DG::ModalDialog* const dialog = StandIn::TopModalDialog ();
+        const std::string step = "line " + std::to_string (run->line) + " (" + run->text + "): ";
         if (dialog == nullptr) {
-            run->failure = "no dialog was open when its actions came to be played";
+            run->failures.push_back (step + "no dialog was open when its actions came to be played");
         } else {
+            const std::string title = dialog->GetTitle ().ToUtf8 ();
             std::ostringstream errors;
-            if (!player (inside, errors))
-                run->failure = errors.str ();
-            else if (!StandIn::RunUntil ([dialog] { return dialog->IsCloseRequested (); }, bound))
-                run->failure = "the dialog \"" + dialog->GetTitle ().ToUtf8 () + "\" stayed open " +
-                               std::to_string (bound.count ()) + " s after its actions\n";
+            ++playing;
+            const bool played = player (inside, errors);
+            --playing;
+            // The dialog's page, the one shown once its actions have played, is what closes it.
+            const StandIn::ChromiumEngine* const page = ShownChromiumPage ();
+            std::string lost;
+            if (!played) {
+                run->failures = InTheDialog (errors.str (), title, run->line);
+            } else if (!StandIn::RunUntil (
+                           [&] {
+                               lost = PageLost (page);
+                               return dialog->IsCloseRequested () || !lost.empty ();
+                           },
+                           bound)) {
+                run->failures.push_back (step + "the dialog \"" + title + "\" stayed open " +
+                                         std::to_string (bound.count ()) + " s after its actions");
+            } else if (!dialog->IsCloseRequested ()) {
+                run->failures.push_back (step + "the dialog \"" + title +
+                                         "\" can no longer be closed by its page: " + lost);
+            }
             // Left open, the dialog would hold the session for ever.
-            if (!run->failure.empty () && !dialog->IsCloseRequested ())
+            if (!run->failures.empty () && !dialog->IsCloseRequested ())
                 dialog->PostCloseRequest (DG::ModalDialog::Cancel);
         }
         run->finished = true;
     });
+}
+
+std::vector<std::string> DialogBlocks::TakeFailures ()
+{
+    std::vector<std::string> taken;
+    for (const auto& run : runs) {
+        if (run->finished && !run->told) {
+            run->told = true;
+            taken.insert (taken.end (), run->failures.begin (), run->failures.end ());
+        }
+    }
+    return taken;
 }
 
 bool DialogBlocks::WaitUntilDone (std::chrono::seconds bound, std::ostream& errors)
@@ -53,16 +103,19 @@ bool DialogBlocks::WaitUntilDone (std::chrono::seconds bound, std::ostream& erro
     };
     StandIn::RunUntil ([&] { return allPlayed () && StandIn::TopModalDialog () == nullptr; }, bound);
     bool good = true;
+    for (const std::string& failure : TakeFailures ()) {
+        errors << failure << "\n";
+        good = false;
+    }
     for (const auto& run : runs) {
         if (!run->started) {
             run->dropped = true;
-            errors << "line " << run->line << ": no dialog opened for the block within " << bound.count () << " s\n";
+            errors << "line " << run->line << " (" << run->text << "): no dialog opened for the block within "
+                   << bound.count () << " s\n";
             good = false;
         } else if (!run->finished) {
-            errors << "line " << run->line << ": the dialog's actions did not end within " << bound.count () << " s\n";
-            good = false;
-        } else if (!run->failure.empty ()) {
-            errors << "in the dialog of line " << run->line << ": " << run->failure;
+            errors << "line " << run->line << " (" << run->text << "): the dialog's actions did not end within "
+                   << bound.count () << " s\n";
             good = false;
         }
     }
@@ -70,6 +123,20 @@ bool DialogBlocks::WaitUntilDone (std::chrono::seconds bound, std::ostream& erro
     if (StandIn::TopModalDialog () == nullptr)
         StandIn::RunUserActions ();
     runs.clear ();
+    return good;
+}
+
+bool DialogBlocks::NoneLeft (std::ostream& errors)
+{
+    bool good = true;
+    for (const auto& run : runs) {
+        if (!run->started) {
+            run->dropped = true;
+            errors << "line " << run->line << " (" << run->text
+                   << "): the session ended before a dialog opened for the block\n";
+            good = false;
+        }
+    }
     return good;
 }
 

@@ -118,6 +118,15 @@ StandIn::ChromiumEngine* ShownChromiumPage ()
     return nullptr;
 }
 
+std::string PageLost (const StandIn::ChromiumEngine* page)
+{
+    // Looked up first: a page whose window closed is gone.
+    for (const StandIn::ChromiumEngine* live : StandIn::ChromiumPages ())
+        if (live == page)
+            return page->Lost ();
+    return {};
+}
+
 const char* const kFirstListed = "document.querySelector('#issues li') && "
                                  "document.querySelector('#issues li').textContent";
 

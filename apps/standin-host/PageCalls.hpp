@@ -16,6 +16,9 @@ namespace standin {
 
 // The real browser's page that shows an address, the latest made; null when there is none.
 StandIn::ChromiumEngine* ShownChromiumPage ();
+// Why that page of the real browser can no longer answer (its browser ended, say), as the page
+// learnt it; empty while it can, or when it is no longer there (its window closed).
+std::string PageLost (const StandIn::ChromiumEngine* page);
 // The page's expression for the first row of its issue list (none on other pages).
 extern const char* const kFirstListed;
 

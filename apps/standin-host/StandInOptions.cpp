@@ -3,6 +3,7 @@
 #include "WholeNumber.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -68,6 +69,10 @@ Options ParseOptions (int argc, char** argv)
         if (name == "--module") {
             options.module = value;
         } else if (name == "--script") {
+            // A folder opens as a stream that reads nothing: it would play an empty session.
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file (value, ignored))
+                throw std::invalid_argument ("no user script " + value);
             options.script = value;
         } else if (name == "--timeout") {
             const long seconds = Number (name, value);

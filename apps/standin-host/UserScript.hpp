@@ -32,11 +32,19 @@
 // A modal dialog that opens while no dialog block is left for it is unanswered: the user waits
 // for its page to close it at most the bound of the step that is running (its SECONDS; 60 s for
 // a step that takes none), then the dialog is cancelled and the session ends naming the step and
-// the dialog.
+// the dialog. A step inside a block that fails (a dialog it opens that no block answers too), or
+// a block's dialog that its page leaves open past SECONDS, cancels the block's dialog and ends the
+// session at the step in which the block played, code 1, with the line "line N (step as
+// written): why (in the dialog "title", the block of line B)", whether or not a wait-for
+// dialogs-done follows. A block whose dialog has not opened when the session ends fails it too.
+// A page whose browser ends (killed, crashed) can no longer answer: a wait on it (wait-for-page,
+// a block's wait for its dialog to close) stops at once, naming the step and how the browser
+// ended.
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
-// completed sign-in, also when it ran before this step, once per such wait), "idle" (no event pending), "dialogs-done" (every dialog block given so far
-// was played and its dialog closed; a block whose dialog did not open fails here). '#' starts a
-// comment.
+// completed sign-in, also when it ran before this step; each such wait needs a sign-in of its
+// own), "idle" (no event pending), "dialogs-done" (every dialog block given so far was played and
+// its dialog closed; a block whose dialog did not open fails here; inside a block it fails at
+// once). Every failure is told as "line N (step as written): why". '#' starts a comment.
 #ifndef APPS_STANDIN_HOST_USERSCRIPT_HPP
 #define APPS_STANDIN_HOST_USERSCRIPT_HPP
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "ChromiumEngine.hpp"
 
@@ -26,11 +27,17 @@ std::size_t SignInHandOvers ()
         }));
 }
 
+// Starts the line that tells why a step failed: "line N (the step as written): ".
+std::ostream& Failed (const Action& action, std::ostream& errors)
+{
+    return errors << "line " << action.line << " (" << action.text << "): ";
+}
+
 StandIn::ChromiumEngine* ShownPageOrReason (const Action& action, std::ostream& errors)
 {
     StandIn::ChromiumEngine* page = ShownChromiumPage ();
     if (page == nullptr)
-        errors << "line " << action.line << ": no page is shown in the real browser (--engine chromium)\n";
+        Failed (action, errors) << "no page is shown in the real browser (--engine chromium)\n";
     return page;
 }
 
@@ -56,6 +63,11 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
         return true;
     }
     if (action.condition == "dialogs-done") {
+        if (dialogs.Playing ()) {
+            Failed (action, errors) << "waits for the dialogs inside a dialog's block, whose dialog cannot close "
+                                       "before its actions end\n";
+            return false;
+        }
         if (!dialogs.WaitUntilDone (action.bound, errors))
             return false;
         out << "Every dialog the user acted in has closed.\n";
@@ -67,17 +79,25 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
         out << "Signed in (the add-on's re-entry command ran on the main thread).\n\n";
         return true;
     }
-    errors << "Sign-in failed: no completed sign-in within " << action.bound.count () << " s\n";
+    Failed (action, errors) << "no completed sign-in within " << action.bound.count () << " s\n";
     return false;
 }
 
 bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ostream& errors)
 {
     StandIn::ChromiumEngine* page = nullptr;
+    const StandIn::ChromiumEngine* waitedOn = nullptr;  // the page last shown, which may be lost
     std::string state;
+    std::string lost;
     const bool reached = StandIn::RunUntil (
         [&] {
             page = ShownChromiumPage ();
+            if (page != nullptr)
+                waitedOn = page;
+            // A page whose browser ended shows nothing more (a later use starts an empty one).
+            lost = PageLost (waitedOn);
+            if (!lost.empty ())
+                return true;
             if (page == nullptr)
                 return !StandIn::ChromiumStartFailure ().empty ();
             state = PageText (*page, "document.body && document.body.dataset.state");
@@ -85,13 +105,17 @@ bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ost
         },
         action.bound);
     if (const std::string failure = StandIn::ChromiumStartFailure (); !failure.empty ()) {
-        errors << "line " << action.line << ": the browser did not start: " << failure << "\n";
+        Failed (action, errors) << "the browser did not start: " << failure << "\n";
+        return false;
+    }
+    if (!lost.empty ()) {
+        Failed (action, errors) << "the page can no longer answer: " << lost << "\n";
         return false;
     }
     if (!reached || state != action.condition) {
-        errors << "line " << action.line << ": the page did not become \"" << action.condition << "\" within "
-               << action.bound.count () << " s" << (state.empty () ? std::string () : " (it is \"" + state + "\")")
-               << "\n";
+        Failed (action, errors) << "the page did not become \"" << action.condition << "\" within "
+                                << action.bound.count () << " s"
+                                << (state.empty () ? std::string () : " (it is \"" + state + "\")") << "\n";
         return false;
     }
     out << "The page \"" << PageText (*page, "document.title") << "\" (" << page->GetURL ().ToUtf8 () << ") is "
@@ -127,12 +151,12 @@ bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostr
     std::vector<unsigned char> png;
     std::string error;
     if (!page->CaptureScreenshot (png, error)) {
-        errors << "line " << action.line << ": no picture of the page: " << error << "\n";
+        Failed (action, errors) << "no picture of the page: " << error << "\n";
         return false;
     }
     const std::string path = options.screenshots + "/" + action.condition + ".png";
     if (!SavePicture (path, png)) {
-        errors << "line " << action.line << ": cannot write " << path << "\n";
+        Failed (action, errors) << "cannot write " << path << "\n";
         return false;
     }
     out << "Saved a picture of " << page->GetURL ().ToUtf8 () << " as " << action.condition << ".png\n";
@@ -152,7 +176,7 @@ bool UserSession::Screenshot3D (const Action& action, std::ostream& out, std::os
     StandIn::Model::SetCurrentWindow (front);
     const std::string path = options.screenshots + "/" + action.condition + ".png";
     if (!SavePicture (path, StandIn::Model::EncodePng (picture))) {
-        errors << "line " << action.line << ": cannot write " << path << "\n";
+        Failed (action, errors) << "cannot write " << path << "\n";
         return false;
     }
     out << "Saved the 3D window's picture (" << picture.width << " x " << picture.height << ") as " << action.condition
@@ -164,8 +188,7 @@ bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::
 {
     const int opened = StandIn::ModalDialogsOpened ();
     if (!StandIn::ChooseMenuItem (action.menu, action.item)) {
-        errors << "line " << action.line << ": the add-on serves no menu item " << action.menu << "/" << action.item
-               << "\n";
+        Failed (action, errors) << "the add-on serves no menu item " << action.menu << "/" << action.item << "\n";
         return false;
     }
     const std::vector<std::string> items = StandIn::MenuItems (action.menu);
@@ -178,8 +201,8 @@ bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::
     if (hold.dialogs > 0 && hold.menu == action.menu && hold.item == action.item) {
         if (!StandIn::RunUntil ([&] { return StandIn::ModalDialogsOpened () - opened >= hold.dialogs; },
                                 action.bound)) {
-            errors << "line " << action.line << ": (held) " << hold.dialogs << " dialogs did not open within "
-                   << action.bound.count () << " s\n";
+            Failed (action, errors) << "(held) " << hold.dialogs << " dialogs did not open within "
+                                    << action.bound.count () << " s\n";
             return false;
         }
         out << "(held) The step ended once " << hold.dialogs << " dialogs had opened in it.\n";
@@ -187,12 +210,20 @@ bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::
     return true;
 }
 
-bool UserSession::NoUnansweredDialog (std::ostream& errors)
+bool UserSession::NoDialogFailed (std::ostream& errors)
 {
-    const std::vector<std::string> failures = unanswered.TakeFailures ();
+    std::vector<std::string> failures = unanswered.TakeFailures ();
+    const std::vector<std::string> blocks = dialogs.TakeFailures ();
+    failures.insert (failures.end (), blocks.begin (), blocks.end ());
     for (const std::string& failure : failures)
         errors << failure << "\n";
     return failures.empty ();
+}
+
+bool UserSession::End (std::ostream& errors)
+{
+    const bool none = NoDialogFailed (errors);
+    return dialogs.NoneLeft (errors) && none;
 }
 
 bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors)
@@ -201,7 +232,8 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
         const UnansweredDialogs::Step outer = unanswered.Enter ({action.line, action.text, action.bound});
         const bool done = PlayOne (action, out, errors);
         unanswered.Enter (outer);
-        if (!NoUnansweredDialog (errors) || !done)
+        // A dialog that failed in the step ends the session, told or not by the step itself.
+        if (!NoDialogFailed (errors) || !done)
             return false;
     }
     return true;
@@ -217,10 +249,14 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
         if (!WaitFor (action, out, errors))
             return false;
         break;
-    case Action::Kind::ListService:
-        if (!PrintServiceSummary (options, out, errors))
+    case Action::Kind::ListService: {
+        std::ostringstream why;
+        if (!PrintServiceSummary (options, out, why)) {
+            Failed (action, errors) << why.str ();
             return false;
+        }
         break;
+    }
     case Action::Kind::WaitForPage:
         if (!WaitForPage (action, out, errors))
             return false;
@@ -236,7 +272,7 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
     case Action::Kind::IssuesFromViews: {
         std::string error;
         if (!CreateIssuesFromViews (options.engine, action.item, out, error)) {
-            errors << "line " << action.line << ": " << error << "\n";
+            Failed (action, errors) << error << "\n";
             return false;
         }
         break;
@@ -265,7 +301,7 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
     case Action::Kind::AskSelection: {
         std::string error;
         if (!AskForSelection (options, out, error)) {
-            errors << "line " << action.line << ": " << error << "\n";
+            Failed (action, errors) << error << "\n";
             return false;
         }
         break;
@@ -283,7 +319,7 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
         std::string answer;
         std::string error;
         if (!CallScriptObject (options.engine, "logout", std::nullopt, std::chrono::seconds (60), answer, error)) {
-            errors << "line " << action.line << ": " << error << "\n";
+            Failed (action, errors) << error << "\n";
             return false;
         }
         out << "\n"

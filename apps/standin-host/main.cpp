@@ -1,6 +1,7 @@
 // The stand-in host: loads the add-on module, starts it, plays the user from a script on the main
 // thread's event loop and unloads the add-on. Exit code 0 when every step succeeded.
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -49,6 +50,9 @@ void PrintDebugOutput ()
 
 int main (int argc, char** argv)
 {
+    // Every line reaches a pipe or file as it is written: a host killed or cut by a time-out keeps
+    // what it said (standard error is unbuffered already).
+    std::setvbuf (stdout, nullptr, _IOLBF, BUFSIZ);
     standin::Options options;
     std::vector<standin::Action> actions;
     try {
@@ -114,8 +118,9 @@ int main (int argc, char** argv)
             PrintDebugOutput ();
         StandIn::Model::CloseProject ();
         StandIn::RunPending ();
-        // A dialog that work left after the script opened, and nobody answered, fails the run too.
-        played = session.NoUnansweredDialog (std::cerr) && played;
+        // A dialog that work left after the script opened, and nobody answered or whose block
+        // failed, fails the run too, as does a block whose dialog never opened.
+        played = session.End (std::cerr) && played;
         return played ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "corvanta_standin: " << e.what () << "\n";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ctest: the host program refuses a user script with a malformed dialog block or wait condition
-# before it loads anything: exit code 2 and the line and reason named.
+# ctest: the host program refuses a user script with a malformed dialog block or wait condition,
+# and a folder given as the script, before it loads anything: exit code 2 and the reason named.
 #   script-errors-test.sh STANDIN
 set -uo pipefail
 standin="$1"
@@ -29,4 +29,11 @@ ask-selection now>line 1: ask-selection takes 0 argument(s)
 choose-menu-item 32500 2 0>line 1: "0" is not a number from 1 to 3600
 choose-menu-item 32500 2 5 6>line 1: choose-menu-item takes 2 or 3 argument(s)
 CASES
+# A folder is no script (it would open and read as an empty one), as scripts/run.sh has it.
+output="$("$standin" --script "$work" 2>&1)"
+code=$?
+if [[ $code -ne 2 ]] || ! grep -qxF "corvanta_standin: no user script $work" <<<"$output"; then
+  echo "script-errors-test: a folder as the script gave code $code and: $output (wanted 2, no user script)" >&2
+  status=1
+fi
 exit $status

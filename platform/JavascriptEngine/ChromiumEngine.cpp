@@ -208,6 +208,7 @@ void ChromiumEngine::Install (Registered& registered)
 void ChromiumEngine::LoadURL (const GS::UniString& address)
 {
     // The address becomes the page's when its navigation commits, not before.
+    lost.clear ();
     std::string why;
     if (!Ready (why))
         return;
@@ -389,10 +390,18 @@ void ChromiumEngine::PageEvent (const std::string& method, const std::string& pa
 void ChromiumEngine::TargetLost (const std::string& why)
 {
     DBPrintf ("browser: %s; it is made again at its next use\n", why.c_str ());
+    lost = why;
     sessionId.clear ();
     targetId.clear ();
     contexts.Cleared ();
     waiting.clear ();
+}
+
+void ChromiumEngine::BrowserEnded (unsigned endedGeneration, const std::string& how)
+{
+    // A page made in a later browser, or never made, lost nothing.
+    if (generation == endedGeneration && !sessionId.empty ())
+        lost = how;
 }
 
 void ChromiumEngine::Settle (long callId, const Caller& caller, const GS::Ref<JS::Base>& value)

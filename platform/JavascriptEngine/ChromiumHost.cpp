@@ -197,6 +197,8 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
 {
     if (browser != nullptr && browser->Running ())
         return browser.get ();
+    if (browser != nullptr && servedPage)
+        TellPagesEnded ();
     // A browser that ended before it served a page would end so again: it is not started again.
     if (browser != nullptr && !servedPage && startFailure.empty ())
         FailEndedBeforeAPage ();
@@ -253,10 +255,23 @@ void ChromiumHost::OnEnd (const std::string& why, unsigned endedGeneration)
     // reported once, as a browser that did not start.
     if (endedGeneration != generation || servedPage) {
         DBPrintf ("browser: the browser ended (%s); it starts again at its next use\n", why.c_str ());
+        if (endedGeneration == generation && browser != nullptr)
+            TellPagesEnded ();
         return;
     }
     if (browser != nullptr && startFailure.empty ())
         FailEndedBeforeAPage ();
+}
+
+void ChromiumHost::TellPagesEnded ()
+{
+    if (toldEnd == generation)
+        return;
+    toldEnd = generation;
+    const std::string how = "the browser " + browser->HowEnded ();
+    DBPrintf ("browser: %s\n", how.c_str ());
+    for (ChromiumEngine* page : pages)
+        page->BrowserEnded (generation, how);
 }
 
 DevToolsBrowser* ChromiumHost::FailEndedBeforeAPage ()

@@ -65,12 +65,19 @@ public:
     // The page as a PNG picture.
     bool CaptureScreenshot (std::vector<unsigned char>& png, std::string& error);
 
+    // Why the page, as it was made, can no longer answer: its browser ended (how: exit status or
+    // signal), or the page crashed or was closed. A use of the page makes it again (in a browser
+    // started again) with an empty document: it stays lost until an address is loaded in it.
+    const std::string& Lost () const { return lost; }
+
     // From the host, on the main thread.
     const std::string& SessionId () const { return sessionId; }
     void ServeCall (const std::string& params);
     // Script contexts made and ended, navigations committed.
     void PageEvent (const std::string& method, const std::string& params);
     void TargetLost (const std::string& why);
+    // The browser the page was made in ended (how: "the browser was ended by signal 9 ...").
+    void BrowserEnded (unsigned endedGeneration, const std::string& how);
 
 private:
     struct Registered {
@@ -102,6 +109,7 @@ private:
     std::string targetId;
     std::string sessionId;
     unsigned generation = 0;
+    std::string lost;
 };
 
 // Browser controls made from now on use the real engine with these settings.

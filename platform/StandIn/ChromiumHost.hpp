@@ -58,6 +58,8 @@ private:
     // Records why the browser cannot start, reports it and takes back what was made.
     DevToolsBrowser* Fail (const std::string& why);
     DevToolsBrowser* FailEndedBeforeAPage ();
+    // The running browser, which served a page, has ended: its pages learn how (once).
+    void TellPagesEnded ();
 
     ChromiumSettings settings;
     std::unique_ptr<DevToolsBrowser> browser;
@@ -68,6 +70,7 @@ private:
     std::string startFailure;
     bool servedPage = false;
     unsigned generation = 0;
+    unsigned toldEnd = 0;  // the generation whose end the pages were told
     std::vector<ChromiumEngine*> pages;
 };
 

@@ -50,6 +50,8 @@ public:
     // For a browser that ended: how (its exit status, waited for at most a few seconds) and the
     // end of its standard error.
     std::string DescribeEnd ();
+    // For a browser that ended: only how (its exit status or signal).
+    std::string HowEnded ();
     bool Running () const;
 
     // Sends a command and waits for its reply, at most bound. params is a JSON object text (empty
@@ -84,7 +86,6 @@ private:
     ssize_t ReadOutput (std::vector<char>& buffer);
     // Waits for the browser's process, at most bound; its status is kept.
     bool Reap (std::chrono::milliseconds bound);
-    std::string HowEnded ();
     std::string OutputEnd () const;
     void Dispatch (const std::string& message);
     void Stop ();

@@ -221,9 +221,18 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
 
     const pid_t first = StandIn::ChromiumProcess ();
     ASSERT_GT (first, 0);
+    EXPECT_EQ (engine->Lost (), "");
     ASSERT_EQ (kill (first, SIGKILL), 0);
     EXPECT_TRUE (WaitForTheBrowsersEnd ());
+    // The page learnt how its browser ended, so that whoever waits on it stops, and stays lost
+    // until an address is loaded in it again.
+    const std::string how = "the browser was ended by signal 9 (SIGKILL)";
+    EXPECT_EQ (engine->Lost (), how);
+    // A use makes the page again, empty, in a browser started again: it is still not the page shown.
+    EXPECT_TRUE (engine->Evaluate ("1", json)) << json;
+    EXPECT_EQ (engine->Lost (), how);
     EXPECT_EQ (Outcome ("return await Host.echo('again')"), R"("\"again\"")");
+    EXPECT_EQ (engine->Lost (), "");
     EXPECT_NE (StandIn::ChromiumProcess (), first);
     EXPECT_FALSE (std::filesystem::exists (profile)) << "the ended browser's profile is removed";
 

@@ -522,10 +522,11 @@ TEST_F (CloudPeerTest, TheForcedAnswersAreEchoedAsTheyWillBeGiven)
         ASSERT_TRUE (echoed.IsObject ()) << c.rule;
         EXPECT_TRUE (echoed.HasMember (c.kind)) << c.rule;
         EXPECT_EQ (echoed.HasMember ("status"), c.status != 0) << c.rule;
-        if (c.status != 0 && echoed.HasMember ("status"))
+        if (c.status != 0 && echoed.HasMember ("status")) {
             EXPECT_EQ (echoed["status"].GetInt (), c.status) << c.rule;
-        else if (echoed.HasMember (c.kind))
+        } else if (echoed.HasMember (c.kind)) {
             EXPECT_TRUE (echoed[c.kind].GetBool ()) << c.rule;
+        }
     }
     const rapidjson::Document listed = Json (peer_.Request ("GET", "/__control/fail").body);
     ASSERT_TRUE (listed.IsArray ());
