@@ -240,8 +240,9 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
                 ChromiumHost::Get ().OnEnd (why, startedGeneration);
             });
         });
-    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment (), settings.startBound},
-                         error)) {
+    if (!started->Start (
+            {settings.program, arguments, settings.errorLog, Environment (), settings.startBound, settings.startLimit},
+            error)) {
         started.reset ();  // ended with its helpers before its folders go
         return Fail (error);
     }
