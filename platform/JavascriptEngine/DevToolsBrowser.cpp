@@ -42,8 +42,9 @@ std::string HowItEnded (int status)
     return "ended with status " + std::to_string (status);
 }
 
-// The processor time a process has used so far (its threads', and its children's that it waited
-// for), in clock ticks; -1 when it cannot be read.
+// The processor time a child of this process has used so far (its threads', and its children's
+// that it waited for), in clock ticks; -1 when it cannot be read. A /proc of another process
+// namespace (not mounted anew in this one) shows another process by that number: it is not taken.
 long long ProcessorTicks (pid_t process)
 {
     std::ifstream file ("/proc/" + std::to_string (process) + "/stat");
@@ -56,8 +57,12 @@ long long ProcessorTicks (pid_t process)
     if (nameEnd == std::string::npos)
         return -1;
     std::istringstream fields (stat.substr (nameEnd + 1));
+    std::string state;
+    pid_t parent = -1;
+    if (!(fields >> state >> parent) || parent != getpid ())
+        return -1;
     std::string skipped;
-    for (int field = 3; field <= 13; ++field)
+    for (int field = 5; field <= 13; ++field)
         fields >> skipped;
     long long total = 0;
     for (int field = 14; field <= 17; ++field) {
