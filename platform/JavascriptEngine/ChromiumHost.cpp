@@ -77,9 +77,9 @@ std::filesystem::path TemporaryFolder ()
 
 // Removes this user's browser folders whose host ended without removing them (killed, crashed):
 // their owner file is no longer locked. A folder still being made (owner file empty) or of another
-// kind (no owner file) stays. A folder's maker locks its owner file before it writes it: an empty
-// one is never locked here, since holding its lock even for a moment would make the maker's own
-// lock fail.
+// kind (no owner file, or one that is not a regular file) stays. A folder's maker locks its owner
+// file before it writes it: an empty one is never locked here, since holding its lock even for a
+// moment would make the maker's own lock fail.
 void RemoveAbandonedFolders (const std::filesystem::path& base)
 {
     std::error_code code;
@@ -89,11 +89,15 @@ void RemoveAbandonedFolders (const std::filesystem::path& base)
         if (name.rfind (kFolderPrefix, 0) != 0 || lstat (entry.path ().c_str (), &info) != 0 ||
             !S_ISDIR (info.st_mode) || info.st_uid != geteuid ())
             continue;
-        const int owner = open ((entry.path () / kOwnerFile).c_str (), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // Opened so that it cannot block: a FIFO (or a device) in its place would wait for a writer
+        // for ever, and it is no owner file anyway.
+        const int owner =
+            open ((entry.path () / kOwnerFile).c_str (), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (owner < 0)
             continue;
         struct stat ownerInfo {};
-        if (fstat (owner, &ownerInfo) == 0 && ownerInfo.st_size > 0 && flock (owner, LOCK_EX | LOCK_NB) == 0) {
+        if (fstat (owner, &ownerInfo) == 0 && S_ISREG (ownerInfo.st_mode) && ownerInfo.st_size > 0 &&
+            flock (owner, LOCK_EX | LOCK_NB) == 0) {
             std::error_code ignored;
             std::filesystem::remove_all (entry.path (), ignored);
         }
@@ -238,8 +242,9 @@ DevToolsBrowser* ChromiumHost::Browser (std::string& error)
                 ChromiumHost::Get ().OnEnd (why, startedGeneration);
             });
         });
-    if (!started->Start ({settings.program, arguments, settings.errorLog, Environment (), settings.startBound},
-                         error)) {
+    if (!started->Start (
+            {settings.program, arguments, settings.errorLog, Environment (), settings.startBound, settings.startLimit},
+            error)) {
         started.reset ();  // ended with its helpers before its folders go
         return Fail (error);
     }

@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "DevToolsMessageReader.hpp"
 #include "GSDebug.hpp"
@@ -37,6 +40,38 @@ std::string HowItEnded (int status)
                (name != nullptr ? " (SIG" + std::string (name) + ")" : std::string ());
     }
     return "ended with status " + std::to_string (status);
+}
+
+// The processor time a child of this process has used so far (its threads', and its children's
+// that it waited for), in clock ticks; -1 when it cannot be read. A /proc of another process
+// namespace (not mounted anew in this one) shows another process by that number: it is not taken.
+long long ProcessorTicks (pid_t process)
+{
+    std::ifstream file ("/proc/" + std::to_string (process) + "/stat");
+    std::string stat;
+    if (!std::getline (file, stat))
+        return -1;
+    // After the name in parentheses (which may hold anything): fields 3 to 13, then utime, stime,
+    // cutime and cstime.
+    const std::size_t nameEnd = stat.rfind (')');
+    if (nameEnd == std::string::npos)
+        return -1;
+    std::istringstream fields (stat.substr (nameEnd + 1));
+    std::string state;
+    pid_t parent = -1;
+    if (!(fields >> state >> parent) || parent != getpid ())
+        return -1;
+    std::string skipped;
+    for (int field = 5; field <= 13; ++field)
+        fields >> skipped;
+    long long total = 0;
+    for (int field = 14; field <= 17; ++field) {
+        long long ticks = 0;
+        if (!(fields >> ticks))
+            return -1;
+        total += ticks;
+    }
+    return total;
 }
 
 }  // namespace
@@ -133,28 +168,62 @@ bool DevToolsBrowser::Start (const DevToolsLaunch& launch, std::string& error)
     output = outputPipe[0];
     answered = launch.answerBound.count () == 0;
     reader = std::thread ([this] { ReadLoop (); });
-    return answered || AwaitAnswer (launch.answerBound, error);
+    return answered || AwaitAnswer (launch, error);
 }
 
-bool DevToolsBrowser::AwaitAnswer (std::chrono::milliseconds bound, std::string& why)
+bool DevToolsBrowser::AwaitAnswer (const DevToolsLaunch& launch, std::string& why)
 {
-    const auto deadline = std::chrono::steady_clock::now () + bound;
-    std::string reply;
-    const bool hadReply = Call ("Browser.getVersion", "", "", reply, bound);
+    using Clock = std::chrono::steady_clock;
+    const auto begun = Clock::now ();
+    const auto limit = launch.answerLimit.count () > 0 ? begun + launch.answerLimit : Clock::time_point::max ();
+    long id = 0;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        id = ++nextId;
+        replies[id] = Reply ();
+        lastOutput = begun;
+    }
+    // A command the pipe refused is a browser ending: the reader thread sees its end soon.
+    const bool written = Write (id, "Browser.getVersion", "", "");
+    // A start on a crowded machine may take long; a browser that will never answer shows no more
+    // signs of life, or, busy, reaches the limit. Its processor time is looked at only when it has
+    // written nothing for a whole bound.
+    auto lifeSeen = begun;
+    long long ticks = ProcessorTicks (child);
+    bool quiet = false;
     std::unique_lock<std::mutex> lock (mutex);
-    if (hadReply && !ended) {
+    const auto settled = [&] { return ended || (written && replies[id].done); };
+    while (!settled ()) {
+        lifeSeen = std::max (lifeSeen, lastOutput);
+        const auto now = Clock::now ();
+        if (now >= limit)
+            break;
+        if (now >= lifeSeen + launch.answerBound) {
+            lock.unlock ();
+            const long long ticksNow = ProcessorTicks (child);
+            lock.lock ();
+            quiet = ticksNow == ticks;
+            if (quiet)
+                break;
+            ticks = ticksNow;
+            lifeSeen = now;
+        }
+        replied.wait_until (lock, std::min (lifeSeen + launch.answerBound, limit), settled);
+    }
+    const Reply reply = std::move (replies[id]);
+    replies.erase (id);
+    if (reply.done && reply.ok && !ended) {
         answered = true;
         return true;
     }
-    // A command the pipe refused is a browser ending: the reader thread sees its end soon.
-    replied.wait_until (lock, deadline, [this] { return ended; });
     if (ended) {
         lock.unlock ();
-        why = program + " " + HowEnded () + (hadReply ? " just after" : " before") +
+        why = program + " " + HowEnded () + (reply.done ? " just after" : " before") +
               " it answered on its DevTools pipe; " + OutputEnd ();
         return false;
     }
     lock.unlock ();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now () - begun);
     // It may be busy or stuck: either way it is no browser to work with. Its whole group goes, so
     // its pipes close and the reader thread takes what it wrote.
     kill (-child, SIGKILL);
@@ -162,8 +231,17 @@ bool DevToolsBrowser::AwaitAnswer (std::chrono::milliseconds bound, std::string&
     replied.wait_for (lock, kExitBound, [this] { return ended; });
     lock.unlock ();
     Reap (kExitBound);
-    why = program + " did not answer on its DevTools pipe within " + std::to_string (bound.count ()) +
-          " ms and was ended; " + OutputEnd ();
+    if (reply.done)
+        why = program + " refused its first command on its DevTools pipe and was ended; ";
+    else if (quiet)
+        why = program +
+              " did not answer on its DevTools pipe and showed no sign of life (output, processor time) for " +
+              std::to_string (launch.answerBound.count ()) + " ms, " + std::to_string (waited.count ()) +
+              " ms after its start, and was ended; ";
+    else
+        why = program + " did not answer on its DevTools pipe within " + std::to_string (launch.answerLimit.count ()) +
+              " ms of its start, the most a start may take, and was ended; ";
+    why += OutputEnd ();
     return false;
 }
 
@@ -362,6 +440,7 @@ ssize_t DevToolsBrowser::ReadOutput (std::vector<char>& buffer)
         log = -1;
     }
     std::lock_guard<std::mutex> lock (mutex);
+    lastOutput = std::chrono::steady_clock::now ();
     outputTail.append (buffer.data (), static_cast<std::size_t> (n));
     if (outputTail.size () > kOutputKept) {
         // From the first whole line within the bytes kept.

@@ -36,9 +36,12 @@ struct ChromiumSettings {
     // reason either way).
     std::string errorLog;
     std::chrono::milliseconds commandBound {30000};
-    // How long a started browser has to answer its first command; one that does not is ended (0:
-    // not waited for).
+    // How long a started browser that has not answered its first command yet may go without a
+    // sign of life (output, processor time); one that does is ended (0: not waited for). A start
+    // on a crowded machine is slow, not silent: it is waited for.
     std::chrono::milliseconds startBound {20000};
+    // How long a start may take at most, signs of life or not: a browser busy for ever is ended too.
+    std::chrono::milliseconds startLimit {180000};
     int width = 1024;
     int height = 768;
 };

@@ -27,8 +27,11 @@ struct DevToolsLaunch {
     std::vector<std::string> arguments;    // after the program's name; the pipe option is added
     std::string errorLog;                  // a copy of the browser's standard output and error; none when empty
     std::vector<std::string> environment;  // "NAME=value": all the browser sees of an environment
-    // When set, Start waits until the browser answers a first command, at most this long.
+    // When set, Start waits until the browser answers a first command, as long as it shows signs of
+    // life (writes to its output, uses processor time): it is given up once it has shown none for
+    // answerBound, or once answerLimit (when set) has passed since its start, whichever comes first.
     std::chrono::milliseconds answerBound {0};
+    std::chrono::milliseconds answerLimit {0};
 };
 
 class DevToolsBrowser {
@@ -44,7 +47,8 @@ public:
 
     // Starts the program (a path, not looked up) without a shell. False, with the reason in error,
     // when it cannot start; with an answer bound also when it ended before it answered (how: its
-    // exit status) or did not answer in time (it is then ended), followed by the end of its
+    // exit status) or did not answer in time (it is then ended, and the reason tells whether it
+    // showed no sign of life or reached the limit), followed by the end of its
     // standard error. Such an end is told only here, never to the end listener.
     bool Start (const DevToolsLaunch& launch, std::string& error);
     // For a browser that ended: how (its exit status, waited for at most a few seconds) and the
@@ -78,7 +82,7 @@ private:
         std::string text;
     };
 
-    bool AwaitAnswer (std::chrono::milliseconds bound, std::string& why);
+    bool AwaitAnswer (const DevToolsLaunch& launch, std::string& why);
     bool Write (long id, const std::string& method, const std::string& params, const std::string& sessionId);
     void ReadLoop ();
     // Reads what the browser wrote to its output pipe; 0 at its end, -1 with errno (EAGAIN when
@@ -109,6 +113,7 @@ private:
     bool ended = false;
     bool answered = false;   // its first command was answered: an end is news for the listener
     std::string outputTail;  // the last bytes of its standard output and error
+    std::chrono::steady_clock::time_point lastOutput;  // when it last wrote to its output
     std::size_t malformed = 0;
     std::mutex writeMutex;
 };

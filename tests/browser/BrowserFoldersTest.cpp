@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "ChromiumEngine.hpp"
@@ -109,8 +111,9 @@ struct OtherHost {
     }
 };
 
-// Starts a host that starts its browser and tells "started" or why not.
-OtherHost StartHost (testsupport::FlockHold hold)
+// Starts a host that starts its browser and tells "started" or why not; its owner files' flock is
+// held when asked for.
+OtherHost StartHost (std::optional<testsupport::FlockHold> hold = std::nullopt)
 {
     OtherHost host;
     int told[2];
@@ -119,7 +122,8 @@ OtherHost StartHost (testsupport::FlockHold hold)
         return host;
     host.pid = fork ();
     if (host.pid == 0) {
-        testsupport::HoldOwnerFileFlock (hold, told[1], release[0]);
+        if (hold)
+            testsupport::HoldOwnerFileFlock (*hold, told[1], release[0]);
         std::string outcome;
         {
             StandIn::ChromiumEngine engine;
@@ -169,6 +173,43 @@ TEST_F (BrowserFoldersTest, AScanBetweenAFoldersMakingAndItsLockLeavesBothBrowse
     const int scannerEnd = scanner.End ();
     EXPECT_TRUE (WIFEXITED (makerEnd) && WEXITSTATUS (makerEnd) == 0);
     EXPECT_TRUE (WIFEXITED (scannerEnd) && WEXITSTATUS (scannerEnd) == 0);
+}
+
+// A folder of this user's that looks like a browser folder but whose owner.lock is no regular
+// file is of another kind: a start neither waits on it (a FIFO's open would wait for a writer for
+// ever, and so would every later start) nor removes it. The start runs in another host, so that
+// a start that waits fails here after a minute instead of holding the test.
+TEST_F (BrowserFoldersTest, AnOwnerFileThatIsNoRegularFileNeitherHoldsAStartNorGoes)
+{
+    struct Case {
+        const char* what;
+        int (*make) (const char* path);
+        bool (*is) (const std::filesystem::path& path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [] (const char* path) { return mkfifo (path, 0600); },
+         [] (const std::filesystem::path& path) { return std::filesystem::is_fifo (path); }},
+        {"a folder", [] (const char* path) { return mkdir (path, 0700); },
+         [] (const std::filesystem::path& path) { return std::filesystem::is_directory (path); }},
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path () / "standin-browser-other";
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        std::filesystem::create_directory (folder);
+        std::filesystem::permissions (folder, std::filesystem::perms::owner_all);
+        const std::filesystem::path owner = folder / "owner.lock";
+        ASSERT_EQ (c.make (owner.c_str ()), 0) << std::strerror (errno);
+
+        OtherHost host = StartHost ();
+        ASSERT_GT (host.pid, 0);
+        const std::string said = host.Rest ();
+        if (said.empty ())
+            kill (host.pid, SIGKILL);  // still waiting after a minute
+        EXPECT_EQ (said, "started") << "the start did not end within a minute";
+        host.End ();
+        EXPECT_TRUE (c.is (owner)) << "the folder of another kind stays";
+        std::filesystem::remove_all (folder);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A browser program that cannot serve pages: it exits, is ended by a signal, never answers on its
-// DevTools pipe, or answers and ends at its first page. The host tells why at once (how it ended,
-// with its exit status, and the end of its standard error), leaves none of its folders or
-// processes behind and does not start it again, however often the page is used.
+// DevTools pipe (silent, or busy for ever), or answers and ends at its first page. The host tells
+// why at once (how it ended, with its exit status, and the end of its standard error), leaves none
+// of its folders or processes behind and does not start it again, however often the page is used.
+// One that starts slowly but shows signs of life meanwhile, as on a crowded machine, is waited for.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -50,6 +51,7 @@ struct Case {
     const char* what;
     std::string script;  // the program's shell script once it has noted its start
     std::chrono::milliseconds startBound;
+    std::chrono::milliseconds startLimit;
     std::vector<std::string> reason;  // parts of the reason the host gives
     bool toldAtFirstUse;              // else at the next use, once the page has met the browser's end
 };
@@ -60,21 +62,34 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
         {"exits",
          "echo 'cannot open the display' >&2; exit 3",
          10min,
+         10min,
          {"exited with status 3 before it answered", "cannot open the display"},
          true},
         {"is ended by a signal",
          "echo 'Socket path too long' >&2; ulimit -c 0; kill -s ABRT $$",
          10min,
+         10min,
          {"was ended by signal 6 (SIGABRT) before it answered", "Socket path too long"},
          true},
-        // The bound is what is tested here: a program that never answers is ended after it.
+        // The bound is what is tested here: a program that never answers and shows no more sign of
+        // life is ended after it.
         {"never answers",
          "echo waiting >&2; exec sleep 600",
          2s,
-         {"did not answer on its DevTools pipe within 2000 ms and was ended"},
+         10min,
+         {"did not answer on its DevTools pipe and showed no sign of life (output, processor time) for 2000 ms",
+          "and was ended", "waiting"},
+         true},
+        // And the limit: a program busy for ever is ended however alive it seems.
+        {"never answers, busy",
+         "echo spinning >&2; while :; do :; done",
+         2s,
+         6s,
+         {"did not answer on its DevTools pipe within 6000 ms of its start", "and was ended", "spinning"},
          true},
         {"ends at its first page",
          "exec '" + testsupport::NodeBinary () + "' '" + testsupport::PeersDir () + "/page-refusing-browser.js'",
+         10min,
          10min,
          {"ended before it showed a page", "exited with status 4", "no page can be made here"},
          false},
@@ -90,6 +105,7 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
         StandIn::ChromiumSettings settings;
         settings.program = program.string ();
         settings.startBound = c.startBound;
+        settings.startLimit = c.startLimit;
         StandIn::UseChromium (settings);
         StandIn::ClearDebugOutput ();
         {
@@ -126,6 +142,34 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
         StandIn::RunPending ();
         EXPECT_EQ (Count (StandIn::DebugOutput (), "starts again"), 0u);
         EXPECT_EQ (Count (StandIn::DebugOutput (), "the browser did not start"), 1u);
+        StandIn::StopChromium ();
+    }
+    StandIn::SetBrowserEngineFactory ({});
+}
+
+// A start that is slow but alive, as on a crowded machine: the browser answers its first command
+// three bounds after its start, and shows meanwhile only output, or only processor time. It is
+// waited for, and serves the page.
+TEST (ChromiumStartTest, ABrowserThatStartsSlowlyButShowsLifeIsWaitedFor)
+{
+    for (const char* sign : {"output", "busy"}) {
+        SCOPED_TRACE (sign);
+        const testsupport::ScratchFolder scratch;
+        const std::filesystem::path program = scratch / "browser";
+        testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::NodeBinary () + "' '" +
+                                              testsupport::PeersDir () + "/slow-starting-browser.js' " + sign +
+                                              " 6000\n");
+        std::filesystem::permissions (program, std::filesystem::perms::owner_all);
+        StandIn::ChromiumSettings settings;
+        settings.program = program.string ();
+        settings.startBound = 2s;
+        StandIn::UseChromium (settings);
+        {
+            StandIn::ChromiumEngine engine;
+            std::string json;
+            EXPECT_TRUE (engine.Evaluate ("1", json)) << json;
+            EXPECT_EQ (StandIn::ChromiumStartFailure (), "");
+        }
         StandIn::StopChromium ();
     }
     StandIn::SetBrowserEngineFactory ({});
