@@ -7,6 +7,7 @@
 #include "DGDialog.hpp"
 #include "PageCalls.hpp"
 #include "StandIn/Host.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
 namespace standin {
@@ -54,7 +55,8 @@ void DialogBlocks::Post (const Action& block)
         if (dialog == nullptr) {
             run->failures.push_back (step + "no dialog was open when its actions came to be played");
         } else {
-            const std::string title = dialog->GetTitle ().ToUtf8 ();
+            // The title as the failure finds it (its page may have set it), escaped: it is the page's.
+            const auto title = [dialog] { return StandIn::PrintableLine (dialog->GetTitle ().ToUtf8 ()); };
             std::ostringstream errors;
             ++playing;
             const bool played = player (inside, errors);
@@ -63,17 +65,17 @@ void DialogBlocks::Post (const Action& block)
             const StandIn::ChromiumEngine* const page = ShownChromiumPage ();
             std::string lost;
             if (!played) {
-                run->failures = InTheDialog (errors.str (), title, run->line);
+                run->failures = InTheDialog (errors.str (), title (), run->line);
             } else if (!StandIn::RunUntil (
                            [&] {
                                lost = PageLost (page);
                                return dialog->IsCloseRequested () || !lost.empty ();
                            },
                            bound)) {
-                run->failures.push_back (step + "the dialog \"" + title + "\" stayed open " +
+                run->failures.push_back (step + "the dialog \"" + title () + "\" stayed open " +
                                          std::to_string (bound.count ()) + " s after its actions");
             } else if (!dialog->IsCloseRequested ()) {
-                run->failures.push_back (step + "the dialog \"" + title +
+                run->failures.push_back (step + "the dialog \"" + title () +
                                          "\" can no longer be closed by its page: " + lost);
             }
             // Left open, the dialog would hold the session for ever.

@@ -2,6 +2,7 @@
 
 #include "DGDialog.hpp"
 #include "Host/EventLoop.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
 namespace standin {
@@ -56,9 +57,9 @@ bool UnansweredDialogs::ServeOne ()
     if (dialog->IsCloseRequested ())
         return true;  // its page closed it as the bound passed
     failures.push_back ("line " + std::to_string (current.line) + " (" + current.text + "): the dialog \"" +
-                        dialog->GetTitle ().ToUtf8 () + "\" opened and no dialog block was left to answer it; it " +
-                        "stayed open " + std::to_string (current.bound.count () / 1000) +
-                        " s, then the host cancelled it");
+                        StandIn::PrintableLine (dialog->GetTitle ().ToUtf8 ()) +
+                        "\" opened and no dialog block was left to answer it; it " + "stayed open " +
+                        std::to_string (current.bound.count () / 1000) + " s, then the host cancelled it");
     dialog->PostCloseRequest (DG::ModalDialog::Cancel);
     return true;
 }
