@@ -41,7 +41,8 @@ else
   [[ $code -eq 1 ]] || fail "the run ended with code $code (wanted 1)" "$2"
   has "${unreachable}check the network connection, then choose the menu item again\.$" ||
     fail "no add-on's report of the unreachable sign-in service" "$2"
-  has "^Sign-in failed: no completed sign-in within $wait s$" || fail "the session did not end at its sign-in wait" "$2"
+  has "^line 2 \(wait-for signed-in $wait\): no completed sign-in within $wait s$" ||
+    fail "the session did not end at its sign-in wait" "$2"
   ! has '^Signed (in|out)' || fail "the session went on past its sign-in wait" "$2"
 fi
 exit $status
