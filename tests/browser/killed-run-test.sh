@@ -34,7 +34,7 @@ descendants () {
 find_host () {
   local pid name
   for pid in $(descendants "$run"); do
-    read -r name <"/proc/$pid/comm" 2>/dev/null || continue
+    { read -r name <"/proc/$pid/comm"; } 2>/dev/null || continue
     [[ "$name" == corvanta_standi* ]] && echo "$pid" && return 0
   done
   return 1
@@ -45,7 +45,7 @@ find_browser () {
   local pid words
   for pid in $(pgrep -P "$host"); do
     # Chromium rewrites its command line as one text, its words separated by spaces.
-    mapfile -d '' -t words <"/proc/$pid/cmdline" 2>/dev/null || continue
+    { mapfile -d '' -t words <"/proc/$pid/cmdline"; } 2>/dev/null || continue
     words=" ${words[*]} "
     [[ "$words" == *" --user-data-dir=$user_tmp/"* && "$words" != *" --type="* ]] && echo "$pid" && return 0
   done
@@ -80,6 +80,14 @@ kill -STOP -- "-$browser"
 kill -9 "$host"
 code=0
 wait "$run" || code=$?
+# Where the machine refuses the run its PID namespace, the run says so and a killed host's browser
+# ends only by itself, once it sees its pipe closed: nothing here to hold the run to.
+if grep -q '^run: this machine refuses the session a PID namespace' "$case_folder/run.out"; then
+  kill -KILL -- "-$browser" 2>/dev/null
+  [[ "$short" == /tmp/standin-browser-tmp-* ]] && rm -rf "$short"
+  echo "killed-run-test: this machine refuses the run a PID namespace (scripts/run.sh said so)"
+  exit 77
+fi
 if kill -0 -- "-$browser" 2>/dev/null; then
   left="$(pgrep -g "$browser" | wc -l)"
   kill -KILL -- "-$browser"
