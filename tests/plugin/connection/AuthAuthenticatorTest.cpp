@@ -2,7 +2,9 @@
 // address, the redirect through the add-on's listener, the code exchange, renewal and release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -198,7 +200,8 @@ TEST_F (AuthenticatorPeerTest, RedirectExchangesTheCodeAsAPublicPkceClient)
     ASSERT_TRUE (token.HasValue ());
     EXPECT_FALSE (token->bearerToken.Get ().IsEmpty ());
     EXPECT_FALSE (token->refreshToken.Get ().IsEmpty ());
-    EXPECT_EQ (token->validity.Get (), before + 60);  // the provider's access token lifetime
+    // The provider's access token lifetime (60 s) from the request, less the quarter renewed early.
+    EXPECT_EQ (token->validity.Get (), before + 45);
     EXPECT_EQ (RestStatus (Bearer (token)), 200);
 
     const auto exchanges = TokenRequests (*peer);
@@ -375,7 +378,7 @@ TEST_F (AuthenticatorPeerTest, TokenAnswerNeedsAnAccessTokenAndALifetime)
         const auto token = Engine ()->RetrieveToken ();
         ASSERT_EQ (token.HasValue (), c.token);
         if (c.token) {
-            EXPECT_EQ (token->validity.Get (), clock.Now () + 120);
+            EXPECT_EQ (token->validity.Get (), clock.Now () + 90);  // 120 s less 30 s
             EXPECT_TRUE (token->refreshToken.HasValue ());
         }
     }
@@ -418,7 +421,7 @@ TEST_F (AuthenticatorPeerTest, ExpiredTokenIsRenewedFromTheSecondOfItsValidity)
     ASSERT_TRUE (renewed.HasValue ());
     EXPECT_NE (Bearer (renewed), first.bearerToken.Get ().ToUtf8 ());
     EXPECT_NE (renewed->refreshToken.Get (), first.refreshToken.Get ()) << "the provider rotates a public client's";
-    EXPECT_EQ (renewed->validity.Get (), clock.Now () + 60);
+    EXPECT_EQ (renewed->validity.Get (), clock.Now () + 45);  // 60 s less 15 s
     EXPECT_EQ (RestStatus (Bearer (renewed)), 200);
 
     const auto requests = TokenRequests (*peer);
@@ -431,6 +434,26 @@ TEST_F (AuthenticatorPeerTest, ExpiredTokenIsRenewedFromTheSecondOfItsValidity)
     // The renewed token is kept: no further request while it is valid.
     EXPECT_EQ (Bearer (Engine ()->RetrieveToken ()), Bearer (renewed));
     EXPECT_EQ (TokenRequests (*peer).size (), 2u);
+}
+
+// The provider counts a token's lifetime from when it issued the token, so the add-on counts from
+// when it asked: an answer that took long to arrive has used up part of the lifetime already.
+TEST_F (AuthenticatorPeerTest, LifetimeCountsFromTheRenewalRequestNotFromItsLateAnswer)
+{
+    Start ();
+    const Token first = SignedIn ();
+    const GSTime start = first.validity.Get ();
+    const std::size_t asked = TokenRequests (*peer).size ();
+    // The clock reads 10 s later once the provider has the renewal request: its answer took that long.
+    const CloudPeer* provider = peer.get ();
+    Engine ()->SetClock (
+        [provider, asked, start] { return TokenRequests (*provider).size () > asked ? start + 10 : start; });
+    const auto renewed = Engine ()->RetrieveToken ();
+    Engine ()->SetClock (clock.Function ());
+    ASSERT_TRUE (renewed.HasValue ());
+    EXPECT_NE (Bearer (renewed), first.bearerToken.Get ().ToUtf8 ());
+    EXPECT_EQ (renewed->validity.Get (), start + 45) << "60 s from the request, less 15 s renewed early";
+    EXPECT_EQ (TokenRequests (*peer).size (), asked + 1);
 }
 
 // With the host clock and a provider that issues one-second access tokens.
@@ -451,6 +474,42 @@ TEST_F (AuthenticatorPeerTest, ShortLivedTokenIsRenewedOnTheHostClock)
     ASSERT_TRUE (renewed.HasValue ());
     EXPECT_NE (Bearer (renewed), first.bearerToken.Get ().ToUtf8 ());
     EXPECT_EQ (TokenRequests (*peer).size (), before + 1);
+}
+
+// With the host clock and a provider that issues four-second access tokens: every token handed out
+// still lives at the service for a quarter of its lifetime (1 s), however late the provider's
+// answer came, so a request started with it is not refused on its way. Handing one out in its
+// last moments failed whatever page call's request then arrived after the end, on a busy machine.
+TEST_F (AuthenticatorPeerTest, TokenHandedOutOutlivesItsRequestsJourney)
+{
+    CloudPeerOptions options;
+    options.accessTtlSeconds = 4;
+    Start (options);
+    Engine ()->SetClock ([] { return TIGetTime (); });
+    SignedIn ();
+    const auto unixNow = [] {
+        return std::chrono::duration<double> (std::chrono::system_clock::now ().time_since_epoch ()).count ();
+    };
+    std::string current;
+    double serviceEnd = 0;  // the provider's end of the current token
+    double shortest = 1e9;  // the least time a token handed out had left at the service, in seconds
+    int tokens = 0;
+    // Each token's whole validity is walked through in steps of 0.1 s, up to its renewal.
+    const auto bound = std::chrono::steady_clock::now () + std::chrono::seconds (60);
+    while (tokens < 3 && std::chrono::steady_clock::now () < bound) {
+        const double asked = unixNow ();
+        const std::string token = Bearer (Engine ()->RetrieveToken ());
+        ASSERT_FALSE (token.empty ()) << "signed out";
+        if (token != current) {
+            current = token;
+            ++tokens;
+            serviceEnd = NewestAccessTokenEnd (*peer);
+        }
+        shortest = std::min (shortest, serviceEnd - asked);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    EXPECT_EQ (tokens, 3) << "two renewals within the bound";
+    EXPECT_GE (shortest, 1.0) << "a token was handed out with less than a quarter of its lifetime left";
 }
 
 TEST_F (AuthenticatorPeerTest, RenewalAnswerWithoutRefreshTokenKeepsTheOldOne)

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace authtest {
@@ -88,6 +89,21 @@ std::vector<RecordedRequest> Recorded (const testsupport::CloudPeer& peer, const
 std::vector<RecordedRequest> TokenRequests (const testsupport::CloudPeer& peer)
 {
     return Recorded (peer, "POST", "/connect/token");
+}
+
+double NewestAccessTokenEnd (const testsupport::CloudPeer& peer)
+{
+    const std::string json = peer.Request ("GET", "/__control/tokens").body;
+    rapidjson::Document doc;
+    doc.Parse (json.c_str (), json.size ());
+    if (doc.HasParseError () || !doc.IsObject () || !doc.HasMember ("accessTokens") || !doc["accessTokens"].IsArray ())
+        throw std::runtime_error ("the peer's tokens are no JSON object with accessTokens: " + json.substr (0, 200));
+    double newest = 0;
+    for (const auto& token : doc["accessTokens"].GetArray ()) {
+        if (token.IsObject () && token.HasMember ("exp") && token["exp"].IsNumber ())
+            newest = std::max (newest, token["exp"].GetDouble ());
+    }
+    return newest;
 }
 
 Pairs DecodePairs (const std::string& encoded)

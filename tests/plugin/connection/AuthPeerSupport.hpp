@@ -32,6 +32,10 @@ std::vector<RecordedRequest> Recorded (const testsupport::CloudPeer& peer, const
                                        const std::string& path);
 std::vector<RecordedRequest> TokenRequests (const testsupport::CloudPeer& peer);
 
+// The end (Unix seconds) of the access token the provider issued last, as the provider counts it
+// (its "exp"); 0 when it holds no live access token.
+double NewestAccessTokenEnd (const testsupport::CloudPeer& peer);
+
 // name=value pairs of a form body or query, percent-decoded ('+' as blank), in order.
 Pairs DecodePairs (const std::string& encoded);
 // The query pairs of an address (empty without '?').

@@ -103,7 +103,8 @@ TEST_F (FacadePeerTest, QueriesGiveTheEnginesToken)
     EXPECT_EQ (Facade ()->getToken (), token->bearerToken.Get ());
     EXPECT_EQ (Facade ()->getRefreshToken (), token->refreshToken.Get ());
     ASSERT_TRUE (Facade ()->getTokenExpiration ().HasValue ());
-    EXPECT_EQ (Facade ()->getTokenExpiration ().Get (), clock.Now () + 60);
+    // The provider's 60 s less the quarter the token is renewed early.
+    EXPECT_EQ (Facade ()->getTokenExpiration ().Get (), clock.Now () + 45);
     EXPECT_EQ (
         peer->Request ("GET", "/v3/hubs", {{"Authorization", "Bearer " + Facade ()->getToken ().ToUtf8 ()}}).status,
         200);
@@ -118,12 +119,12 @@ TEST_F (FacadePeerTest, QueriesRenewAnExpiredToken)
     const GS::UniString renewed = Facade ()->getToken ();
     EXPECT_FALSE (renewed.IsEmpty ());
     EXPECT_NE (renewed, first);
-    EXPECT_EQ (Facade ()->getTokenExpiration ().Get (), validity + 60);
+    EXPECT_EQ (Facade ()->getTokenExpiration ().Get (), validity + 45);
     EXPECT_TRUE (Facade ()->IsAuthenticated ());
     EXPECT_EQ (TokenRequests (*peer).size (), 2u);
 
     // A failed renewal signs out.
-    clock.Set (validity + 60);
+    clock.Set (validity + 45);
     peer->Request ("POST", "/__control/revoke");
     ExpectSignedOut ();
     EXPECT_EQ (TokenRequests (*peer).size (), 3u);

@@ -1,9 +1,12 @@
 // The session, hub, project and issue-list page handlers after a real sign-in against the cloud
 // peer (identity provider and service), each case in its own network namespace and process.
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -21,6 +24,7 @@
 #include "ScratchFiles.hpp"
 #include "SessionDeployment.hpp"
 #include "bridge/WebIncommingInteractions.hpp"
+#include "connection/Auth_Authenticator.hpp"
 #include "connection/srv_Authentication.hpp"
 #include "json/Json.hpp"
 #include "srv_AppState.hpp"
@@ -182,6 +186,43 @@ TEST_F (SessionHandlersTest, SetActiveProjectRefusesAnUnknownHubOrAnIncompleteRe
     EXPECT_FALSE (WebIncommingInteractions::GetIssues (R"({"Page":1})").HasValue ());
     EXPECT_FALSE (WebIncommingInteractions::GetCurrentHubUserInfo ().HasValue ());
     EXPECT_EQ (Recorded ().size (), before);
+}
+
+// The issue page's setActiveProject in the last quarter of the token's life, whose requests reach
+// the service only after the token's end: held back here, the call is made once the service refuses
+// the token, while the add-on's clock still reads a second before the token's stated end. The
+// add-on renews the token first and the project is chosen; with the old token handed out, the hub
+// list was refused and the page showed "failed: the project was not chosen".
+TEST_F (SessionHandlersTest, SetActiveProjectLateInTheTokensLifeChoosesTheProject)
+{
+    session.reset ();  // the listener ends before its peer, which leaves port 443 to the next one
+    peer.reset ();
+    testsupport::CloudPeerOptions options;
+    options.accessTtlSeconds = 4;
+    peer = std::make_unique<testsupport::CloudPeer> (options);
+    session = std::make_unique<authtest::SignedInSession> (*peer);
+    const auto engine = velmora::authentication::Authenticator::getInstance ();
+    const auto now = std::make_shared<std::atomic<GSTime>> (TIGetTime ());
+    engine->SetClock ([now] { return now->load (); });
+    SignIn ();
+    const auto first = engine->RetrieveToken ();
+    ASSERT_TRUE (first.HasValue ());
+    const std::string firstToken = first->bearerToken.Get ().ToUtf8 ();
+    *now = *now + 3;  // a second before the end of the provider's 4 s
+
+    const auto refused = [&] {
+        return peer->Request ("GET", "/v3/hubs", {{"Authorization", "Bearer " + firstToken}}).status == 401;
+    };
+    const auto bound = std::chrono::steady_clock::now () + std::chrono::seconds (30);
+    while (!refused () && std::chrono::steady_clock::now () < bound)
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    ASSERT_TRUE (refused ()) << "the service still takes the first token after 30 s";
+
+    EXPECT_TRUE (
+        WebIncommingInteractions::SetActiveProject (R"({"Hub":")" + std::string (kNordbau) + R"(","ProjectId":101})"));
+    const auto active = WebIncommingInteractions::GetActiveProject ();
+    ASSERT_TRUE (active.HasValue ());
+    EXPECT_EQ (active->Id.Get (), 101);
 }
 
 TEST_F (SessionHandlersTest, GetIssuesPagesTheCurrentProject)

@@ -43,10 +43,20 @@ GS::UniString RandomState ()
     return guid.ToUniString ();
 }
 
-// now + lifetime in 64 bits, clamped to the host's 32-bit time.
-int ValidityFrom (GSTime now, long lifetime)
+// The longest time before the provider's end of a token from which it is renewed.
+constexpr std::int64_t kLongestRenewalMargin = 30;
+
+// The host time from which a token is renewed, in 64 bits, clamped to the host's 32-bit time.
+// The lifetime counts from when the token was asked for (sent): the provider's count starts when it
+// issued the token, before its answer arrived, however late that was. And the token is renewed a
+// quarter of its lifetime (at most 30 s) before that end, so that a request started with it has
+// that long to reach the service: one that arrived after the end was refused, and the page call or
+// upload it served failed, on a busy machine in any step of the user's session.
+int ValidityFrom (GSTime sent, long lifetime)
 {
-    const std::int64_t end = static_cast<std::int64_t> (now) + static_cast<std::int64_t> (lifetime);
+    const std::int64_t span = static_cast<std::int64_t> (lifetime);
+    const std::int64_t end =
+        static_cast<std::int64_t> (sent) + span - std::min<std::int64_t> (span / 4, kLongestRenewalMargin);
     return static_cast<int> (
         std::clamp<std::int64_t> (end, std::numeric_limits<int>::min (), std::numeric_limits<int>::max ()));
 }
@@ -339,6 +349,7 @@ GS::Optional<Authenticator::Grant> Authenticator::RequestGrant (const Endpoint& 
     if (endpoint.tokenEndpoint.IsEmpty ())
         return GS::NoValue;
     const IO::URI::URI uri (endpoint.tokenEndpoint);
+    const GSTime sent = endpoint.clock ();
     const auto answer =
         velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::tokenResponse> ().PostUrlForm (uri, form,
                                                                                                             nullptr);
@@ -361,7 +372,7 @@ GS::Optional<Authenticator::Grant> Authenticator::RequestGrant (const Endpoint& 
     Grant grant;
     grant.token.bearerToken.Set (r.access_token.Get ());
     grant.token.refreshToken.Set (refreshToken);
-    grant.token.validity.Set (ValidityFrom (endpoint.clock (), r.expires_in.Get ()));
+    grant.token.validity.Set (ValidityFrom (sent, r.expires_in.Get ()));
     if (r.id_token.HasValue ())
         grant.idToken = r.id_token.Get ();
     return grant;

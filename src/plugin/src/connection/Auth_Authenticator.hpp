@@ -58,8 +58,8 @@ public:
     GS::Optional<Token> ExchangeToken (const GS::UniString& code, const GS::UniString& codeVerifier,
                                        const GS::UniString& sessionState);
 
-    // The current token, renewed first when it has expired; empty when signed out (a failed renewal
-    // signs out).
+    // The current token, renewed first when it is due (its validity, a margin before the provider's
+    // end); empty when signed out (a failed renewal signs out).
     GS::Optional<Token> RetrieveToken ();
 
     // The ID token of the current sign-in (for the end-session request), renewing an expired token

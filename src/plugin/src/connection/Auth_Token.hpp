@@ -14,7 +14,8 @@ public:
     Velmora::Json::SimpleProperty<GS::UniString> bearerToken {GS::UniString ("bearerToken")};
     // The refresh token used for renewal.
     Velmora::Json::SimpleProperty<GS::UniString> refreshToken {GS::UniString ("refreshToken")};
-    // Host time in seconds from which the token counts as expired.
+    // Host time in seconds from which the token counts as expired and is renewed: a margin before
+    // the provider's end, counted from when the token was asked for (Auth_Authenticator.cpp).
     Velmora::Json::SimpleProperty<int> validity {GS::UniString ("validity")};
 };
 
