@@ -13,3 +13,16 @@ lines_as_wanted () {
     fi
   done
 }
+
+# The same for a case that also ended with a code.
+#   outcome_as_wanted CASE CODE WANT FILE PATTERN...
+# Returns 0 when CODE is WANT and FILE's lines are as lines_as_wanted wants them; otherwise says so
+# on standard error, naming the case and showing FILE, and returns 1.
+outcome_as_wanted () {
+  local name="$1" code="$2" want="$3" file="$4"
+  shift 4
+  [[ $code -eq $want ]] && lines_as_wanted "$file" "$@" && return 0
+  echo "$name: ended with $code (wanted $want); wanted the patterns $*; its output:" >&2
+  sed 's/^/  > /' "$file" >&2
+  return 1
+}

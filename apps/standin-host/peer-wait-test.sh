@@ -28,14 +28,7 @@ expect () {
     "its line READY on its standard output" ${program:+"$program"} 2>"$work/report" || code=$?
   kill "$peer" 2>/dev/null
   wait "$peer" 2>/dev/null
-  local failed=0
-  [[ $code -eq $want ]] || failed=1
-  lines_as_wanted "$work/report" "$@" || failed=1
-  if ((failed)); then
-    echo "peer-wait-test: $name: returned $code (wanted $want); wanted the patterns $*; the report:" >&2
-    sed 's/^/  > /' "$work/report" >&2
-    status=1
-  fi
+  outcome_as_wanted "peer-wait-test: $name: the wait" "$code" "$want" "$work/report" "$@" || status=1
 }
 
 expect "ready at once" 'echo READY 443; exec sleep 60' 30 0 '!.'

@@ -33,14 +33,7 @@ expect () {
   local code=0
   PATH="$work/bin:$PATH" ENGINE=scripted ${runner:+"$runner"} "$root/scripts/run.sh" --no-setup \
     --script "$root/apps/standin-host/samples/short-session.txt" >"$work/out" 2>&1 || code=$?
-  local failed=0
-  [[ $code -eq $want ]] || failed=1
-  lines_as_wanted "$work/out" "$@" || failed=1
-  if ((failed)); then
-    echo "run-namespaces-test: $name: the run ended with $code (wanted $want); wanted the patterns $*; its output:" >&2
-    sed 's/^/  > /' "$work/out" >&2
-    status=1
-  fi
+  outcome_as_wanted "run-namespaces-test: $name: the run" "$code" "$want" "$work/out" "$@" || status=1
 }
 
 expect "nothing refused" 'refuse-nothing' '' 0 '^Signed out\.$' '!refuses'
