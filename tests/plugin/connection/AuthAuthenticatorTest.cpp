@@ -19,6 +19,7 @@
 #include "LoopbackClient.hpp"
 #include "SignedInSession.hpp"
 #include "connection/Auth_Authenticator.hpp"
+#include "connection/TlsTrust.hpp"
 
 using namespace authtest;
 using testsupport::BrowserOptions;
@@ -83,6 +84,38 @@ protected:
     int RestStatus (const std::string& accessToken) const
     {
         return peer->Request ("GET", "/v3/hubs", {{"Authorization", "Bearer " + accessToken}}).status;
+    }
+
+    // A way the token endpoint fails a renewal; refused: it answers that the grant is no good.
+    struct RenewalFault {
+        const char* name;
+        std::function<void ()> arrange;
+        bool refused = false;
+        bool unanswered = false;
+    };
+
+    std::vector<RenewalFault> RenewalFaults () const
+    {
+        const char* const token = "^/connect/token$";
+        return {
+            {"connection dropped", [this, token] { DropNext (*peer, "POST", token); }},
+            {"token endpoint 503",
+             [this, token] { peer->Fail ("POST", token, 503, R"({"error":"temporarily_unavailable"})"); }},
+            {"no answer", [this, token] { peer->NoAnswer ("POST", token); }, false, true},
+            {"provider revoked the grant", [this] { peer->Request ("POST", "/__control/revoke"); }, true},
+            {"token endpoint 400", [this, token] { peer->Fail ("POST", token, 400, R"({"error":"invalid_grant"})"); },
+             true},
+        };
+    }
+
+    // RetrieveToken with the fault's renewal; one nobody answers ends at a short network bound.
+    static GS::Optional<Token> FailingRenewal (const RenewalFault& fault)
+    {
+        if (fault.unanswered)
+            velmora::httpClient::tls::SetNetworkTimeout (std::chrono::seconds (2));
+        const auto token = Engine ()->RetrieveToken ();
+        velmora::httpClient::tls::SetNetworkTimeout (std::chrono::milliseconds (0));
+        return token;
     }
 
     ManualClock clock;
@@ -404,6 +437,24 @@ TEST_F (AuthenticatorPeerTest, ValidityDoesNotWrapAroundTheHostTime)
     token = Engine ()->RetrieveToken ();
     ASSERT_TRUE (token.HasValue ());
     EXPECT_EQ (token->validity.Get (), INT_MAX);
+
+    // The longest lifetime a provider can send, now: the end of the host time, and no renewal
+    // before every request (its sum with the time overflowed 64 bits).
+    Engine ()->ReleaseToken ();
+    clock.Set (TIGetTime ());
+    const size_t before = TokenRequests (*peer).size ();
+    // As text: the peer would read a JSON value as a double and write 9223372036854776000.
+    peer->Fail (
+        "POST", "^/connect/token$", 200,
+        testsupport::JsonQuote (R"({"access_token":"c","refresh_token":"r","expires_in":9223372036854775807})"));
+    ASSERT_TRUE (session->SignIn ());
+    for (int query = 0; query < 3; ++query) {
+        token = Engine ()->RetrieveToken ();
+        ASSERT_TRUE (token.HasValue ());
+        EXPECT_EQ (token->validity.Get (), INT_MAX);
+        EXPECT_EQ (Bearer (token), "c");
+    }
+    EXPECT_EQ (TokenRequests (*peer).size (), before + 1) << "the sign-in's exchange only";
 }
 
 // ---- renewal --------------------------------------------------------------------------------------
@@ -534,33 +585,81 @@ TEST_F (AuthenticatorPeerTest, RenewalAnswerWithoutRefreshTokenKeepsTheOldOne)
                first.refreshToken.Get ().ToUtf8 ());
 }
 
-TEST_F (AuthenticatorPeerTest, FailedRenewalSignsOutWithoutFurtherRequests)
+// A renewal that fails within the token's renewal margin keeps the token, which the provider still
+// holds valid: the next request carries it and is served, and the renewal is tried again 5 s
+// later. A refusal by the provider signs out at once: the grant is over.
+TEST_F (AuthenticatorPeerTest, EarlyRenewalThatFailsKeepsTheTokenWhileItLives)
 {
     Start ();
-    struct Case {
-        const char* name;
-        std::function<void ()> arrange;
-    };
-    const std::vector<Case> cases = {
-        {"provider revoked the grant", [&] { peer->Request ("POST", "/__control/revoke"); }},
-        {"token endpoint 400", [&] { peer->Fail ("POST", "^/connect/token$", 400, R"({"error":"invalid_grant"})"); }},
-        {"connection dropped", [&] { DropNext (*peer, "POST", "^/connect/token$"); }},
-        {"answer without access token",
-         [&] { peer->Fail ("POST", "^/connect/token$", 200, R"({"refresh_token":"r","expires_in":60})"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE (c.name);
+    for (const RenewalFault& fault : RenewalFaults ()) {
+        SCOPED_TRACE (fault.name);
+        clock.Set (TIGetTime ());
         const Token token = SignedIn ();
-        c.arrange ();
-        clock.Set (token.validity.Get () + 5);
+        const std::string held = token.bearerToken.Get ().ToUtf8 ();
+        fault.arrange ();
+        clock.Set (token.validity.Get ());  // 15 s before the provider's end
         const size_t before = TokenRequests (*peer).size ();
-        EXPECT_FALSE (Engine ()->RetrieveToken ().HasValue ());
+        const auto kept = FailingRenewal (fault);
+        EXPECT_EQ (TokenRequests (*peer).size (), before + 1);
+        if (fault.refused) {
+            EXPECT_FALSE (kept.HasValue ());
+            continue;
+        }
+        EXPECT_EQ (Bearer (kept), held);
+        if (Bearer (kept) != held)
+            continue;  // the rest needs the kept token; the next fault is tried all the same
+        EXPECT_EQ (RestStatus (held), 200) << "the service still takes the token";
+
+        // A pause before the next try, so that a provider that is down costs not every request a renewal.
+        clock.Set (token.validity.Get () + 4);
+        EXPECT_EQ (Bearer (Engine ()->RetrieveToken ()), held);
+        EXPECT_EQ (TokenRequests (*peer).size (), before + 1);
+
+        clock.Set (token.validity.Get () + 5);
+        const auto renewed = Engine ()->RetrieveToken ();
+        ASSERT_TRUE (renewed.HasValue ());
+        EXPECT_NE (Bearer (renewed), held);
+        EXPECT_EQ (RestStatus (Bearer (renewed)), 200);
+        EXPECT_EQ (TokenRequests (*peer).size (), before + 2);
+        EXPECT_EQ (Value (DecodePairs (TokenRequests (*peer).back ().body), "refresh_token"),
+                   token.refreshToken.Get ().ToUtf8 ())
+            << "the kept refresh token renews";
+    }
+}
+
+// From the token's end on, the service refuses it: whatever failed, a failed renewal signs out.
+TEST_F (AuthenticatorPeerTest, FailedRenewalAtTheTokensEndSignsOutWithoutFurtherRequests)
+{
+    Start ();
+    std::vector<RenewalFault> faults = RenewalFaults ();
+    faults.push_back ({"answer without access token", [&] {
+                           peer->Fail ("POST", "^/connect/token$", 200, R"({"refresh_token":"r","expires_in":60})");
+                       }});
+    for (const RenewalFault& fault : faults) {
+        SCOPED_TRACE (fault.name);
+        clock.Set (TIGetTime ());
+        const Token token = SignedIn ();
+        fault.arrange ();
+        clock.Set (token.validity.Get () + 15);  // the provider's end: 60 s from the request
+        const size_t before = TokenRequests (*peer).size ();
+        EXPECT_FALSE (FailingRenewal (fault).HasValue ());
         EXPECT_EQ (TokenRequests (*peer).size (), before + 1);
         EXPECT_FALSE (Engine ()->RetrieveToken ().HasValue ());
         EXPECT_FALSE (Engine ()->RetrieveToken ().HasValue ());
         EXPECT_EQ (TokenRequests (*peer).size (), before + 1) << "signed out: nothing left to renew";
-        clock.Set (TIGetTime ());
     }
+
+    // A token kept after a failed early renewal goes when the renewal fails again at its end.
+    clock.Set (TIGetTime ());
+    const Token token = SignedIn ();
+    const size_t before = TokenRequests (*peer).size ();
+    peer->Fail ("POST", "^/connect/token$", 503, R"({"error":"temporarily_unavailable"})", 2);
+    clock.Set (token.validity.Get ());
+    EXPECT_EQ (Bearer (Engine ()->RetrieveToken ()), token.bearerToken.Get ().ToUtf8 ());
+    clock.Set (token.validity.Get () + 15);
+    EXPECT_FALSE (Engine ()->RetrieveToken ().HasValue ());
+    EXPECT_FALSE (Engine ()->RetrieveToken ().HasValue ());
+    EXPECT_EQ (TokenRequests (*peer).size (), before + 2) << "two renewals, then nothing left to renew";
 }
 
 // Renewal under the lock: threads that find the token expired at the same time share one

@@ -45,20 +45,35 @@ GS::UniString RandomState ()
 
 // The longest time before the provider's end of a token from which it is renewed.
 constexpr std::int64_t kLongestRenewalMargin = 30;
+// The longest lifetime counted: from any 32-bit host time it reaches past the last one, and a sum
+// with it cannot overflow (a provider may send a lifetime of up to 2^63-1 seconds).
+constexpr std::int64_t kLongestLifetime = std::int64_t {1} << 33;
+// How long a token still inside its lifetime is used without a new try after a failed renewal, so
+// that a provider that is down or overloaded does not cost every request a renewal of its own.
+constexpr GSTime kRenewalRetryPause = 5;
 
-// The host time from which a token is renewed, in 64 bits, clamped to the host's 32-bit time.
-// The lifetime counts from when the token was asked for (sent): the provider's count starts when it
-// issued the token, before its answer arrived, however late that was. And the token is renewed a
-// quarter of its lifetime (at most 30 s) before that end, so that a request started with it has
-// that long to reach the service: one that arrived after the end was refused, and the page call or
-// upload it served failed, on a busy machine in any step of the user's session.
-int ValidityFrom (GSTime sent, long lifetime)
+GSTime ClampedHostTime (std::int64_t time)
 {
-    const std::int64_t span = static_cast<std::int64_t> (lifetime);
-    const std::int64_t end =
-        static_cast<std::int64_t> (sent) + span - std::min<std::int64_t> (span / 4, kLongestRenewalMargin);
-    return static_cast<int> (
-        std::clamp<std::int64_t> (end, std::numeric_limits<int>::min (), std::numeric_limits<int>::max ()));
+    return static_cast<GSTime> (
+        std::clamp<std::int64_t> (time, std::numeric_limits<GSTime>::min (), std::numeric_limits<GSTime>::max ()));
+}
+
+// The provider's end of a token and the host time from which it is renewed, clamped to the host's
+// 32-bit time. The lifetime counts from when the token was asked for (sent): the provider's count
+// starts when it issued the token, before its answer arrived, however late that was. And the token
+// is renewed a quarter of its lifetime (at most 30 s) before that end, so that a request started
+// with it has that long to reach the service: one that arrived after the end was refused, and the
+// page call or upload it served failed, on a busy machine in any step of the user's session.
+struct Lifetime {
+    GSTime renewFrom;
+    GSTime end;
+};
+
+Lifetime LifetimeFrom (GSTime sent, long lifetime)
+{
+    const std::int64_t span = std::min<std::int64_t> (lifetime, kLongestLifetime);
+    const std::int64_t end = static_cast<std::int64_t> (sent) + span;
+    return {ClampedHostTime (end - std::min<std::int64_t> (span / 4, kLongestRenewalMargin)), ClampedHostTime (end)};
 }
 
 GS::UniString FirstQueryValue (const IO::URI::URI& uri, const char* key)
@@ -223,12 +238,12 @@ bool Authenticator::HandleLoginResponse (const GS::UniString& rawUrl)
     }
 
     // The exchange runs without the lock so the main thread's queries are not held up by it.
-    const auto grant = Exchange (endpoint, code, verifier);
+    const auto grant = Exchange (endpoint, code, verifier).grant;
     if (!grant.HasValue ())
         return false;
     std::lock_guard<std::mutex> lock (guard);
-    heldToken = grant->token;
-    heldIdToken = grant->idToken;
+    heldIdToken = grant->idToken;  // a new sign-in names a session of its own
+    HoldLocked (grant.Get ());
     return true;
 }
 
@@ -240,7 +255,7 @@ GS::Optional<Token> Authenticator::ExchangeToken (const GS::UniString& code, con
         std::lock_guard<std::mutex> lock (guard);
         endpoint = EndpointLocked ();
     }
-    const auto grant = Exchange (endpoint, code, verifier);
+    const auto grant = Exchange (endpoint, code, verifier).grant;
     if (!grant.HasValue ())
         return GS::NoValue;
     return grant->token;
@@ -267,7 +282,7 @@ GS::Optional<Token> Authenticator::TryRefresh (const Token& token)
         std::lock_guard<std::mutex> lock (guard);
         endpoint = EndpointLocked ();
     }
-    const auto grant = Refresh (endpoint, token);
+    const auto grant = Refresh (endpoint, token).grant;
     if (!grant.HasValue ())
         return GS::NoValue;
     return grant->token;
@@ -276,8 +291,23 @@ GS::Optional<Token> Authenticator::TryRefresh (const Token& token)
 void Authenticator::ReleaseToken ()
 {
     std::lock_guard<std::mutex> lock (guard);
+    ReleaseLocked ();
+}
+
+void Authenticator::ReleaseLocked ()
+{
     heldToken.Clear ();
     heldIdToken.Clear ();
+}
+
+void Authenticator::HoldLocked (const Grant& grant)
+{
+    heldToken = grant.token;
+    // A renewal may come without a new ID token; the one of the sign-in still names the session.
+    if (!grant.idToken.IsEmpty ())
+        heldIdToken = grant.idToken;
+    heldEnd = grant.end;
+    retryFrom = std::numeric_limits<GSTime>::min ();
 }
 
 void Authenticator::RenewIfExpiredLocked ()
@@ -288,17 +318,25 @@ void Authenticator::RenewIfExpiredLocked ()
     const Token& token = heldToken.Get ();
     if (token.validity.HasValue () && now < token.validity.Get ())
         return;
+    // Soon after a failed renewal the token is used as it is while the provider still holds it valid.
+    if (now < heldEnd && now < retryFrom)
+        return;
     // Renewal stays under the lock: a second thread waits for this renewal instead of starting its own.
-    const auto grant = Refresh (EndpointLocked (), token);
-    if (!grant.HasValue ()) {
-        heldToken.Clear ();
-        heldIdToken.Clear ();
+    const TokenAnswer answer = Refresh (EndpointLocked (), token);
+    if (answer.grant.HasValue ()) {
+        HoldLocked (answer.grant.Get ());
         return;
     }
-    heldToken = grant->token;
-    // A renewal may come without a new ID token; the one of the sign-in still names the session.
-    if (!grant->idToken.IsEmpty ())
-        heldIdToken = grant->idToken;
+    // A renewal that failed early (no answer, a dropped connection, the provider overloaded) leaves
+    // the token in use until its end, which the provider still accepts, and is tried again after a
+    // pause. A refused one (the grant revoked or expired) or one that ended past the token's end
+    // signs out: the service would refuse the token.
+    const GSTime after = clock ();
+    if (answer.refused || after >= heldEnd) {
+        ReleaseLocked ();
+        return;
+    }
+    retryFrom = ClampedHostTime (static_cast<std::int64_t> (after) + kRenewalRetryPause);
 }
 
 Authenticator::Endpoint Authenticator::EndpointLocked () const
@@ -311,8 +349,8 @@ Authenticator::Endpoint Authenticator::EndpointLocked () const
     return endpoint;
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::Exchange (const Endpoint& endpoint, const GS::UniString& code,
-                                                            const GS::UniString& verifier)
+Authenticator::TokenAnswer Authenticator::Exchange (const Endpoint& endpoint, const GS::UniString& code,
+                                                    const GS::UniString& verifier)
 {
     const oauthConfig& cfg = endpoint.config;
     Form form;
@@ -327,12 +365,12 @@ GS::Optional<Authenticator::Grant> Authenticator::Exchange (const Endpoint& endp
     return RequestGrant (endpoint, form, GS::UniString ());
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::Refresh (const Endpoint& endpoint, const Token& token)
+Authenticator::TokenAnswer Authenticator::Refresh (const Endpoint& endpoint, const Token& token)
 {
     const oauthConfig& cfg = endpoint.config;
     const GS::UniString refreshToken = token.refreshToken.HasValue () ? token.refreshToken.Get () : GS::UniString ();
     if (refreshToken.IsEmpty ())
-        return GS::NoValue;
+        return TokenAnswer ();
     Form form;
     AddPair (form, "refresh_token", refreshToken);
     AddPair (form, "client_id", cfg.clientId.HasValue () ? cfg.clientId.Get () : GS::UniString ());
@@ -343,39 +381,45 @@ GS::Optional<Authenticator::Grant> Authenticator::Refresh (const Endpoint& endpo
     return RequestGrant (endpoint, form, refreshToken);
 }
 
-GS::Optional<Authenticator::Grant> Authenticator::RequestGrant (const Endpoint& endpoint, const Form& form,
-                                                                const GS::UniString& previousRefreshToken)
+Authenticator::TokenAnswer Authenticator::RequestGrant (const Endpoint& endpoint, const Form& form,
+                                                        const GS::UniString& previousRefreshToken)
 {
+    TokenAnswer result;
     if (endpoint.tokenEndpoint.IsEmpty ())
-        return GS::NoValue;
+        return result;
     const IO::URI::URI uri (endpoint.tokenEndpoint);
     const GSTime sent = endpoint.clock ();
     const auto answer =
         velmora::httpClient::jsonSslSingleObjectWebRequest<models::requests::tokenResponse> ().PostUrlForm (uri, form,
                                                                                                             nullptr);
+    // The token endpoint's error answers (RFC 6749, 5.2): the code or refresh token is no good.
+    result.refused = answer.getStatusCode () == 400 || answer.getStatusCode () == 401;
     if (answer.getStatusCode () != 200)
-        return GS::NoValue;
+        return result;
     const auto reply = answer.getResult ();
     if (!reply.HasValue ())
-        return GS::NoValue;
+        return result;
     const models::requests::tokenResponse& r = reply.Get ();
     // Without an access token or a positive lifetime the answer is no token at all.
     if (!r.access_token.HasValue () || r.access_token.Get ().IsEmpty () || !r.expires_in.HasValue () ||
         r.expires_in.Get () <= 0)
-        return GS::NoValue;
+        return result;
 
     GS::UniString refreshToken = r.refresh_token.HasValue () ? r.refresh_token.Get () : GS::UniString ();
     // A renewal answer may omit the refresh token: the one just used stays valid.
     if (refreshToken.IsEmpty ())
         refreshToken = previousRefreshToken;
 
+    const Lifetime lifetime = LifetimeFrom (sent, r.expires_in.Get ());
     Grant grant;
     grant.token.bearerToken.Set (r.access_token.Get ());
     grant.token.refreshToken.Set (refreshToken);
-    grant.token.validity.Set (ValidityFrom (sent, r.expires_in.Get ()));
+    grant.token.validity.Set (lifetime.renewFrom);
+    grant.end = lifetime.end;
     if (r.id_token.HasValue ())
         grant.idToken = r.id_token.Get ();
-    return grant;
+    result.grant = grant;
+    return result;
 }
 
 }  // namespace authentication

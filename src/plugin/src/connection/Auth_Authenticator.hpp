@@ -59,7 +59,9 @@ public:
                                        const GS::UniString& sessionState);
 
     // The current token, renewed first when it is due (its validity, a margin before the provider's
-    // end); empty when signed out (a failed renewal signs out).
+    // end); empty when signed out. A renewal that fails before the provider's end keeps the token
+    // (with its validity, now past) and is tried again at the first query 5 s later; one that the
+    // provider refuses (400, 401), or that fails at or past the end, signs out.
     GS::Optional<Token> RetrieveToken ();
 
     // The ID token of the current sign-in (for the end-session request), renewing an expired token
@@ -75,10 +77,18 @@ public:
     void SetClock (Clock clock);
 
 private:
-    // A token with the ID token that came with it.
+    // A token with the ID token that came with it and its end (host time) as the provider counts it.
     struct Grant {
         Token token;
         GS::UniString idToken;
+        GSTime end = 0;
+    };
+
+    // What a token request brought: a grant, or none, and then whether the provider refused the
+    // request (an error answer of the token endpoint) rather than failing to answer it.
+    struct TokenAnswer {
+        GS::Optional<Grant> grant;
+        bool refused = false;
     };
 
     // What a token request needs, copied under the lock so the exchange can run without it.
@@ -89,14 +99,18 @@ private:
     };
 
     Endpoint EndpointLocked () const;
-    static GS::Optional<Grant> RequestGrant (const Endpoint& endpoint,
-                                             const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
-                                             const GS::UniString& previousRefreshToken);
-    static GS::Optional<Grant> Exchange (const Endpoint& endpoint, const GS::UniString& code,
-                                         const GS::UniString& codeVerifier);
-    static GS::Optional<Grant> Refresh (const Endpoint& endpoint, const Token& token);
+    static TokenAnswer RequestGrant (const Endpoint& endpoint,
+                                     const GS::HashTable<GS::UniString, GS::Array<GS::UniString>>& form,
+                                     const GS::UniString& previousRefreshToken);
+    static TokenAnswer Exchange (const Endpoint& endpoint, const GS::UniString& code,
+                                 const GS::UniString& codeVerifier);
+    static TokenAnswer Refresh (const Endpoint& endpoint, const Token& token);
     // RetrieveToken's work with the mutex held.
     void RenewIfExpiredLocked ();
+    // With the mutex held: keeps a new grant's token, end and ID token (when it brought one).
+    void HoldLocked (const Grant& grant);
+    // With the mutex held: forgets the token and the ID token.
+    void ReleaseLocked ();
     static GS::UniString RedirectAddress (const oauthConfig& config);
 
     GS::Optional<models::requests::wellKnow> discovery;
@@ -105,6 +119,10 @@ private:
     GS::Optional<GS::UniString> codeVerifier;
     GS::Optional<GS::UniString> pendingState;
     GS::UniString heldIdToken;
+    // The held token's end as the provider counts it, and after a failed renewal the time before
+    // which no new one is tried while the token lives; both set with every token held.
+    GSTime heldEnd = 0;
+    GSTime retryFrom = 0;
     Clock clock;
     mutable std::mutex guard;
 

@@ -15,7 +15,8 @@ public:
     // The refresh token used for renewal.
     Velmora::Json::SimpleProperty<GS::UniString> refreshToken {GS::UniString ("refreshToken")};
     // Host time in seconds from which the token counts as expired and is renewed: a margin before
-    // the provider's end, counted from when the token was asked for (Auth_Authenticator.cpp).
+    // the provider's end, counted from when the token was asked for (Auth_Authenticator.cpp). A
+    // token whose renewal failed within that margin is still handed out, with this time passed.
     Velmora::Json::SimpleProperty<int> validity {GS::UniString ("validity")};
 };
 

@@ -13,7 +13,8 @@ namespace services {
 namespace authentication {
 
 // Every query reads the sign-in engine's token, renewing an expired one first (which blocks for
-// one request) or signing out when the renewal fails.
+// one request) or signing out when the renewal is refused or the token has reached its end
+// (Authenticator::RetrieveToken).
 class CorvantaAuthenticator {
 public:
     static std::shared_ptr<CorvantaAuthenticator> getInstance ();
