@@ -82,7 +82,7 @@ run_benchmarks () {
   local log program failed=0
   [[ -s build/bench/programs.txt ]] || { echo "test: build/bench/programs.txt is missing (user-build makes it)" >&2; return 1; }
   log="$(mktemp)"
-  while read -r program; do
+  while IFS= read -r program; do
     echo "-- $program"
     if tests/support/netns-run "$program" --benchmark_min_time=0.001 >"$log" 2>&1 &&
       ! grep -q 'ERROR OCCURRED' "$log"; then
@@ -114,9 +114,13 @@ run_fuzz_targets () {
   return "$failed"
 }
 
+# The compiler goes into CMAKE_EXTRA_ARGS, a list of words, by its name, not by a path that may hold a
+# blank: CMake finds it on PATH, where it was found here.
 build_ci_tree () {
   local clang
-  clang="$(command -v clang++-14 || command -v clang++ || true)"
+  for clang in clang++-14 clang++ ""; do
+    [[ -n "$clang" ]] && command -v "$clang" >/dev/null && break
+  done
   [[ -n "$clang" ]] || { echo "test: clang++ is missing (scripts/setup.sh installs clang-14)" >&2; return 1; }
   BUILD_DIR=build-ci BUILD_TYPE=Debug \
     CMAKE_EXTRA_ARGS="-DCMAKE_CXX_COMPILER=$clang -DCORVANTA_FUZZ=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF" \
