@@ -134,10 +134,14 @@ run_stage style scripts/check-style.sh
 # a later scripts/run.sh uses as it is): every target, the tests and every benchmark program
 # included, so a warning that only gcc or only optimised code gives (the clang tree below is -O0)
 # fails here in any file. The tests are not run here: the clang tree runs them under the
-# sanitizers. Only the debug information differs from a user's (none): it changes no warning and no
-# benchmark, nothing here reads it, and it is a large part of the compile and link.
-run_stage user-build env BUILD_DIR=build \
-  CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=none" scripts/setup.sh
+# sanitizers. A build/ that this stage configures first gets no debug information (CI's, fresh): it
+# changes no warning and no benchmark, nothing here reads it, and it is a large part of the compile
+# and link; it stays so for a later scripts/run.sh. A build/ configured already keeps its own setting
+# (a user's: full, as scripts/setup.sh and run.sh make it), so that this stage neither rebuilds it
+# nor leaves it without.
+debug_info=-DCORVANTA_DEBUG_INFO=none
+[[ -f build/CMakeCache.txt ]] && debug_info=""
+run_stage user-build env BUILD_DIR=build CMAKE_EXTRA_ARGS="$debug_info" scripts/setup.sh
 run_stage bench run_benchmarks
 
 # One clang tree (build-ci/, apart from a developer's gcc build-asan/) serves the rest of the run,
