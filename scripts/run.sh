@@ -15,7 +15,8 @@
 # ends with this script, however it ends (scripts/session-launch.sh: what runs where namespaces are
 # refused).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname -- "$0")/.."
+# The logical path (a checkout reached through a link keeps the name it was called by).
 root="$PWD"
 
 usage () {
@@ -25,7 +26,8 @@ usage: scripts/run.sh [--no-setup] [--script FILE] [--help]
   module and its resource file), then plays a user's session in the stand-in host against the
   local peers in a private network namespace.
   --no-setup     use what is built already (no package check, no build)
-  --script FILE  play this user script (apps/standin-host/UserScript.hpp) instead of the default
+  --script FILE  play this user script (apps/standin-host/UserScript.hpp; relative to the project
+                 or absolute) instead of the default
   --help         this text
 The default session in Chromium, each step with its picture: sign in (1-issue-page); pick the
 sample hub and project (2-issues-listed); issues from two saved views; a quick status change
@@ -62,7 +64,11 @@ Settings (environment):
   PEER_LOG          a file that gets, at the end, the cloud peer's output, for tests
   PEER_FAIL         a forced answer (JSON, tests/peers/README.md, POST /__control/fail) given to
                     the cloud peer before the session starts, for tests
-  SESSION_DIR       the folder for the pictures (default BUILD_DIR/session-<UTC time>/)
+  SESSION_DIR       the folder for the pictures, relative to the project or absolute (default
+                    BUILD_DIR/session-<UTC time>/)
+Any path works for the checkout, TMPDIR, BUILD_DIR, SESSION_DIR and --script FILE, spaces, newlines
+and * included: each reaches the host as one argument, as given. CMAKE_EXTRA_ARGS is a list of
+words split at blanks (scripts/setup.sh).
 What the run uses and keeps:
   BUILD_DIR/apps/standin-host/corvanta_standin   the stand-in host program
   BUILD_DIR/src/plugin/src/CorvantaConnector.so  the add-on module (its resource file next to it)
@@ -75,13 +81,22 @@ What the run uses and keeps:
   /usr/bin/chromium                              the real browser engine
   apps/standin-host/samples/harbour-office.json  the sample project the host opens
   tests/peers/cloud-peer.js, browser-driver.js   the identity provider, service and pages; the system browser
-The stand-in host gets CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1),
-CORVANTA_CA_FILE (the run's throw-away CA), CORVANTA_BROWSER (the browser driver),
-XDG_CONFIG_HOME, STANDIN_HOLD_MENU_STEP when set (a test hook, corvanta_standin --help), and
-TMPDIR and XDG_RUNTIME_DIR naming a private folder of the run's own, removed when it ends
-(Chromium's own temporary folder is a short one under /tmp, removed with it, so any TMPDIR
-works); the peers run on Node.js (.node/bin/node when scripts/setup.sh installed it).
+The stand-in host runs in a private folder of the run's own, removed when it ends, and gets
+CORVANTA_API_HOST, CORVANTA_AUTH_HOST and CORVANTA_WEB_HOST (127.0.0.1), CORVANTA_CA_FILE (the
+run's throw-away CA), CORVANTA_BROWSER (./browser there, the browser driver), XDG_CONFIG_HOME,
+STANDIN_HOLD_MENU_STEP when set (a test hook, corvanta_standin --help), and TMPDIR and
+XDG_RUNTIME_DIR naming a folder in that folder (Chromium's own temporary folder is a short one
+under /tmp, removed with it, so a TMPDIR of any length works); the peers run on Node.js
+(.node/bin/node when scripts/setup.sh installed it).
 HELP
+}
+
+# One word of the sh scripts this run writes (the editor, the system browser): the text in single
+# quotes, each ' in it as '\'', so that a path holding any character (quotes, $, a newline) stays
+# one word, as it is.
+sh_word () {
+  local quote="'\\''"
+  printf "'%s'" "${1//\'/$quote}"
 }
 
 setup=1
@@ -92,7 +107,11 @@ while (($#)); do
     --script)
       [[ $# -ge 2 ]] || { usage >&2; exit 2; }
       [[ -f "$2" ]] || { echo "run: no user script $2" >&2; exit 2; }
-      script_args=(--script "$(realpath "$2")")
+      # Taken as given, made absolute: a command substitution (realpath) would drop a newline at
+      # the name's end.
+      script_path="$2"
+      [[ "$script_path" == /* ]] || script_path="$root/$script_path"
+      script_args=(--script "$script_path")
       shift ;;
     --help|-h) usage; exit 0 ;;
     *) echo "run: unknown argument $1" >&2; usage >&2; exit 2 ;;
@@ -134,7 +153,7 @@ mkdir -p -m 700 "$settings/com.corvanta.connector"
 editor="$settings/com.corvanta.connector/runEditImg.sh"
 cat >"$editor.$$" <<EDITOR
 #!/bin/sh
-exec "$(command -v node)" "$root/tests/peers/picture-editor.js" "\$1"
+exec $(sh_word "$(command -v node)") $(sh_word "$root/tests/peers/picture-editor.js") "\$1"
 EDITOR
 chmod 700 "$editor.$$"
 mv -f "$editor.$$" "$editor"
@@ -160,9 +179,10 @@ chmod 600 "$work"/*-key.pem
 # output (which names the one-time code) goes to a log that is shown only when it fails.
 cat >"$work/browser" <<EOF
 #!/bin/sh
-node "$root/tests/peers/browser-driver.js" --ca "$work/ca.pem" "\$1" >"$work/browser.log" 2>&1
+log=$(sh_word "$work/browser.log")
+node $(sh_word "$root/tests/peers/browser-driver.js") --ca $(sh_word "$work/ca.pem") "\$1" >"\$log" 2>&1
 code=\$?
-[ \$code -eq 0 ] || cat "$work/browser.log" >&2
+[ \$code -eq 0 ] || cat "\$log" >&2
 exit \$code
 EOF
 chmod 700 "$work/browser"
@@ -177,6 +197,7 @@ if [[ -z "$engine" ]]; then
 fi
 if [[ "$engine" == chromium ]]; then
   shots="${SESSION_DIR:-$build_dir/session-$(date -u +%Y%m%d-%H%M%S)}"
+  [[ "$shots" == /* ]] || shots="$root/$shots"
   mkdir -p -m 700 "$shots"
 elif [[ -z "${ENGINE:-}" ]]; then
   echo "run: /usr/bin/chromium is missing (scripts/setup.sh installs it); the scripted engine is used" >&2
@@ -187,12 +208,13 @@ mkdir -p -m 700 "$work/embedded-library"
 # The host's temporary folders (its special folders, its browser's profile) are the run's own too,
 # so a run leaves nothing in the user's TMPDIR or runtime folder.
 mkdir -p -m 700 "$work/host-temporary"
-project_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json"
-              --embedded-library "$work/embedded-library")
+# The host's arguments reach it as the session's own arguments ("$@" there), each one word
+# whatever it holds.
+host_args=(--project-file "$root/apps/standin-host/samples/harbour-office.json"
+           --embedded-library "$work/embedded-library" "${script_args[@]}")
 
-export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots" PROJECT_ARGS="${project_args[*]:-}"
-export SCRIPT_ARGS="${script_args[*]:-}" XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}"
-export PEER_FAIL="${PEER_FAIL:-}"
+export ROOT="$root" WORK="$work" STANDIN="$standin" ENGINE="$engine" SHOTS="$shots"
+export XDG_CONFIG_HOME="$settings" PEER_UPLOADS="${PEER_UPLOADS:-}" PEER_FAIL="${PEER_FAIL:-}"
 status=0
 # In a PID namespace of its own where the machine allows one, whose processes all end with the
 # run's shell before the run's folder is removed: a browser whose host was killed ends with the run
@@ -223,10 +245,12 @@ choose_session_launch || exit 1
   code=0
   engine_args=(--engine "$ENGINE")
   [ "$ENGINE" = chromium ] && engine_args+=(--trust-certificates "$WORK/ca.pem" --screenshots "$SHOTS")
-  CORVANTA_BROWSER="$WORK/browser" CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
+  # The host runs in the folder of the run, where the system browser is ./browser: the add-on takes
+  # no program whose path holds a control character, as TMPDIR may.
+  (cd "$WORK" && CORVANTA_BROWSER=./browser CORVANTA_API_HOST=127.0.0.1 CORVANTA_AUTH_HOST=127.0.0.1 \
     CORVANTA_WEB_HOST=127.0.0.1 CORVANTA_CA_FILE="$WORK/ca.pem" SSL_CERT_FILE="$WORK/ca.pem" \
     TMPDIR="$WORK/host-temporary" XDG_RUNTIME_DIR="$WORK/host-temporary" \
-    setpriv --pdeathsig KILL "$STANDIN" --timeout 60 "${engine_args[@]}" $PROJECT_ARGS $SCRIPT_ARGS || code=$?
+    exec setpriv --pdeathsig KILL "$STANDIN" --timeout 60 "${engine_args[@]}" "$@") || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run: the stand-in host ended with code $code; the cloud peer said:" >&2
     tail -n 20 "$WORK/peer.err" >&2
@@ -238,7 +262,7 @@ choose_session_launch || exit 1
       "$WORK/ca.pem" >"$PEER_UPLOADS" || echo "run: the cloud peer gave no uploads" >&2
   fi
   exit "$code"
-' || status=$?
+' run-session "${host_args[@]}" || status=$?
 if [[ -n "${PEER_LOG:-}" ]]; then
   { echo "== standard output"; cat "$work/peer.out"; echo "== standard error"; cat "$work/peer.err"; } >"$PEER_LOG" 2>&1 || true
 fi

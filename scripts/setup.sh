@@ -65,14 +65,20 @@ fi
 # SETUP_ONLY=1 stops here: installed, nothing configured or built.
 [[ "${SETUP_ONLY:-0}" == 1 ]] && exit 0
 
-# BUILD_DIR (default build; relative to the project or absolute), BUILD_TYPE, CMAKE_EXTRA_ARGS,
-# BUILD_TARGETS (default all), JOBS (default one per core).
+# BUILD_DIR (default build; relative to the project or absolute: any path), BUILD_TYPE,
+# CMAKE_EXTRA_ARGS, BUILD_TARGETS (default all), JOBS (default one per core). CMAKE_EXTRA_ARGS and
+# BUILD_TARGETS are lists of words, split at blanks (and not glob-expanded): settings and target
+# names, no path that may hold a blank.
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
 build_dir="${BUILD_DIR:-build}"
+set -f
+extra_args=(${CMAKE_EXTRA_ARGS:-})
+target_names=(${BUILD_TARGETS:-})
+set +f
 source scripts/ccache-launcher.sh
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" "${extra_args[@]}" >/dev/null
 targets=()
-for target in ${BUILD_TARGETS:-}; do
+for target in "${target_names[@]}"; do
   targets+=(--target "$target")
 done
 cmake --build "$build_dir" -j"${JOBS:-$(nproc)}" "${targets[@]}"

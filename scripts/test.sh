@@ -82,7 +82,7 @@ run_benchmarks () {
   local log program failed=0
   [[ -s build/bench/programs.txt ]] || { echo "test: build/bench/programs.txt is missing (user-build makes it)" >&2; return 1; }
   log="$(mktemp)"
-  while read -r program; do
+  while IFS= read -r program; do
     echo "-- $program"
     if tests/support/netns-run "$program" --benchmark_min_time=0.001 >"$log" 2>&1 &&
       ! grep -q 'ERROR OCCURRED' "$log"; then
@@ -114,9 +114,13 @@ run_fuzz_targets () {
   return "$failed"
 }
 
+# The compiler goes into CMAKE_EXTRA_ARGS, a list of words, by its name, not by a path that may hold a
+# blank: CMake finds it on PATH, where it was found here.
 build_ci_tree () {
   local clang
-  clang="$(command -v clang++-14 || command -v clang++ || true)"
+  for clang in clang++-14 clang++ ""; do
+    [[ -n "$clang" ]] && command -v "$clang" >/dev/null && break
+  done
   [[ -n "$clang" ]] || { echo "test: clang++ is missing (scripts/setup.sh installs clang-14)" >&2; return 1; }
   BUILD_DIR=build-ci BUILD_TYPE=Debug \
     CMAKE_EXTRA_ARGS="-DCMAKE_CXX_COMPILER=$clang -DCORVANTA_FUZZ=ON -DCORVANTA_DEBUG_INFO=lines -DCORVANTA_BUILD_BENCH=OFF" \
@@ -130,10 +134,14 @@ run_stage style scripts/check-style.sh
 # a later scripts/run.sh uses as it is): every target, the tests and every benchmark program
 # included, so a warning that only gcc or only optimised code gives (the clang tree below is -O0)
 # fails here in any file. The tests are not run here: the clang tree runs them under the
-# sanitizers. Only the debug information differs from a user's (none): it changes no warning and no
-# benchmark, nothing here reads it, and it is a large part of the compile and link.
-run_stage user-build env BUILD_DIR=build \
-  CMAKE_EXTRA_ARGS="-DCORVANTA_DEBUG_INFO=none" scripts/setup.sh
+# sanitizers. A build/ that this stage configures first gets no debug information (CI's, fresh): it
+# changes no warning and no benchmark, nothing here reads it, and it is a large part of the compile
+# and link; it stays so for a later scripts/run.sh. A build/ configured already keeps its own setting
+# (a user's: full, as scripts/setup.sh and run.sh make it), so that this stage neither rebuilds it
+# nor leaves it without.
+debug_info=-DCORVANTA_DEBUG_INFO=none
+[[ -f build/CMakeCache.txt ]] && debug_info=""
+run_stage user-build env BUILD_DIR=build CMAKE_EXTRA_ARGS="$debug_info" scripts/setup.sh
 run_stage bench run_benchmarks
 
 # One clang tree (build-ci/, apart from a developer's gcc build-asan/) serves the rest of the run,

@@ -9,12 +9,13 @@ refusing_unshare () {
   local folder="$1" pattern="$2" says="$3" real
   real="$(command -v unshare)" || return 1
   mkdir -p "$folder"
+  # The real unshare's path and the refusal's text as words of the shim (printf %q), whatever they hold.
   cat >"$folder/unshare" <<SHIM
-#!/bin/sh
+#!/usr/bin/env bash
 case " \$* " in
-  $pattern) echo "unshare: $says" >&2; exit 1 ;;
+  $pattern) printf 'unshare: %s\n' $(printf %q "$says") >&2; exit 1 ;;
 esac
-exec "$real" "\$@"
+exec $(printf %q "$real") "\$@"
 SHIM
   chmod 755 "$folder/unshare"
 }
