@@ -1,5 +1,6 @@
 // The DevTools messages as the host dispatches them: any message reads as a reply, an event or
-// nothing, without recursion however deep it nests; events of a page's script contexts and
+// nothing, without recursion however deep it nests; the escape of a UTF-16 surrogate, lone or
+// paired, changes no message's kind and reads as no surrogate (a lone one as U+FFFD); events of a page's script contexts and
 // navigations never let a context be served that the events did not make, and only the main
 // frame's committed navigation changes the page's address.
 //
@@ -74,6 +75,35 @@ std::string EventMessage (FuzzedDataProvider& input)
     return "{\"method\":" + Quoted (method) + ",\"sessionId\":\"S\",\"params\":" + params + "}";
 }
 
+bool IsHex (char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The text with the four digits of every escape of a surrogate, "\uD800" to "\uDFFF" (and any
+// text that looks like one), made "FFFD": what stands where changes nowhere.
+std::string WithoutSurrogateEscapes (std::string text)
+{
+    for (std::size_t at = 0; (at = text.find ("\\u", at)) != std::string::npos; at += 2) {
+        if (at + 6 <= text.size () && (text[at + 2] == 'd' || text[at + 2] == 'D') &&
+            std::string ("89abcdefABCDEF").find (text[at + 3]) != std::string::npos && IsHex (text[at + 4]) &&
+            IsHex (text[at + 5]))
+            text.replace (at + 2, 4, "FFFD");
+    }
+    return text;
+}
+
+// Whether the text holds a surrogate written as UTF-8 (ED A0 to ED BF), which is no character.
+bool HoldsEncodedSurrogate (const std::string& text)
+{
+    for (std::size_t at = text.find ('\xED'); at != std::string::npos; at = text.find ('\xED', at + 1)) {
+        if (at + 1 < text.size () && static_cast<unsigned char> (text[at + 1]) >= 0xA0 &&
+            static_cast<unsigned char> (text[at + 1]) <= 0xBF)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -86,6 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const std::string text = input.ConsumeBool () ? input.ConsumeRandomLengthString (512) : EventMessage (input);
         const StandIn::DevToolsMessage message = StandIn::DecodeDevToolsMessage (text);
         using Kind = StandIn::DevToolsMessage::Kind;
+        const StandIn::DevToolsMessage mended = StandIn::DecodeDevToolsMessage (WithoutSurrogateEscapes (text));
+        fuzz::Require (mended.kind == message.kind && mended.id == message.id,
+                       "a surrogate's escape, lone or paired, changes no message's kind");
+        if (!HoldsEncodedSurrogate (text)) {
+            for (const std::string* read :
+                 {&message.text, &message.event.method, &message.event.sessionId, &message.event.params})
+                fuzz::Require (!HoldsEncodedSurrogate (*read), "no surrogate's escape reads as a surrogate");
+        }
         if (message.kind != Kind::Event) {
             fuzz::Require (message.event.method.empty () && message.event.params.empty (), "only an event has one");
             continue;

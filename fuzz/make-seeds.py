@@ -267,6 +267,7 @@ arguments = '[1,[2,{"a":null,"b":true}],-0.5,1e300,"\\u00e9 \\u2028",2147483648]
 stream = reply + b"\0" + call + b"\0" + arguments + b"\0" + b'{"id":2,'
 devtools_stream(512, [stream[:40], stream[40:200], stream[200:]])
 devtools_stream(16, [b'{"id":3}\0' + b'{"method":"Page.loadEventFired","params":{}}\0[0.1]\0'])
+devtools_stream(256, [b'["A\\ud800B",{"\\udc00":"\\ud83d\\ude42\\ud83d"}]\0'])
 
 
 
@@ -292,6 +293,11 @@ framed = made.replace('"id":1', '"id":2').replace('"MAIN"', '"PORT"').replace("1
 devtools_dispatch([main, made, framed, '{"method":"Runtime.executionContextDestroyed","sessionId":"S",'
                    '"params":{"executionContextId":1}}', '{"method":"Runtime.executionContextsCleared","params":{}}'])
 devtools_dispatch([reply.decode(), '{"id":5,"error":{"message":"No target"}}', "[1]"])
+# A page's texts with lone surrogates, as the browser writes them: a title, a string cut through an
+# emoji, halves out of order, and a pair.
+devtools_dispatch(['{"id":7,"result":{"result":{"type":"string","value":"A\\ud800B"}}}',
+                   '{"method":"Page.frameNavigated","sessionId":"S","params":{"frame":{"id":"MAIN",'
+                   '"url":"https://127.0.0.1/\\udc00","name":"\\ud83d\\ude42\\ud83d \\ude42\\ud83d"}}}'])
 
 # Project files: the sample project, and small ones at the edges the reader checks.
 put("project_file", open(os.path.join(ROOT, "apps", "standin-host", "samples", "harbour-office.json"), "rb").read())

@@ -7,6 +7,7 @@
 #include <rapidjson/reader.h>
 
 #include "JsonNumber.hpp"
+#include "ReadOnlyJsonStream.hpp"
 
 namespace Host {
 
@@ -25,10 +26,8 @@ bool IsJsonSpace (char c)
 // it only sees where they lie. Offsets stay those of the text, and the parser still checks
 // everything else. Numbers no double holds are shown as they are, so the parser refuses them as
 // it always has, or the builder does.
-class NumberMaskingStream {
+class NumberMaskingStream : public ReadOnlyJsonStream {
 public:
-    using Ch = char;
-
     explicit NumberMaskingStream (const std::string& text) : text_ (text)
     {
         // A leading byte-order mark is skipped, byte by byte, as RapidJSON's UTF-8 memory stream
@@ -70,20 +69,6 @@ public:
         std::optional<JsonNumber> number = masked_;
         masked_.reset ();
         return number;
-    }
-
-    // The parser reads from it only.
-    Ch* PutBegin ()
-    {
-        RAPIDJSON_ASSERT (false);
-        return nullptr;
-    }
-    void Put (Ch) { RAPIDJSON_ASSERT (false); }
-    void Flush () { RAPIDJSON_ASSERT (false); }
-    std::size_t PutEnd (Ch*)
-    {
-        RAPIDJSON_ASSERT (false);
-        return 0;
     }
 
 private:

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include "WholeTextJsonStream.hpp"
 
 namespace StandIn {
 
@@ -226,8 +226,7 @@ bool ScriptValueFromJson (const std::string& json, GS::Ref<JS::Base>& value, std
     rapidjson::Document document;
     rapidjson::ParseResult parsed;
     auto parse = [&] (rapidjson::Document& target) {
-        rapidjson::MemoryStream bytes (json.data (), json.size ());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
+        WholeTextJsonStream in (json.data (), json.size ());
         NearestNumberBuilder builder (target);
         // Iterative parsing: deep nesting cannot exhaust the stack before the depth bound is checked.
         parsed = rapidjson::Reader ().Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag> (
@@ -252,8 +251,7 @@ bool ParseBoundedJson (const char* text, std::size_t size, rapidjson::Document& 
 {
     bool parsed = false;
     auto parse = [&] (rapidjson::Document& target) {
-        rapidjson::MemoryStream bytes (text, size);
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in (bytes);
+        WholeTextJsonStream in (text, size);
         DepthBoundBuilder builder (target, maxDepth);
         parsed = !rapidjson::Reader ().Parse<rapidjson::kParseIterativeFlag> (in, builder).IsError ();
         return parsed;

@@ -6,12 +6,12 @@ namespace StandIn {
 
 namespace {
 
-void AppendHex (std::string& out, const char* prefix, unsigned value)
+// "\xHH" for a byte, "\uHHHH" for a character.
+void AppendEscape (std::string& out, char kind, unsigned value)
 {
-    char digits[3];
-    std::snprintf (digits, sizeof digits, "%02x", value & 0xFFu);
-    out += prefix;
-    out += digits;
+    char escape[16];
+    std::snprintf (escape, sizeof escape, kind == 'x' ? "\\x%02x" : "\\u%04x", value);
+    out += escape;
 }
 
 // The length of the well-formed UTF-8 sequence that starts at text[at] (RFC 3629: no overlong
@@ -44,6 +44,28 @@ std::size_t SequenceLength (std::string_view text, std::size_t at)
     return length;
 }
 
+// The character of a well-formed UTF-8 sequence.
+char32_t CodePoint (std::string_view sequence)
+{
+    const auto byte = [&sequence] (std::size_t i) { return static_cast<unsigned char> (sequence[i]); };
+    const unsigned leadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t character = byte (0) & leadBits[sequence.size ()];
+    for (std::size_t i = 1; i < sequence.size (); ++i)
+        character = (character << 6) | (byte (i) & 0x3Fu);
+    return character;
+}
+
+// The characters beyond ASCII that are escaped: the C1 controls (U+009B alone starts an escape
+// sequence as ESC [ does), and those that end a line or change the order in which a terminal or
+// viewer shows the text around them (the bidirectional marks, embeddings, overrides and
+// isolates), so that outside text can neither start a line nor make one read otherwise.
+bool Escaped (char32_t character)
+{
+    return (character >= 0x80 && character <= 0x9F) || character == 0x061C || character == 0x200E ||
+           character == 0x200F || (character >= 0x2028 && character <= 0x202E) ||
+           (character >= 0x2066 && character <= 0x2069);
+}
+
 }  // namespace
 
 std::string PrintableLine (std::string_view text)
@@ -62,7 +84,7 @@ std::string PrintableLine (std::string_view text)
             else if (c == '\t')
                 out += "\\t";
             else if (c < 0x20 || c == 0x7F)
-                AppendHex (out, "\\x", c);
+                AppendEscape (out, 'x', c);
             else
                 out += static_cast<char> (c);
             ++at;
@@ -70,16 +92,16 @@ std::string PrintableLine (std::string_view text)
         }
         const std::size_t length = SequenceLength (text, at);
         if (length == 0) {
-            AppendHex (out, "\\x", c);
+            AppendEscape (out, 'x', c);
             ++at;
-        } else if (c == 0xC2 && static_cast<unsigned char> (text[at + 1]) <= 0x9F) {
-            // A C1 control: 0x9B alone starts an escape sequence as ESC [ does.
-            AppendHex (out, "\\u00", static_cast<unsigned char> (text[at + 1]));
-            at += length;
-        } else {
-            out.append (text.substr (at, length));
-            at += length;
+            continue;
         }
+        const std::string_view sequence = text.substr (at, length);
+        if (const char32_t character = CodePoint (sequence); Escaped (character))
+            AppendEscape (out, 'u', static_cast<unsigned> (character));
+        else
+            out.append (sequence);
+        at += length;
     }
     return out;
 }

@@ -18,7 +18,8 @@ namespace StandIn {
 constexpr int kMaxMessageDepth = 256;
 
 // Reads JSON text without recursion; text nested deeper than maxDepth is refused like text that
-// is not JSON. False leaves the document null.
+// is not JSON. False leaves the document null. Here and below, the escape of a lone UTF-16
+// surrogate reads as U+FFFD (WholeTextJsonStream.hpp).
 bool ParseBoundedJson (const char* text, std::size_t size, rapidjson::Document& document,
                        int maxDepth = kMaxMessageDepth);
 inline bool ParseBoundedJson (const std::string& text, rapidjson::Document& document)

@@ -159,6 +159,32 @@ TEST_F (ChromiumEngineTest, APageCallsTheHostThroughPromisesWithValuesConvertedB
     EXPECT_TRUE (onMainThread) << "host functions run on the main thread";
 }
 
+// A page's text may hold a lone UTF-16 surrogate (a title set so, a string cut through an emoji
+// by slice): what the host asks of the page is answered at once, not after the command's bound,
+// and what the page sends the host is read, each lone one as U+FFFD and a pair as its character.
+TEST_F (ChromiumEngineTest, APagesTextWithALoneSurrogateIsReadAtOnceWithTheReplacementCharacter)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    // The host's function gets the page's text so, and answers it back.
+    EXPECT_EQ (Outcome ("document.title = 'A\\ud800B'; return await Host.echo(['\\ud83d\\ude42'.slice(0, 1) + 'x', "
+                        "'\\udc00\\ud83d\\ude42'])"),
+               "\"[\\\"" + fffd + "x\\\",\\\"" + fffd + "\xF0\x9F\x99\x82\\\"]\"");
+    struct Case {
+        const char* expression;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"document.title", "\"A" + fffd + "B\""},
+        {"'\\ud83d\\ude42'.slice(0, 1)", "\"" + fffd + "\""},
+        {"({'\\udc00': '\\ud83d\\ude42 \\ud83d'})", "{\"" + fffd + "\":\"\xF0\x9F\x99\x82 " + fffd + "\"}"},
+    };
+    for (const Case& c : cases) {
+        std::string json;
+        EXPECT_TRUE (engine->Evaluate (c.expression, json)) << c.expression << ": " << json;
+        EXPECT_EQ (json, c.json) << c.expression;
+    }
+}
+
 TEST_F (ChromiumEngineTest, MalformedCallsAreReportedAndAnsweredWithUndefined)
 {
     const std::string outcome = Outcome (

@@ -148,17 +148,17 @@ TEST (ChromiumStartTest, ABrowserThatCannotServeIsReportedAtOnceWithWhyAndNotSta
 }
 
 // A start that is slow but alive, as on a crowded machine: the browser answers its first command
-// three bounds after its start, and shows meanwhile only output, or only processor time. It is
-// waited for, and serves the page.
+// three bounds after its start, and shows meanwhile only output (its own processor time stays the
+// same), or only processor time. It is waited for, and serves the page.
 TEST (ChromiumStartTest, ABrowserThatStartsSlowlyButShowsLifeIsWaitedFor)
 {
     for (const char* sign : {"output", "busy"}) {
         SCOPED_TRACE (sign);
         const testsupport::ScratchFolder scratch;
         const std::filesystem::path program = scratch / "browser";
-        testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::NodeBinary () + "' '" +
-                                              testsupport::PeersDir () + "/slow-starting-browser.js' " + sign +
-                                              " 6000\n");
+        testsupport::WriteBytes (program, "#!/bin/sh\nexec '" + testsupport::PeersDir () +
+                                              "/slow-starting-browser.sh' '" + testsupport::NodeBinary () + "' " +
+                                              sign + " 6000\n");
         std::filesystem::permissions (program, std::filesystem::perms::owner_all);
         StandIn::ChromiumSettings settings;
         settings.program = program.string ();

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST (PrintableLineTest, WritesControlCharactersAndBrokenUtf8AsEscapesAndKeepsTheRest)
+TEST (PrintableLineTest, WritesControlCharactersReorderingCharactersAndBrokenUtf8AsEscapesAndKeepsTheRest)
 {
     struct Case {
         std::string text;
@@ -31,6 +31,23 @@ TEST (PrintableLineTest, WritesControlCharactersAndBrokenUtf8AsEscapesAndKeepsTh
         {"\u009B2J", "\\u009b2J"},     // a C1 control: a terminal's CSI in one character
         {"\xFF \xC3", "\\xff \\xc3"},  // no UTF-8, and a sequence cut at the end
         {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+        // The edges of each range: the last C0 controls, the last C1 control and the first
+        // character after it, overlong three-byte forms and the first character past them, lead
+        // bytes past U+10FFFF.
+        {"\x1C\x1D\x1E\x1F \x20", "\\x1c\\x1d\\x1e\\x1f  "},
+        {"\u009F\u00A0", "\\u009f\u00A0"},
+        {"\xE0\x80\x80 \xE0\x9F\xBF \u0800", "\\xe0\\x80\\x80 \\xe0\\x9f\\xbf \u0800"},
+        {"\xF5\x80\x80\x80 \xF7\xBF\xBF\xBF", "\\xf5\\x80\\x80\\x80 \\xf7\\xbf\\xbf\\xbf"},
+        // A sequence cut before its third or fourth byte: the control that follows is still one.
+        {"\xE2\x82\n\xE2\x82\r\xE2\x82\x1B[2J", "\\xe2\\x82\\n\\xe2\\x82\\r\\xe2\\x82\\x1b[2J"},
+        {"\xF0\x9F\x98\n \xF0\x9F\n", "\\xf0\\x9f\\x98\\n \\xf0\\x9f\\n"},
+        // Characters that end a line or reorder what is shown, as a terminal or viewer shows it;
+        // the characters around them in each range are kept.
+        {"a\u2028b\u2029c \u2027\u202F", "a\\u2028b\\u2029c \u2027\u202F"},
+        {"\u202A\u202B\u202C\u202D\u202E", "\\u202a\\u202b\\u202c\\u202d\\u202e"},
+        {"\u2065\u2066\u2067\u2068\u2069\u206A", "\u2065\\u2066\\u2067\\u2068\\u2069\u206A"},
+        {"\u200D\u200E\u200F\u2010 \u061B\u061C\u061D", "\u200D\\u200e\\u200f\u2010 \u061B\\u061c\u061D"},
+        {"invoice_\u202Egnp.exe", "invoice_\\u202egnp.exe"},
     };
     for (const Case& c : cases)
         EXPECT_EQ (StandIn::PrintableLine (c.text), c.printed) << c.printed;

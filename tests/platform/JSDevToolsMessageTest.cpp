@@ -112,4 +112,46 @@ TEST (DevToolsMessageDecodeTest, MessagesReadAsRepliesAndEventsWithinTheNestingB
     }
 }
 
+// A page's text may hold a lone UTF-16 surrogate (a title set so, a string cut through an emoji);
+// the browser writes it as its escape. The message reads whole, each lone one as U+FFFD, wherever
+// it stands, and a pair still reads as its one character.
+TEST (DevToolsMessageDecodeTest, ALoneSurrogateReadsAsTheReplacementCharacterAndTheMessageWhole)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string value;  // a string's contents as the browser writes them
+        std::string read;   // as the host reads them (JSON text again)
+    };
+    const Case cases[] = {
+        {R"(A\ud800B)", "A" + fffd + "B"},
+        {R"(A\uDBFFB)", "A" + fffd + "B"},
+        {R"(\udc00x)", fffd + "x"},
+        {R"(x\uDFFF)", "x" + fffd},
+        {R"(\ud83d)", fffd},                                                 // cut through an emoji by slice
+        {R"(\ud83d\ude42)", "\xF0\x9F\x99\x82"},                             // a pair
+        {R"(\ud83d\ud83d\ude42)", fffd + "\xF0\x9F\x99\x82"},                // a first half, then a pair
+        {R"(\ude42\ud83d)", fffd + fffd},                                    // halves in the wrong order
+        {R"(\ud800\u0041\ud800\\udc00)", fffd + "A" + fffd + R"(\\udc00)"},  // no second half after it
+        {R"(\\ud800)", R"(\\ud800)"},                                        // a backslash, then the letters
+    };
+    for (const Case& c : cases) {
+        const StandIn::DevToolsMessage reply =
+            StandIn::DecodeDevToolsMessage (R"({"id":2,"result":{"type":"string","value":")" + c.value + R"("}})");
+        EXPECT_EQ (reply.kind, StandIn::DevToolsMessage::Kind::Reply) << c.value;
+        EXPECT_EQ (reply.text, R"({"type":"string","value":")" + c.read + R"("})") << c.value;
+    }
+    // In a member's name, an event's method and an error's text too.
+    const StandIn::DevToolsMessage event =
+        StandIn::DecodeDevToolsMessage (R"({"method":"Page.\ud800","params":{"\udc00":"\ud800"}})");
+    EXPECT_EQ (event.kind, StandIn::DevToolsMessage::Kind::Event);
+    EXPECT_EQ (event.event.method, "Page." + fffd);
+    EXPECT_EQ (event.event.params, "{\"" + fffd + "\":\"" + fffd + "\"}");
+    const StandIn::DevToolsMessage refused =
+        StandIn::DecodeDevToolsMessage (R"({"id":3,"error":{"message":"no \ud800"}})");
+    EXPECT_EQ (refused.text, "no " + fffd);
+    // An escape cut short is still no JSON.
+    for (const char* text : {R"({"id":4,"result":"\ud800\u12"})", R"({"id":4,"result":"\ud8"})"})
+        EXPECT_EQ (StandIn::DecodeDevToolsMessage (text).kind, StandIn::DevToolsMessage::Kind::Malformed) << text;
+}
+
 }  // namespace

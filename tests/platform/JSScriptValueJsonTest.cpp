@@ -79,6 +79,11 @@ TEST (ScriptValueJsonTest, ShapesSurviveTheWayThereAndBack)
         EXPECT_EQ (RoundTrip (RoundTrip (number)), RoundTrip (number)) << number;
     }
     EXPECT_EQ (RoundTrip ("\"\\u00e9\""), "\"\xC3\xA9\"");
+    // A page's text with a lone UTF-16 surrogate, as the page's JSON.stringify escapes it: each lone
+    // one reads as U+FFFD, in a text and in a name, and a pair as its character.
+    EXPECT_EQ (RoundTrip (R"(["A\ud800B",{"\udc00":"\ud83d\ude42\ud83d"}])"),
+               "[\"A\xEF\xBF\xBD"
+               "B\",{\"\xEF\xBF\xBD\":\"\xF0\x9F\x99\x82\xEF\xBF\xBD\"}]");
 }
 
 TEST (ScriptValueJsonTest, WhatAPageSendsIsBounded)
