@@ -345,7 +345,7 @@ bool DevToolsBrowser::PageGone (const DevToolsEvent& event, std::string& session
     if (!ParseBoundedJson (event.params, params) || !params.IsObject ())
         return false;
     const auto session = params.FindMember ("sessionId");
-    if (session == params.MemberEnd () || !session->value.IsString ())
+    if (session == params.MemberEnd () || !session->value.IsString () || session->value.GetStringLength () == 0)
         return false;
     sessionId.assign (session->value.GetString (), session->value.GetStringLength ());
     why = "the page was closed";
