@@ -2,9 +2,10 @@
 # ctest: sessions (through scripts/run.sh) whose processes end under them. The test reads the host's
 # lines as they come and acts on them, so a host that kept its lines back fails here.
 #  - The browser (Chromium) is killed while a dialog block waits for its page (in a step, or for
-#    the page to close the dialog), or while the sign-out waits for the page's answer: the session
-#    ends with code 1 long before the bounds (300 s; the sign-out's 60 s), naming the step and the
-#    signal.
+#    the page to close the dialog), while the sign-out waits for the page's answer, or while
+#    issues-from-views waits for the issue page to list again: the session ends with code 1 long
+#    before the bounds (300 s; the sign-out's 60 s, issues-from-views' 120 s), naming the step
+#    and the signal.
 #  - The host itself is killed (as a time-out cuts it) while it waits: every line it wrote before
 #    is in the run's output.
 #   session-ends-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
@@ -68,10 +69,12 @@ process_of_run () {
 
 # The browser killed while the session waits on its page: in a step of a dialog block (the page
 # shows no state "never"), after the block's steps for the page to close the dialog (the second
-# page ready is the dialog's: the block waits on it from then on), or in the sign-out, whose answer
+# page ready is the dialog's: the block waits on it from then on), in the sign-out, whose answer
 # the page holds back (its ACAPI.logout is replaced by one that never answers, so the call cannot
-# end before the kill). Each case: the steps after the sign-in and the issue page's "ready"
-# (joined by |) @ the line at which the browser is killed @ that line's count @ the line wanted.
+# end before the kill), or once issues-from-views has made its issues, for the issue page to list
+# them, which it never does (its ApplyFilter does nothing). Each case: the steps after the sign-in
+# and the issue page's "ready" (joined by |) @ the line at which the browser is killed @ that
+# line's count @ the line wanted.
 block_steps="page-run choose('Nordbau Engineering', 'Riverside Office Tower')|wait-for-page listed 60|click-point 6 -0.6 1.5|dialog 300|wait-for-page ready 60"
 block_end="end-dialog|page-run document.getElementById('new-at-point').click()|wait-for dialogs-done 300|sign-out"
 while IFS='@' read -r case steps kill_at count expected; do
@@ -101,6 +104,7 @@ done <<'CASES'
 the browser killed while a step of a dialog block waits for its page@BLOCK|wait-for-page never 300|END@^The page .* is ready\.@2@^line 9 \(wait-for-page never 300\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\) \(in the dialog "Create Issue", the block of line 7\)$
 the browser killed while a dialog block waits for its page to close the dialog@BLOCK|END@^The page .* is ready\.@2@^line 7 \(dialog 300\): the dialog "Create Issue" can no longer be closed by its page: the browser was ended by signal 9 \(SIGKILL\)$
 the browser killed while the sign-out waits for the page's answer@page-run window.ACAPI = {logout: () => new Promise(() => {})}|sign-out@^In the page: window\.ACAPI@1@^line 5 \(sign-out\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\)$
+the browser killed while issues-from-views waits for the issue page to list again@page-run choose('Nordbau Engineering', 'Riverside Office Tower')|wait-for-page listed 60|page-run window.ApplyFilter = () => {}|issues-from-views 2@^Created issues from 2 views@1@^line 7 \(issues-from-views 2\): the issue page can no longer answer: the browser was ended by signal 9 \(SIGKILL\)$
 CASES
 
 case="the host killed while it waits"
