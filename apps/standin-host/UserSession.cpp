@@ -333,19 +333,14 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
             Failed (action, errors) << error << "\n";
             return false;
         }
-        if (answer == "true") {
-            out << "\nSigned out.\n";
-            break;
-        }
-        // The add-on forgets its tokens either way; false says the provider did not confirm.
-        if (answer == "false") {
-            out << "\nSigned out here; the identity provider did not confirm the sign-out.\n";
-            Failed (action, errors) << "the identity provider did not confirm the sign-out\n";
-        } else {
+        // Whatever else it answers, the host cannot tell what was signed out: it says no more.
+        if (answer != "true") {
             Failed (action, errors) << "the page's sign-out answered " << StandIn::PrintableLine (answer)
-                                    << ", neither true nor false\n";
+                                    << ", not true\n";
+            return false;
         }
-        return false;
+        out << "\nSigned out.\n";
+        break;
     }
     }
     return true;

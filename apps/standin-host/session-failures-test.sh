@@ -54,6 +54,6 @@ a dialog that no block answers@scripted@@choose-menu-item 32500 2 8|sign-out@^li
 a second sign-in that never comes@scripted@@wait-for signed-in 8|sign-out@^line 4 \(wait-for signed-in 8\): no completed sign-in within 8 s$@^Signed in@5@45
 a block whose dialog never opens@scripted@@dialog 60|list-service|end-dialog|list-service@^line 4 \(dialog 60\): the session ended before a dialog opened for the block$@^Will act in the next dialog@0@45
 a listing that the service refuses@scripted@{"method":"GET","pathRegex":"^/v3/hubs$","status":503,"times":-1}@sign-out@^line 3 \(list-service\): No hubs\.$@^Signed in@0@45
-a sign-out in a dialog block whose page answers that it was not confirmed@chromium@@dialog 120|wait-for-page ready 60|page-run ACAPI.logout = async () => false|sign-out|end-dialog|choose-menu-item 32500 2 120@^line 9 \(sign-out\): the identity provider did not confirm the sign-out \(in the dialog "Export", the block of line 6\)$@^Will act in the next dialog@0@90
+a sign-out in a dialog block whose page answers false@chromium@@dialog 120|wait-for-page ready 60|page-run ACAPI.logout = async () => false|sign-out|end-dialog|choose-menu-item 32500 2 120@^line 9 \(sign-out\): the page's sign-out answered false, not true \(in the dialog "Export", the block of line 6\)$@^Will act in the next dialog@0@90
 CASES
 exit $status
