@@ -6,6 +6,7 @@
 #include "ChromiumEngine.hpp"
 #include "DGDialog.hpp"
 #include "PageCalls.hpp"
+#include "SessionWaits.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
@@ -18,8 +19,6 @@ struct DialogBlocks::Run {
     bool dropped = false;  // its dialog never opened: the posted action does nothing
     bool started = false;
     bool finished = false;
-    bool told = false;  // its failure was taken
-    std::vector<std::string> failures;
 };
 
 namespace {
@@ -52,8 +51,13 @@ void DialogBlocks::Post (const Action& block)
         run->started = true;
         DG::ModalDialog* const dialog = StandIn::TopModalDialog ();
         const std::string step = "line " + std::to_string (run->line) + " (" + run->text + "): ";
+        std::vector<std::string> failures;
         if (dialog == nullptr) {
-            run->failures.push_back (step + "no dialog was open when its actions came to be played");
+            failures.push_back (step + "no dialog was open when its actions came to be played");
+        } else if (DialogFailed ()) {
+            // The session ends at a failure of the step in which the dialog opened: nothing more
+            // is played, and the dialog goes as a failed block's does.
+            dialog->PostCloseRequest (DG::ModalDialog::Cancel);
         } else {
             // The title as the failure finds it (its page may have set it), escaped: it is the page's.
             const auto title = [dialog] { return StandIn::PrintableLine (dialog->GetTitle ().ToUtf8 ()); };
@@ -65,37 +69,29 @@ void DialogBlocks::Post (const Action& block)
             const StandIn::ChromiumEngine* const page = ShownChromiumPage ();
             std::string lost;
             if (!played) {
-                run->failures = InTheDialog (errors.str (), title (), run->line);
-            } else if (!StandIn::RunUntil (
+                failures = InTheDialog (errors.str (), title (), run->line);
+            } else if (!Wait (
                            [&] {
                                lost = PageLost (page);
                                return dialog->IsCloseRequested () || !lost.empty ();
                            },
                            bound)) {
-                run->failures.push_back (step + "the dialog \"" + title () + "\" stayed open " +
-                                         std::to_string (bound.count ()) + " s after its actions");
+                // A dialog that failed meanwhile (one its page opened) has said why already.
+                if (!DialogFailed ())
+                    failures.push_back (step + "the dialog \"" + title () + "\" stayed open " +
+                                        std::to_string (bound.count ()) + " s after its actions");
             } else if (!dialog->IsCloseRequested ()) {
-                run->failures.push_back (step + "the dialog \"" + title () +
-                                         "\" can no longer be closed by its page: " + lost);
+                failures.push_back (step + "the dialog \"" + title () +
+                                    "\" can no longer be closed by its page: " + lost);
             }
             // Left open, the dialog would hold the session for ever.
-            if (!run->failures.empty () && !dialog->IsCloseRequested ())
+            if ((!failures.empty () || DialogFailed ()) && !dialog->IsCloseRequested ())
                 dialog->PostCloseRequest (DG::ModalDialog::Cancel);
         }
+        for (const std::string& failure : failures)
+            AddDialogFailure (failure);
         run->finished = true;
     });
-}
-
-std::vector<std::string> DialogBlocks::TakeFailures ()
-{
-    std::vector<std::string> taken;
-    for (const auto& run : runs) {
-        if (run->finished && !run->told) {
-            run->told = true;
-            taken.insert (taken.end (), run->failures.begin (), run->failures.end ());
-        }
-    }
-    return taken;
 }
 
 bool DialogBlocks::WaitUntilDone (std::chrono::seconds bound, std::ostream& errors)
@@ -103,12 +99,12 @@ bool DialogBlocks::WaitUntilDone (std::chrono::seconds bound, std::ostream& erro
     const auto allPlayed = [this] {
         return std::all_of (runs.begin (), runs.end (), [] (const auto& run) { return run->finished; });
     };
-    StandIn::RunUntil ([&] { return allPlayed () && StandIn::TopModalDialog () == nullptr; }, bound);
+    Wait ([&] { return allPlayed () && StandIn::TopModalDialog () == nullptr; }, bound);
+    // A block that failed ends the wait at once; the session tells why (and, at its end, names the
+    // blocks whose dialog had not opened yet).
+    if (DialogFailed ())
+        return false;
     bool good = true;
-    for (const std::string& failure : TakeFailures ()) {
-        errors << failure << "\n";
-        good = false;
-    }
     for (const auto& run : runs) {
         if (!run->started) {
             run->dropped = true;

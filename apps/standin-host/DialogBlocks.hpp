@@ -23,15 +23,15 @@ public:
 
     // Gives the block to the host as the user's next action inside a modal dialog. It plays there,
     // then waits up to the block's bound for the dialog to be closed by its page (less when the
-    // page can no longer answer); a failed block closes the dialog itself, so that the session can
-    // end.
+    // page can no longer answer). A block that fails keeps its failure, one line each ("line N
+    // (step): why (in the dialog "title", ...)", AddDialogFailure: the session ends at the step in
+    // which it failed) and closes the dialog itself, so that the session can end; so does a block
+    // whose dialog opens after another dialog failed in the step (it plays nothing).
     void Post (const Action& block);
-    // The failures of blocks that ended since the last call, one line each ("line N (step): why
-    // (in the dialog "title", ...)"): the session ends at the step in which a block failed.
-    std::vector<std::string> TakeFailures ();
     // Runs the host's loop until every posted block has played and no modal dialog is open, at
-    // most bound. False, with the reasons, when a block failed or its dialog never opened. Not
-    // for a block's own actions: its dialog cannot close while they play (see Playing).
+    // most bound. False when a block failed (at once; its failure is kept) or, with the reasons,
+    // when a block's dialog never opened. Not for a block's own actions: its dialog cannot close
+    // while they play (see Playing).
     bool WaitUntilDone (std::chrono::seconds bound, std::ostream& errors);
     // At the session's end: forgets the blocks whose dialog never opened (they will not play) and
     // names them; false if any.

@@ -1,6 +1,5 @@
 #include "IssuesFromViews.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -11,7 +10,9 @@
 #include <rapidjson/writer.h>
 
 #include "ChromiumEngine.hpp"
+#include "DGDialog.hpp"
 #include "PageCalls.hpp"
+#include "SessionWaits.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
@@ -78,20 +79,16 @@ struct IssuePage {
         return shown;
     }
 
-    bool Live () const
-    {
-        const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
-        return std::find (pages.begin (), pages.end (), page) != pages.end ();
-    }
-
     // The add-on asks the list to show page one again once the issues are made: the user acts on
     // the list only once it shows them.
     bool WaitUntilListedAgain (std::ostream& out, std::string& error) const
     {
         std::string state;
-        const bool listed = StandIn::RunUntil (
+        std::string lost;
+        const bool listed = Wait (
             [&] {
-                if (!Live ())
+                lost = PageLost (page);
+                if (!PageLive (page) || !lost.empty ())
                     return true;
                 state = PageText (*page, "document.body && document.body.dataset.state");
                 return state.rfind ("failed", 0) == 0 ||
@@ -99,8 +96,12 @@ struct IssuePage {
                         PageText (*page, "document.body && document.body.dataset.listings") != listings);
             },
             kBound);
-        if (!Live ()) {
+        if (!PageLive (page)) {
             error = "the issue page closed while the issues were made";
+            return false;
+        }
+        if (!lost.empty ()) {
+            error = "the issue page can no longer answer: " + lost;
             return false;
         }
         if (!listed || state != "listed") {
@@ -133,6 +134,16 @@ bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& 
         if (inside->cancelled)
             return;
         inside->acted = true;
+        // A failure below leaves the dialog to the user, who gives it up as a failed block does.
+        struct CancelledAtFailure {
+            Inside& inside;
+            ~CancelledAtFailure ()
+            {
+                DG::ModalDialog* const dialog = StandIn::TopModalDialog ();
+                if (!inside.failure.empty () && dialog != nullptr && !dialog->IsCloseRequested ())
+                    dialog->PostCloseRequest (DG::ModalDialog::Cancel);
+            }
+        } cancelled {*inside};
         std::string answer;
         std::vector<View> views;
         if (!CallScriptObject (engine, "crt_views_GetAvailableViews", std::nullopt, kBound, answer, inside->failure) ||
@@ -153,7 +164,7 @@ bool CreateIssuesFromViews (const std::string& engine, int count, std::ostream& 
     std::string answer;
     const bool asked = CallScriptObject (engine, "createIssueFromViews", std::nullopt, kBound, answer, error);
     if (asked)
-        StandIn::RunUntil ([&] { return inside->acted && StandIn::TopModalDialog () == nullptr; }, kBound);
+        Wait ([&] { return inside->acted && StandIn::TopModalDialog () == nullptr; }, kBound);
     if (!inside->acted) {
         inside->cancelled = true;
         StandIn::RunUserActions ();  // the action, now empty, leaves the queue

@@ -1,12 +1,18 @@
 #include "PageCalls.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "ChromiumEngine.hpp"
+#include "DGItem.hpp"
 #include "DGPanel.hpp"
+#include "JavascriptEngine.hpp"
 #include "ScriptValueJson.hpp"
+#include "SessionWaits.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
@@ -51,7 +57,7 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
     // A page counts as shown once the browser has committed its address, which the host learns
     // through its loop.
     StandIn::ChromiumEngine* page = nullptr;
-    StandIn::RunUntil (
+    Wait (
         [&] {
             page = ShownChromiumPage ();
             return page != nullptr || !StandIn::ChromiumStartFailure ().empty ();
@@ -62,14 +68,24 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
         error = failure.empty () ? "no page is shown in the real browser" : "the browser did not start: " + failure;
         return false;
     }
+    // Asked before each use of the page and after it: a use is also how the host may learn that
+    // the browser ended (it then starts another, whose empty page is not the one called).
+    const auto cannotAnswer = [&] {
+        const std::string lost = PageLost (page);
+        error = !PageLive (page) ? "the page closed" : lost.empty () ? "" : "the page can no longer answer: " + lost;
+        return !error.empty ();
+    };
     // The page may still be loading: its script object is there once the document is complete.
     std::string ready;
-    const bool loaded = StandIn::RunUntil (
+    const bool loaded = Wait (
         [&] {
-            return page->Evaluate ("document.readyState === 'complete' && typeof window.ACAPI === 'object'", ready) &&
-                   ready == "true";
+            return cannotAnswer () ||
+                   (page->Evaluate ("document.readyState === 'complete' && typeof window.ACAPI === 'object'", ready) &&
+                    ready == "true");
         },
         bound);
+    if (cannotAnswer ())
+        return false;
     if (!loaded) {
         error = "the page's script object did not appear within " + std::to_string (bound.count ()) + " s";
         return false;
@@ -83,12 +99,15 @@ bool CallInChromiumPage (const std::string& function, const std::optional<std::s
                      ").then((v) => { window.standinAnswer = {value: v === undefined ? null : v}; },"
                      " (e) => { window.standinAnswer = {error: String(e)}; });");
     std::string answer;
-    const bool answered = StandIn::RunUntil (
+    const bool answered = Wait (
         [&] {
-            return page->Evaluate ("window.standinAnswer === undefined ? null : window.standinAnswer", answer) &&
-                   answer != "null";
+            return cannotAnswer () ||
+                   (page->Evaluate ("window.standinAnswer === undefined ? null : window.standinAnswer", answer) &&
+                    answer != "null");
         },
         bound);
+    if (cannotAnswer ())
+        return false;
     rapidjson::Document document;
     document.Parse (answer.c_str ());
     if (!answered || !document.IsObject ()) {
@@ -113,18 +132,29 @@ StandIn::ChromiumEngine* ShownChromiumPage ()
 {
     const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
     for (auto page = pages.rbegin (); page != pages.rend (); ++page)
-        if (ShowsAddress ((*page)->GetURL ()))
+        if (ShowsAddress ((*page)->GetURL ()) || !(*page)->Lost ().empty ())
             return *page;
     return nullptr;
+}
+
+bool PageLive (const StandIn::ChromiumEngine* page)
+{
+    const std::vector<StandIn::ChromiumEngine*> pages = StandIn::ChromiumPages ();
+    return std::find (pages.begin (), pages.end (), page) != pages.end ();
 }
 
 std::string PageLost (const StandIn::ChromiumEngine* page)
 {
     // Looked up first: a page whose window closed is gone.
-    for (const StandIn::ChromiumEngine* live : StandIn::ChromiumPages ())
-        if (live == page)
-            return page->Lost ();
-    return {};
+    return PageLive (page) ? page->Lost () : std::string ();
+}
+
+StandIn::ChromiumEngine* PageIn (const DG::Panel& panel)
+{
+    for (const DG::Item* item : panel.GetItems ())
+        if (const auto* control = dynamic_cast<const JavascriptEngine*> (item))
+            return StandIn::ChromiumEngineOf (*control);
+    return nullptr;
 }
 
 const char* const kFirstListed = "document.querySelector('#issues li') && "

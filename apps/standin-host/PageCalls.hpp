@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace DG {
+class Panel;
+}  // namespace DG
+
 namespace StandIn {
 class ChromiumEngine;
 class ScriptedEngine;
@@ -14,11 +18,17 @@ class ScriptedEngine;
 
 namespace standin {
 
-// The real browser's page that shows an address, the latest made; null when there is none.
+// The real browser's page that shows an address, or showed one until it was lost (PageLost: the
+// user still sees it there), the latest made; null when there is none.
 StandIn::ChromiumEngine* ShownChromiumPage ();
-// Why that page of the real browser can no longer answer (its browser ended, say), as the page
-// learnt it; empty while it can, or when it is no longer there (its window closed).
+// The page is still there (its window has not closed).
+bool PageLive (const StandIn::ChromiumEngine* page);
+// Why that page of the real browser can no longer answer (its browser ended, it crashed), as the
+// page learnt it; empty while it can, or when it is no longer there (its window closed).
 std::string PageLost (const StandIn::ChromiumEngine* page);
+// The real browser's page of the panel's first browser control; null when it has none or uses
+// another engine.
+StandIn::ChromiumEngine* PageIn (const DG::Panel& panel);
 // The page's expression for the first row of its issue list (none on other pages).
 extern const char* const kFirstListed;
 
@@ -31,7 +41,8 @@ StandIn::ScriptedEngine* ShownScriptedPage ();
 
 // Calls ACAPI.<function> in the shown page of the engine ("chromium" or "scripted") with a text
 // argument (or none) and gives the answer as JSON (a text answer as a JSON string). The host's
-// loop runs while the page waits for the answer, at most bound. False with the reason in error.
+// loop runs while the page waits for the answer, at most bound (less when the page can no longer
+// answer, or a dialog failed: SessionWaits). False with the reason in error.
 bool CallScriptObject (const std::string& engine, const std::string& function,
                        const std::optional<std::string>& argument, std::chrono::seconds bound, std::string& json,
                        std::string& error);

@@ -2,6 +2,8 @@
 
 #include "DGDialog.hpp"
 #include "Host/EventLoop.hpp"
+#include "PageCalls.hpp"
+#include "SessionWaits.hpp"
 #include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
@@ -24,11 +26,11 @@ UnansweredDialogs::Step UnansweredDialogs::Enter (const Step& step)
     return before;
 }
 
-std::vector<std::string> UnansweredDialogs::TakeFailures ()
+void UnansweredDialogs::GiveUp (DG::ModalDialog& dialog, const std::string& why)
 {
-    std::vector<std::string> taken;
-    taken.swap (failures);
-    return taken;
+    AddDialogFailure ("line " + std::to_string (current.line) + " (" + current.text + "): the dialog \"" +
+                      StandIn::PrintableLine (dialog.GetTitle ().ToUtf8 ()) + "\" " + why);
+    dialog.PostCloseRequest (DG::ModalDialog::Cancel);
 }
 
 // One event of the host's queue for the innermost modal loop, which has no user action to run.
@@ -43,6 +45,17 @@ bool UnansweredDialogs::ServeOne ()
         waitingDialog = dialog->GetId ();
         waitingSince = now;
     }
+    // The step ends at a dialog that failed in it (a block's, say), whatever else is open then.
+    if (DialogFailed ()) {
+        GiveUp (*dialog, "was still open after the failure above; the host cancelled it");
+        return true;
+    }
+    // Its browser told the host of its end through this loop: the page will close nothing more.
+    if (const std::string lost = PageLost (PageIn (*dialog)); !lost.empty ()) {
+        GiveUp (*dialog, "opened and no dialog block was left to answer it; it can no longer be closed by its page: " +
+                             lost + "; the host cancelled it");
+        return true;
+    }
     const auto deadline = waitingSince + current.bound;
     Host::EventLoop& loop = Host::EventLoop::Get ();
     if (now < deadline) {
@@ -56,11 +69,8 @@ bool UnansweredDialogs::ServeOne ()
     }
     if (dialog->IsCloseRequested ())
         return true;  // its page closed it as the bound passed
-    failures.push_back ("line " + std::to_string (current.line) + " (" + current.text + "): the dialog \"" +
-                        StandIn::PrintableLine (dialog->GetTitle ().ToUtf8 ()) +
-                        "\" opened and no dialog block was left to answer it; it " + "stayed open " +
-                        std::to_string (current.bound.count () / 1000) + " s, then the host cancelled it");
-    dialog->PostCloseRequest (DG::ModalDialog::Cancel);
+    GiveUp (*dialog, "opened and no dialog block was left to answer it; it stayed open " +
+                         std::to_string (current.bound.count () / 1000) + " s, then the host cancelled it");
     return true;
 }
 

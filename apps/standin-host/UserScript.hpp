@@ -37,9 +37,13 @@
 // session at the step in which the block played, code 1, with the line "line N (step as
 // written): why (in the dialog "title", the block of line B)", whether or not a wait-for
 // dialogs-done follows. A block whose dialog has not opened when the session ends fails it too.
-// A page whose browser ends (killed, crashed) can no longer answer: a wait on it (wait-for-page,
-// a block's wait for its dialog to close) stops at once, naming the step and how the browser
-// ended.
+// A dialog that fails so ends the step in which it failed at once, whatever that step waits for:
+// the dialog's line comes first, then "line N (step as written): stopped by the dialog's failure
+// above" when the step had not ended yet.
+// A page whose browser ends (killed, crashed), or whose own renderer crashed, can no longer
+// answer: a wait on it (wait-for-page; the calls of list-service, sign-out and issues-from-views;
+// a block's wait for its dialog to close; the wait for an unanswered dialog) stops at once,
+// naming the step and how the browser or the page ended.
 // Conditions: "signed-in" (the add-on's re-entry command ran on the main thread after a
 // completed sign-in, also when it ran before this step; each such wait needs a sign-in of its
 // own), "idle" (no event pending), "dialogs-done" (every dialog block given so far was played and

@@ -10,8 +10,10 @@
 #include "PageCalls.hpp"
 #include "SelectionQuestion.hpp"
 #include "ServiceSummary.hpp"
+#include "SessionWaits.hpp"
 #include "StandIn/Host.hpp"
 #include "StandIn/Model.hpp"
+#include "StandIn/PrintableLine.hpp"
 #include "Windows.hpp"
 
 namespace standin {
@@ -74,7 +76,7 @@ bool UserSession::WaitFor (const Action& action, std::ostream& out, std::ostream
         return true;
     }
     // A hand-over since the last one met counts, also one that a queued task ran before this step.
-    if (StandIn::RunUntil ([&] { return SignInHandOvers () > signInsSeen; }, action.bound)) {
+    if (Wait ([&] { return SignInHandOvers () > signInsSeen; }, action.bound)) {
         signInsSeen = SignInHandOvers ();
         out << "Signed in (the add-on's re-entry command ran on the main thread).\n\n";
         return true;
@@ -89,7 +91,7 @@ bool UserSession::WaitForPage (const Action& action, std::ostream& out, std::ost
     const StandIn::ChromiumEngine* waitedOn = nullptr;  // the page last shown, which may be lost
     std::string state;
     std::string lost;
-    const bool reached = StandIn::RunUntil (
+    const bool reached = Wait (
         [&] {
             page = ShownChromiumPage ();
             if (page != nullptr)
@@ -199,8 +201,7 @@ bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::
     // on a machine where the work they come from overtakes the script.
     const HeldMenuStep& hold = options.heldMenuStep;
     if (hold.dialogs > 0 && hold.menu == action.menu && hold.item == action.item) {
-        if (!StandIn::RunUntil ([&] { return StandIn::ModalDialogsOpened () - opened >= hold.dialogs; },
-                                action.bound)) {
+        if (!Wait ([&] { return StandIn::ModalDialogsOpened () - opened >= hold.dialogs; }, action.bound)) {
             Failed (action, errors) << "(held) " << hold.dialogs << " dialogs did not open within "
                                     << action.bound.count () << " s\n";
             return false;
@@ -212,9 +213,7 @@ bool UserSession::ChooseMenuItem (const Action& action, std::ostream& out, std::
 
 bool UserSession::NoDialogFailed (std::ostream& errors)
 {
-    std::vector<std::string> failures = unanswered.TakeFailures ();
-    const std::vector<std::string> blocks = dialogs.TakeFailures ();
-    failures.insert (failures.end (), blocks.begin (), blocks.end ());
+    const std::vector<std::string> failures = TakeDialogFailures ();
     for (const std::string& failure : failures)
         errors << failure << "\n";
     return failures.empty ();
@@ -230,10 +229,22 @@ bool UserSession::Play (const std::vector<Action>& actions, std::ostream& out, s
 {
     for (const Action& action : actions) {
         const UnansweredDialogs::Step outer = unanswered.Enter ({action.line, action.text, action.bound});
-        const bool done = PlayOne (action, out, errors);
+        // What the step says of its own failure is told after the dialogs that failed in it.
+        std::ostringstream why;
+        const bool done = PlayOne (action, out, why);
         unanswered.Enter (outer);
-        // A dialog that failed in the step ends the session, told or not by the step itself.
-        if (!NoDialogFailed (errors) || !done)
+        // A dialog that failed in the step ends the session, told or not by the step itself; its
+        // failure ended the step's waits too, so the step's own reason would be a consequence.
+        const bool dialogsDone = NoDialogFailed (errors);
+        if (!done) {
+            if (!dialogsDone)
+                Failed (action, errors) << "stopped by the dialog's failure above\n";
+            else if (why.str ().empty ())
+                Failed (action, errors) << "failed\n";
+            else
+                errors << why.str ();
+        }
+        if (!dialogsDone || !done)
             return false;
     }
     return true;
@@ -322,12 +333,13 @@ bool UserSession::PlayOne (const Action& action, std::ostream& out, std::ostream
             Failed (action, errors) << error << "\n";
             return false;
         }
-        out << "\n"
-            << (answer == "true" ? "Signed out."
-                                 : "Signed out here; the identity provider did not confirm the sign-out.")
-            << "\n";
-        if (answer != "true")
+        // Whatever else it answers, the host cannot tell what was signed out: it says no more.
+        if (answer != "true") {
+            Failed (action, errors) << "the page's sign-out answered " << StandIn::PrintableLine (answer)
+                                    << ", not true\n";
             return false;
+        }
+        out << "\nSigned out.\n";
         break;
     }
     }

@@ -17,15 +17,18 @@ class UserSession {
 public:
     explicit UserSession (const Options& settings);
 
-    // Plays every action in order; stops at the first that fails (why goes to errors), and at a
-    // step in which a dialog opened that nobody answered or a dialog block failed.
+    // Plays every action in order; stops at the first that fails, and at a step in which a dialog
+    // opened that nobody answered or a dialog block failed (which ends the step's waits at once).
+    // Every failure writes a line to errors, "line N (step as written): why": the dialogs' first,
+    // then the step's own.
     bool Play (const std::vector<Action>& actions, std::ostream& out, std::ostream& errors);
     // After the script (and the work it left): writes the dialogs given up and the dialog blocks
     // failed since the last step, and the blocks whose dialog never opened; false if any.
     bool End (std::ostream& errors);
 
 private:
-    // Writes the dialogs given up and the blocks failed since the last call; false if any.
+    // Writes the dialogs given up and the blocks failed since the last call (TakeDialogFailures);
+    // false if any.
     bool NoDialogFailed (std::ostream& errors);
     bool PlayOne (const Action& action, std::ostream& out, std::ostream& errors);
     bool ChooseMenuItem (const Action& action, std::ostream& out, std::ostream& errors);

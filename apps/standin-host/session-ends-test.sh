@@ -2,8 +2,10 @@
 # ctest: sessions (through scripts/run.sh) whose processes end under them. The test reads the host's
 # lines as they come and acts on them, so a host that kept its lines back fails here.
 #  - The browser (Chromium) is killed while a dialog block waits for its page (in a step, or for
-#    the page to close the dialog): the session ends with code 1 long before the block's bounds
-#    (300 s), naming the step and the signal.
+#    the page to close the dialog), while the sign-out waits for the page's answer, or while
+#    issues-from-views waits for the issue page to list again: the session ends with code 1 long
+#    before the bounds (300 s; the sign-out's 60 s, issues-from-views' 120 s), naming the step
+#    and the signal.
 #  - The host itself is killed (as a time-out cuts it) while it waits: every line it wrote before
 #    is in the run's output.
 #   session-ends-test.sh PROJECT_ROOT      (BUILD_DIR names the build folder)
@@ -65,18 +67,23 @@ process_of_run () {
   return 1
 }
 
-# The browser killed while a dialog block waits on its page: in a step of the block (the page
-# shows no state "never"), or after its steps, for the page to close the dialog. The second page
-# ready is the dialog's: the block waits on it from then on.
-while IFS='@' read -r case block expected; do
-  printf '%s\n' 'choose-menu-item 32500 1' 'wait-for signed-in 120' 'wait-for-page ready 60' \
-    "page-run choose('Nordbau Engineering', 'Riverside Office Tower')" 'wait-for-page listed 60' \
-    'click-point 6 -0.6 1.5' 'dialog 300' 'wait-for-page ready 60' ${block:+"$block"} 'end-dialog' \
-    "page-run document.getElementById('new-at-point').click()" 'wait-for dialogs-done 300' 'sign-out' \
+# The browser killed while the session waits on its page: in a step of a dialog block (the page
+# shows no state "never"), after the block's steps for the page to close the dialog (the second
+# page ready is the dialog's: the block waits on it from then on), in the sign-out, whose answer
+# the page holds back (its ACAPI.logout is replaced by one that never answers, so the call cannot
+# end before the kill), or once issues-from-views has made its issues, for the issue page to list
+# them, which it never does (its ApplyFilter does nothing). Each case: the steps after the sign-in
+# and the issue page's "ready" (joined by |) @ the line at which the browser is killed @ that
+# line's count @ the line wanted.
+block_steps="page-run choose('Nordbau Engineering', 'Riverside Office Tower')|wait-for-page listed 60|click-point 6 -0.6 1.5|dialog 300|wait-for-page ready 60"
+block_end="end-dialog|page-run document.getElementById('new-at-point').click()|wait-for dialogs-done 300|sign-out"
+while IFS='@' read -r case steps kill_at count expected; do
+  steps="${steps//BLOCK/$block_steps}"
+  tr '|' '\n' <<<"choose-menu-item 32500 1|wait-for signed-in 120|wait-for-page ready 60|${steps//END/$block_end}" \
     >"$work/browser-script.txt"
   start_run chromium "$work/browser-script.txt"
-  if ! read_until '^The page .* is ready\.' 2 240; then
-    fail "no second page became ready within 240 s"
+  if ! read_until "$kill_at" "$count" 240; then
+    fail "no line /$kill_at/ (number $count) within 240 s"
     end_run
     continue
   fi
@@ -94,8 +101,10 @@ while IFS='@' read -r case block expected; do
     fail "code $code (wanted 1), $([[ -n "$ended" ]] && echo "ended $took s after the kill" || echo "no line /$expected/") (wanted within 120 s), no later step"
   fi
 done <<'CASES'
-the browser killed while a step of a dialog block waits for its page@wait-for-page never 300@^line 9 \(wait-for-page never 300\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\) \(in the dialog "Create Issue", the block of line 7\)$
-the browser killed while a dialog block waits for its page to close the dialog@@^line 7 \(dialog 300\): the dialog "Create Issue" can no longer be closed by its page: the browser was ended by signal 9 \(SIGKILL\)$
+the browser killed while a step of a dialog block waits for its page@BLOCK|wait-for-page never 300|END@^The page .* is ready\.@2@^line 9 \(wait-for-page never 300\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\) \(in the dialog "Create Issue", the block of line 7\)$
+the browser killed while a dialog block waits for its page to close the dialog@BLOCK|END@^The page .* is ready\.@2@^line 7 \(dialog 300\): the dialog "Create Issue" can no longer be closed by its page: the browser was ended by signal 9 \(SIGKILL\)$
+the browser killed while the sign-out waits for the page's answer@page-run window.ACAPI = {logout: () => new Promise(() => {})}|sign-out@^In the page: window\.ACAPI@1@^line 5 \(sign-out\): the page can no longer answer: the browser was ended by signal 9 \(SIGKILL\)$
+the browser killed while issues-from-views waits for the issue page to list again@page-run choose('Nordbau Engineering', 'Riverside Office Tower')|wait-for-page listed 60|page-run window.ApplyFilter = () => {}|issues-from-views 2@^Created issues from 2 views@1@^line 7 \(issues-from-views 2\): the issue page can no longer answer: the browser was ended by signal 9 \(SIGKILL\)$
 CASES
 
 case="the host killed while it waits"

@@ -15,11 +15,9 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <rapidjson/document.h>
 
 #include "GSDebug.hpp"
 #include "MessageLoopExecutor.hpp"
-#include "ScriptValueJson.hpp"
 #include "Host/EventLoop.hpp"
 
 namespace StandIn {
@@ -341,18 +339,11 @@ void ChromiumHost::OnEvent (const DevToolsEvent& event)
             page->PageEvent (event.method, event.params);
         return;
     }
-    if (event.method == "Inspector.targetCrashed") {
-        if (ChromiumEngine* page = PageOf (event.sessionId))
-            page->TargetLost ("the page crashed");
-    } else if (event.method == "Target.detachedFromTarget") {
-        rapidjson::Document params;
-        if (!ParseBoundedJson (event.params, params) || !params.IsObject ())
-            return;
-        const auto session = params.FindMember ("sessionId");
-        if (session != params.MemberEnd () && session->value.IsString ()) {
-            if (ChromiumEngine* page = PageOf (session->value.GetString ()))
-                page->TargetLost ("the page was closed");
-        }
+    std::string session;
+    std::string why;
+    if (DevToolsBrowser::PageGone (event, session, why)) {
+        if (ChromiumEngine* page = PageOf (session))
+            page->TargetLost (why);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <rapidjson/document.h>
+
 #include "DevToolsMessageReader.hpp"
 #include "GSDebug.hpp"
 #include "ScriptValueJson.hpp"
@@ -329,12 +331,33 @@ bool DevToolsBrowser::Write (long id, const std::string& method, const std::stri
     return true;
 }
 
+bool DevToolsBrowser::PageGone (const DevToolsEvent& event, std::string& sessionId, std::string& why)
+{
+    if (event.method == "Inspector.targetCrashed" && !event.sessionId.empty ()) {
+        sessionId = event.sessionId;
+        why = "the page crashed";
+        return true;
+    }
+    if (event.method != "Target.detachedFromTarget")
+        return false;
+    // Told to the browser's own session, naming the page's.
+    rapidjson::Document params;
+    if (!ParseBoundedJson (event.params, params) || !params.IsObject ())
+        return false;
+    const auto session = params.FindMember ("sessionId");
+    if (session == params.MemberEnd () || !session->value.IsString () || session->value.GetStringLength () == 0)
+        return false;
+    sessionId.assign (session->value.GetString (), session->value.GetStringLength ());
+    why = "the page was closed";
+    return true;
+}
+
 bool DevToolsBrowser::Send (const std::string& method, const std::string& params, const std::string& sessionId)
 {
     long id = 0;
     {
         std::lock_guard<std::mutex> lock (mutex);
-        if (socket < 0 || ended)
+        if (socket < 0 || ended || goneSessions.count (sessionId) > 0)
             return false;
         id = ++nextId;
     }
@@ -351,21 +374,30 @@ bool DevToolsBrowser::Call (const std::string& method, const std::string& params
             result = "the browser is not running";
             return false;
         }
+        if (const auto gone = goneSessions.find (sessionId); gone != goneSessions.end ()) {
+            result = gone->second;
+            return false;
+        }
         id = ++nextId;
         replies[id] = Reply ();
     }
     const bool written = Write (id, method, params, sessionId);
     std::unique_lock<std::mutex> lock (mutex);
     if (written)
-        replied.wait_for (lock, bound, [&] { return replies[id].done || ended; });
+        replied.wait_for (lock, bound, [&] { return replies[id].done || ended || goneSessions.count (sessionId) > 0; });
     Reply reply = std::move (replies[id]);
     replies.erase (id);
     if (reply.done) {
         result = std::move (reply.text);
         return reply.ok;
     }
-    result = !written || ended ? "the browser ended"
-                               : "no reply to " + method + " within " + std::to_string (bound.count ()) + " ms";
+    const auto gone = goneSessions.find (sessionId);
+    if (!written || ended)
+        result = "the browser ended";
+    else if (gone != goneSessions.end ())
+        result = gone->second;
+    else
+        result = "no reply to " + method + " within " + std::to_string (bound.count ()) + " ms";
     return false;
 }
 
@@ -380,7 +412,8 @@ bool DevToolsBrowser::WaitForPageEvent (const std::string& sessionId, unsigned l
                                         std::chrono::milliseconds bound)
 {
     std::unique_lock<std::mutex> lock (mutex);
-    return replied.wait_for (lock, bound, [&] { return ended || pageEvents[sessionId] > seen; }) && !ended;
+    const auto over = [&] { return ended || goneSessions.count (sessionId) > 0; };
+    return replied.wait_for (lock, bound, [&] { return over () || pageEvents[sessionId] > seen; }) && !over ();
 }
 
 void DevToolsBrowser::ReadLoop ()
@@ -474,7 +507,7 @@ void DevToolsBrowser::Dispatch (const std::string& text)
         replied.notify_all ();
         return;
     }
-    case DevToolsMessage::Kind::Event:
+    case DevToolsMessage::Kind::Event: {
         if (message.event.method.rfind ("Page.", 0) == 0 && !message.event.sessionId.empty ()) {
             {
                 std::lock_guard<std::mutex> lock (mutex);
@@ -482,9 +515,20 @@ void DevToolsBrowser::Dispatch (const std::string& text)
             }
             replied.notify_all ();
         }
+        // Commands waiting on a page that is gone get no reply: they end now, not at their bound.
+        std::string session;
+        std::string why;
+        if (PageGone (message.event, session, why)) {
+            {
+                std::lock_guard<std::mutex> lock (mutex);
+                goneSessions.emplace (session, why);
+            }
+            replied.notify_all ();
+        }
         if (onEvent)
             onEvent (message.event);
         return;
+    }
     case DevToolsMessage::Kind::Other:
         return;
     }

@@ -60,16 +60,21 @@ public:
 
     // Sends a command and waits for its reply, at most bound. params is a JSON object text (empty
     // for none). True with the reply's result as JSON text; false with the browser's error text,
-    // or why there was no reply.
+    // or why there was no reply: the browser ended, or the session's page is gone (PageGone), as
+    // soon as that is known, since a crashed page never answers.
     bool Call (const std::string& method, const std::string& params, const std::string& sessionId, std::string& result,
                std::chrono::milliseconds bound);
     // Sends a command whose reply nobody waits for.
     bool Send (const std::string& method, const std::string& params, const std::string& sessionId);
 
+    // Whether the event tells that a page can no longer answer: its renderer crashed, or the page
+    // was closed. If so, its session and why ("the page crashed").
+    static bool PageGone (const DevToolsEvent& event, std::string& sessionId, std::string& why);
+
     // How many page events ("Page.…") the browser has sent for the session so far.
     unsigned long PageEvents (const std::string& sessionId) const;
-    // Waits until the session has had more page events than seen, the browser ended or bound
-    // passed; answers whether a new one came.
+    // Waits until the session has had more page events than seen, the browser ended, the page is
+    // gone or bound passed; answers whether a new one came.
     bool WaitForPageEvent (const std::string& sessionId, unsigned long seen, std::chrono::milliseconds bound);
 
     pid_t ProcessId () const { return child; }
@@ -110,6 +115,7 @@ private:
     std::map<long, Reply> replies;  // commands waited for, by id
     long nextId = 0;
     std::map<std::string, unsigned long> pageEvents;  // by session
+    std::map<std::string, std::string> goneSessions;  // why each session's page can no longer answer
     bool ended = false;
     bool answered = false;   // its first command was answered: an end is news for the listener
     std::string outputTail;  // the last bytes of its standard output and error

@@ -2,7 +2,8 @@
 // registered object's functions through promises, with values converted both ways; scripts the
 // host runs reach the page; a browser that ends is started again; its profile stays private and
 // its folders go with it, whatever the host's temporary folder; a command that reaches a page
-// between two documents goes again once the next one has committed.
+// between two documents goes again once the next one has committed; a page whose renderer ends is
+// lost at once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -21,6 +22,7 @@
 
 #include "ChromiumEngine.hpp"
 #include "PeerProcess.hpp"
+#include "ProcessTable.hpp"
 #include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
 #include "StandInBrowser.hpp"
@@ -266,6 +268,32 @@ TEST_F (ChromiumEngineTest, ScriptsTheHostRunsReachThePageAndAnEndedBrowserStart
     StandIn::StopChromium ();
     EXPECT_FALSE (std::filesystem::exists (second));
     EXPECT_EQ (StandIn::ChromiumProcess (), -1);
+}
+
+// A page whose own renderer ends (crashed, killed) while its browser goes on is lost, naming it: a
+// command on it ends as soon as the browser tells, not at the command's bound (the browser answers
+// nothing for a crashed page), whoever waits on the page stops, and a load makes the page again.
+TEST_F (ChromiumEngineTest, APageWhoseRendererEndsIsLostAndACommandOnItEndsAtOnce)
+{
+    StandIn::ChromiumSettings settings;
+    settings.commandBound = 120s;
+    StandIn::UseChromium (settings);
+    EXPECT_EQ (Outcome ("return await Host.echo('first')"), R"("\"first\"")");
+    const std::vector<pid_t> renderers = testsupport::RendererProcesses (StandIn::ChromiumProcess ());
+    ASSERT_FALSE (renderers.empty ());
+    for (const pid_t renderer : renderers)
+        kill (renderer, SIGKILL);
+    // Sent before or after the browser has told of the end, the command gets no reply either way.
+    std::string json;
+    const auto sent = std::chrono::steady_clock::now ();
+    EXPECT_FALSE (engine->Evaluate ("new Promise(() => {})", json));
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::seconds> (std::chrono::steady_clock::now () - sent).count (), 60)
+        << "not the command's bound of 120 s";
+    EXPECT_EQ (json, "the page crashed");
+    EXPECT_TRUE (StandIn::RunUntil ([&] { return !engine->Lost ().empty (); }, 60s));
+    EXPECT_EQ (engine->Lost (), "the page crashed");
+    EXPECT_EQ (Outcome ("return await Host.echo('again')"), R"("\"again\"")");
+    EXPECT_EQ (engine->Lost (), "");
 }
 
 TEST_F (ChromiumEngineTest, FramesInsideThePageGetNoObjectAndNoneOfTheirCallsIsServed)

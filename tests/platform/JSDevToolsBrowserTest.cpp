@@ -1,6 +1,7 @@
 // The DevTools pipe's reader thread against a process that plays the browser: a message nested
 // far deeper than any real one is dropped and counted, and the messages after it still come; a
-// command waiting for the page's next step wakes on that page's events only.
+// command waiting for the page's next step wakes on that page's events only; a command on a page
+// that crashed or was closed ends when the browser tells.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,6 +71,41 @@ TEST (DevToolsBrowserTest, AWaitForThePagesNextStepEndsWithAPageEventOfThatPage)
     // Ended, the browser brings no next step: the wait ends at once, without one.
     EXPECT_TRUE (browser.Send ("Browser.close", "", ""));
     EXPECT_FALSE (browser.WaitForPageEvent ("S", 1, 60s));
+}
+
+// The browser answers nothing for a page that crashed, and nothing more for one that was closed: a
+// command waiting on such a page ends as soon as the browser tells, naming what happened, not at
+// its bound, and later ones on that page end at once.
+TEST (DevToolsBrowserTest, ACommandOnAPageThatCrashedOrWasClosedEndsWhenTheBrowserTells)
+{
+    struct Case {
+        const char* event;  // as the browser writes it, once it has the command
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"method":"Inspector.targetCrashed","sessionId":"S","params":{}})", "the page crashed"},
+        {R"({"method":"Target.detachedFromTarget","params":{"sessionId":"S","targetId":"P"}})", "the page was closed"},
+    };
+    for (const Case& c : cases) {
+        StandIn::DevToolsBrowser browser ([] (const StandIn::DevToolsEvent&) {}, [] (const std::string&) {});
+        // Reads the first byte of the command, then tells of the page's end and answers nothing
+        // more; it ends once the host closes the browser.
+        const std::string script =
+            "head -c 1 <&3 >/dev/null; printf '%s\\000' \"$0\" >&4; grep -z -q Browser.close <&3";
+        std::string error;
+        ASSERT_TRUE (browser.Start ({"/bin/sh", {"-c", script, c.event}, "", {"PATH=/usr/bin:/bin"}}, error)) << error;
+        std::string result;
+        const auto sent = std::chrono::steady_clock::now ();
+        EXPECT_FALSE (browser.Call ("Runtime.evaluate", "{\"expression\":\"1\"}", "S", result, 120s)) << c.why;
+        EXPECT_LT (std::chrono::duration_cast<std::chrono::seconds> (std::chrono::steady_clock::now () - sent).count (),
+                   60)
+            << c.why << ": not the command's bound of 120 s";
+        EXPECT_EQ (result, c.why);
+        EXPECT_FALSE (browser.Call ("Runtime.evaluate", "", "S", result, 120s)) << c.why;
+        EXPECT_EQ (result, c.why);
+        EXPECT_FALSE (browser.Send ("Runtime.evaluate", "", "S")) << c.why;
+        EXPECT_FALSE (browser.WaitForPageEvent ("S", 0, 120s)) << c.why;
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "EditFixture.hpp"
 #include "InheritedDescriptors.hpp"
 #include "PeerProcess.hpp"
+#include "ProcessTable.hpp"
 #include "ScopedNames.hpp"
 #include "StandIn/Host.hpp"
 #include "Windows.hpp"
@@ -791,25 +792,9 @@ INSTANTIATE_TEST_SUITE_P (Hosts, DownloadByName,
 // The cloud peer's process: the test's child that runs cloud-peer.js.
 pid_t PeerProcessId ()
 {
-    for (const auto& entry : std::filesystem::directory_iterator ("/proc")) {
-        const std::string name = entry.path ().filename ().string ();
-        if (name.find_first_not_of ("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat (entry.path () / "stat");
-        std::string line;
-        std::getline (stat, line);
-        const std::size_t command = line.rfind (')');
-        if (command == std::string::npos)
-            continue;
-        std::istringstream rest (line.substr (command + 1));
-        char processState = 0;
-        long parent = 0;
-        rest >> processState >> parent;
-        std::ifstream arguments (entry.path () / "cmdline");
-        const std::string text ((std::istreambuf_iterator<char> (arguments)), std::istreambuf_iterator<char> ());
-        if (parent == static_cast<long> (getpid ()) && text.find ("cloud-peer.js") != std::string::npos)
-            return static_cast<pid_t> (std::stol (name));
-    }
+    for (const testsupport::ProcessEntry& process : testsupport::Processes ())
+        if (process.parent == getpid () && process.words.find ("cloud-peer.js") != std::string::npos)
+            return process.pid;
     return -1;
 }
 
