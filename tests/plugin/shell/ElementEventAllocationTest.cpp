@@ -24,8 +24,7 @@ protected:
         StandIn::Model::Reset ();
         StandIn::ClearDebugOutput ();
         ASSERT_EQ (ACAPI_Element_InstallElementObserver (ElementEventHandler), NoError);
-        ASSERT_EQ (ACAPI_ProjectOperation_CatchProjectEvent (APINotify_Open, HandlerDocChanges),
-                   NoError);
+        ASSERT_EQ (ACAPI_ProjectOperation_CatchProjectEvent (APINotify_Open, HandlerDocChanges), NoError);
     }
     void TearDown () override
     {
@@ -54,7 +53,8 @@ TEST_F (ElementEventAllocationTest, AFailedAllocationOfTheSurveyFrameAnswersAnEr
         EXPECT_NO_THROW (answer = StandIn::FireElementEvent (event));
         EXPECT_TRUE (testsupport::AllocationFailed ());
         EXPECT_EQ (answer, APIERR_GENERAL);
-        EXPECT_THAT (StandIn::DebugOutput (), ::testing::ElementsAre (std::string ("an element event: std::bad_alloc\n")));
+        EXPECT_THAT (StandIn::DebugOutput (),
+                     ::testing::ElementsAre (std::string ("an element event: std::bad_alloc\n")));
 
         // With memory again, the same event is served.
         EXPECT_EQ (StandIn::FireElementEvent (event), NoError);
