@@ -21,8 +21,17 @@ set(CORVANTA_TEST_OPTIMIZATION -O0)
 # test: a case that a developer runs alone with a plain ctest gets CI's answer. The file is added to
 # the LSAN_OPTIONS the caller set, whose other options stay; it comes last, and so counts where the
 # caller named a suppressions file too. Into out_var, as an ENVIRONMENT_MODIFICATION entry.
+# The sanitizers' own watch of dynamic thread-local blocks (intercept_tls_get_addr) is off: with
+# clang 14's runtime on glibc 2.36 it takes some blocks, by their address alone, for an older
+# glibc's and records a range that is not memory, and the leak check at the process's end then
+# crashes in its tracer ("Tracer caught signal 11") and fails a case that did nothing wrong. Which
+# process it hits depends on where the heap put the block: a stand-in host given longer paths hit
+# it every time. Off, the check no longer reads the thread-local blocks of modules loaded with
+# dlopen (the add-on's); the add-on keeps only its running request's abort handle there, empty
+# outside that request, so no block of its own is found only through them.
 function(corvanta_test_environment_entry out_var)
-  set(${out_var} "LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt"
+  set(${out_var}
+      "LSAN_OPTIONS=path_list_append:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:intercept_tls_get_addr=0"
       PARENT_SCOPE)
 endfunction()
 
