@@ -311,14 +311,17 @@ TEST_F (NameServers, ALookupByNameReadsNoServicesDatabase)
     EXPECT_TRUE (services.Opened ());
 }
 
-// This process's descriptors: number and what each is.
+// This process's descriptors: number and what each is. The listing's own descriptor of the folder
+// is left out: it takes the lowest free number, which a descriptor that another thread held for a
+// moment during an earlier listing can change, and it would then look opened since.
 std::map<int, std::string> Descriptors ()
 {
+    const std::string listing = "/proc/" + std::to_string (getpid ()) + "/fd";
     std::map<int, std::string> open;
     for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd")) {
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink (entry.path (), error);
-        if (!error)
+        if (!error && target != listing)
             open[std::stoi (entry.path ().filename ().string ())] = target.string ();
     }
     return open;
