@@ -158,10 +158,11 @@ bool UserSession::Screenshot (const Action& action, std::ostream& out, std::ostr
     }
     const std::string path = options.screenshots + "/" + action.condition + ".png";
     if (!SavePicture (path, png)) {
-        Failed (action, errors) << "cannot write " << path << "\n";
+        Failed (action, errors) << "cannot write " << StandIn::PrintableLine (path) << "\n";
         return false;
     }
-    out << "Saved a picture of " << page->GetURL ().ToUtf8 () << " as " << action.condition << ".png\n";
+    out << "Saved a picture of " << StandIn::PrintableLine (page->GetURL ().ToUtf8 ()) << " as " << action.condition
+        << ".png\n";
     return true;
 }
 
@@ -178,7 +179,7 @@ bool UserSession::Screenshot3D (const Action& action, std::ostream& out, std::os
     StandIn::Model::SetCurrentWindow (front);
     const std::string path = options.screenshots + "/" + action.condition + ".png";
     if (!SavePicture (path, StandIn::Model::EncodePng (picture))) {
-        Failed (action, errors) << "cannot write " << path << "\n";
+        Failed (action, errors) << "cannot write " << StandIn::PrintableLine (path) << "\n";
         return false;
     }
     out << "Saved the 3D window's picture (" << picture.width << " x " << picture.height << ") as " << action.condition

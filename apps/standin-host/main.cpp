@@ -103,12 +103,14 @@ int main (int argc, char** argv)
         if (!options.projectFile.empty ()) {
             std::string error;
             if (!StandIn::Model::OpenProject (options.projectFile, &error)) {
-                std::cerr << "corvanta_standin: " << error << "\n";
+                std::cerr << "corvanta_standin: " << StandIn::PrintableLine (error) << "\n";
                 return 2;
             }
             if (!options.embeddedLibrary.empty ())
                 StandIn::Model::SetEmbeddedLibrary (options.embeddedLibrary);
-            std::cout << "Opened " << options.projectFile << " (" << StandIn::Model::ElementCount () << " elements)\n";
+            // The user's own path, on one line however it is named.
+            std::cout << "Opened " << StandIn::PrintableLine (options.projectFile) << " ("
+                      << StandIn::Model::ElementCount () << " elements)\n";
             StandIn::RunPending ();
         }
 

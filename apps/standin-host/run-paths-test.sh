@@ -56,8 +56,11 @@ play () {
   local code=0
   TMPDIR="$tmp" BUILD_DIR="$build" SESSION_DIR="$pictures" ENGINE="$engine" \
     "$checkout/scripts/run.sh" --no-setup --script "$script" >"$case_dir/out" 2>&1 || code=$?
+  # The project's path is the user's own, printed on one line however it is named (a newline in
+  # the checkout's name would otherwise start a line of its own with the rest of the path).
   outcome_as_wanted "run-paths-test: $name: the run" "$code" 0 "$case_dir/out" '^Hubs \([1-9][0-9]*\):$' \
-    '^Signed out\.$' || { status=1; return; }
+    '^Signed out\.$' '^Opened .*/apps/standin-host/samples/harbour-office\.json \(' \
+    '!^/project/apps/standin-host/samples' || { status=1; return; }
 
   # Each path reached the host whole.
   local arguments="$case_dir/host-arguments" environment=() wrong=()
