@@ -22,7 +22,6 @@
 
 #include "ChromiumEngine.hpp"
 #include "PeerProcess.hpp"
-#include "ProcessTable.hpp"
 #include "ScratchFiles.hpp"
 #include "StandIn/Host.hpp"
 #include "StandInBrowser.hpp"
@@ -279,10 +278,8 @@ TEST_F (ChromiumEngineTest, APageWhoseRendererEndsIsLostAndACommandOnItEndsAtOnc
     settings.commandBound = 120s;
     StandIn::UseChromium (settings);
     EXPECT_EQ (Outcome ("return await Host.echo('first')"), R"("\"first\"")");
-    const std::vector<pid_t> renderers = testsupport::RendererProcesses (StandIn::ChromiumProcess ());
-    ASSERT_FALSE (renderers.empty ());
-    for (const pid_t renderer : renderers)
-        kill (renderer, SIGKILL);
+    // The browser's own address for a renderer that crashes ends the page's renderer alone.
+    engine->LoadURL ("chrome://crash");
     // Sent before or after the browser has told of the end, the command gets no reply either way.
     std::string json;
     const auto sent = std::chrono::steady_clock::now ();
